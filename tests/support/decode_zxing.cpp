@@ -1,0 +1,30 @@
+// zxing-cpp as a test oracle.
+#define ZX_USE_UTF8 1 // the 1.4 headers warn unless the UTF-8 text interface is chosen
+
+#include "decoders.h"
+
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/ReadBarcode.h>
+
+namespace qrtest {
+
+std::vector<std::string> DecodeZxing(const uint8_t *grey, int w, int h) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryRotate(false);
+    const ZXing::ImageView view(grey, w, h, ZXing::ImageFormat::Lum);
+
+    std::vector<std::string> found;
+    for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints)) {
+        if (r.isValid()) {
+            // bytes() is the content as decoded from the segments, before any
+            // character set interpretation.
+            const ZXing::ByteArray &b = r.bytes();
+            found.emplace_back(b.begin(), b.end());
+        }
+    }
+    return found;
+}
+
+} // namespace qrtest

@@ -1,0 +1,44 @@
+// Test oracles: render a packed QR Code bitmap into a grey image and read it
+// back with two independent decoders (zbar and zxing-cpp), byte for byte.
+#ifndef QR_TEST_SUPPORT_DECODERS_H
+#define QR_TEST_SUPPORT_DECODERS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qrtest {
+
+// Renders a packed bitmap (module (x, y) of a symbol of `width` modules is bit
+// y * width + x counted from the most significant bit of byte 0; a set bit is
+// dark) into an 8-bit grey image: 0 for dark, 255 for light, each module a
+// scale x scale square, surrounded by `quietZone` light modules on every side.
+// The image is square; its side in pixels is stored in *imageSide.
+std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quietZone, int scale,
+                                int *imageSide);
+
+// The QR Code symbols that zbar finds in a w x h grey image, each as the raw
+// bytes of its data (binary mode: no character set conversion; Kanji-mode
+// segments come back as their Shift JIS byte pairs).
+std::vector<std::string> DecodeZbar(const uint8_t *grey, int w, int h);
+
+// The QR Code symbols that zxing-cpp finds in a w x h grey image, each as the
+// raw bytes of its data. Kanji-mode segments come back as their Shift JIS
+// byte pairs, exactly as they were encoded.
+std::vector<std::string> DecodeZxing(const uint8_t *grey, int w, int h);
+
+// Both decoders' findings for one packed bitmap, rendered with a 4-module
+// quiet zone at 4 pixels per module.
+struct Decoded {
+    std::vector<std::string> zbar;
+    std::vector<std::string> zxing;
+};
+Decoded DecodeBitmap(const unsigned char *bitmap, int width);
+
+// Writes `text` as a quoted C string literal with non-printable bytes as hex
+// escapes, for readable failure messages.
+std::string Printable(const std::string &text);
+
+} // namespace qrtest
+
+#endif // QR_TEST_SUPPORT_DECODERS_H

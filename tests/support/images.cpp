@@ -1,0 +1,54 @@
+// Rendering of packed bitmaps and text helpers for the decoder oracles.
+#include "decoders.h"
+
+#include <cstdio>
+
+namespace qrtest {
+
+std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quietZone, int scale,
+                                int *imageSide) {
+    const int side = (width + 2 * quietZone) * scale;
+    std::vector<uint8_t> image(static_cast<size_t>(side) * side, 255);
+    for (int y = 0; y < width; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int k = y * width + x;
+            if ((bitmap[k / 8] & (0x80 >> (k % 8))) == 0) {
+                continue;
+            }
+            const int px = (x + quietZone) * scale;
+            const int py = (y + quietZone) * scale;
+            for (int dy = 0; dy < scale; ++dy) {
+                for (int dx = 0; dx < scale; ++dx) {
+                    image[static_cast<size_t>(py + dy) * side + px + dx] = 0;
+                }
+            }
+        }
+    }
+    *imageSide = side;
+    return image;
+}
+
+Decoded DecodeBitmap(const unsigned char *bitmap, int width) {
+    int side = 0;
+    const std::vector<uint8_t> image = RenderGrey(bitmap, width, 4, 4, &side);
+    return {DecodeZbar(image.data(), side, side), DecodeZxing(image.data(), side, side)};
+}
+
+std::string Printable(const std::string &text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace qrtest

@@ -1,0 +1,197 @@
+#include "process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qrtest {
+namespace {
+
+std::runtime_error SystemError(const std::string &what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// An unlinked temporary file, open for reading and writing.
+int AnonymousFile() {
+    const char *dir = std::getenv("TMPDIR");
+    std::string name =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qrtest.XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        throw SystemError("mkstemp " + name);
+    }
+    unlink(name.c_str());
+    return fd;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    lseek(fd, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+void RemoveTree(const std::string &path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        chmod(path.c_str(), 0700); // a test may have taken away our permissions
+        for (const std::string &name : ListDir(path)) {
+            RemoveTree(path + "/" + name);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+} // namespace
+
+StdoutCapture::StdoutCapture() {
+    std::fflush(stdout);
+    file_ = AnonymousFile();
+    saved_ = dup(STDOUT_FILENO);
+    dup2(file_, STDOUT_FILENO);
+}
+
+StdoutCapture::~StdoutCapture() {
+    Finish();
+}
+
+std::string StdoutCapture::Finish() {
+    if (saved_ >= 0) {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+        saved_ = -1;
+        text_ = ReadAll(file_);
+        close(file_);
+        file_ = -1;
+    }
+    return text_;
+}
+
+ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
+                         const ProcessOptions &options) {
+    const int outFd = AnonymousFile();
+    const int errFd = AnonymousFile();
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &a : args) {
+        argv.push_back(const_cast<char *>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw SystemError("fork");
+    }
+    if (pid == 0) {
+        // Child: only async-signal-safe work, apart from the caller's hook.
+        const int in = open("/dev/null", O_RDONLY);
+        int out = outFd;
+        if (!options.stdoutPath.empty()) {
+            out = open(options.stdoutPath.c_str(), O_WRONLY);
+        }
+        if (in < 0 || out < 0) {
+            _exit(126);
+        }
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
+            _exit(126);
+        }
+        if (options.inChild) {
+            options.inChild();
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw SystemError("waitpid");
+        }
+    }
+    ProcessResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadAll(outFd);
+    result.err = ReadAll(errFd);
+    close(outFd);
+    close(errFd);
+    return result;
+}
+
+TempDir::TempDir() {
+    const char *dir = std::getenv("TMPDIR");
+    std::string name =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qrtest.XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) {
+        throw SystemError("mkdtemp " + name);
+    }
+    path_ = name;
+}
+
+TempDir::~TempDir() {
+    RemoveTree(path_);
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+bool FileExists(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListDir(const std::string &path) {
+    std::vector<std::string> names;
+    DIR *dir = opendir(path.c_str());
+    if (dir == nullptr) {
+        throw SystemError("opendir " + path);
+    }
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace qrtest
