@@ -1,0 +1,279 @@
+// The bitmap reader and every output format, checked against two independent
+// QR Code decoders and by reading the text formats back module by module.
+#include "oracles.h"
+#include "render.h"
+#include "symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using qrrender::Look;
+using qrrender::Symbol;
+using rendertest::GreyImage;
+using rendertest::SymbolCase;
+
+// --- Reading the packed bitmap ---------------------------------------------
+
+TEST(ParseBitmap, SizeDecidesTheWidth) {
+    const struct {
+        size_t bytes;
+        int width;
+    } kSizes[] = {{56, 21},  {79, 25},  {106, 29}, {137, 33},
+                  {172, 37}, {211, 41}, {254, 45}, {301, 49}};
+    for (const auto &size : kSizes) {
+        Symbol symbol;
+        EXPECT_EQ(qrrender::ParseBitmap(std::string(size.bytes, '\0'), symbol), "");
+        EXPECT_EQ(symbol.width, size.width);
+    }
+}
+
+TEST(ParseBitmap, ModulesFollowTheBitOrderOfTheEncoder) {
+    // Version 1: module (0, 1) is bit 21, byte 2 under mask 0x04; module
+    // (8, 0) is the top bit of byte 1; (20, 20) the top bit of byte 55.
+    std::string bytes(56, '\0');
+    bytes[2] = 0x04;
+    bytes[1] = static_cast<char>(0x80);
+    bytes[55] = static_cast<char>(0x80);
+    Symbol symbol;
+    ASSERT_EQ(qrrender::ParseBitmap(bytes, symbol), "");
+    for (int y = 0; y < 21; ++y) {
+        for (int x = 0; x < 21; ++x) {
+            const bool expected = (x == 0 && y == 1) || (x == 8 && y == 0) || (x == 20 && y == 20);
+            EXPECT_EQ(symbol.IsDark(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(qrrender::PackBitmap(symbol), bytes);
+}
+
+TEST(ParseBitmap, RefusesWhatTheEncoderCannotHaveWritten) {
+    const struct {
+        std::string bytes;
+        const char *problem;
+    } kBad[] = {
+        {"", "is 0 bytes; a symbol of version 1 to 8 has 56, 79, 106, 137, 172, 211, 254 or 301"},
+        {std::string(55, '\0'), "is 55 bytes;"},
+        {std::string(57, '\0'), "is 57 bytes;"},
+        {std::string(302, '\0'), "is 302 bytes;"},
+        {std::string(55, '\0') + '\x01', "the 7 unused low bits of its last byte are not 0"},
+        {std::string(300, '\xff') + '\xc0', "the 7 unused low bits of its last byte are not 0"},
+    };
+    for (const auto &bad : kBad) {
+        Symbol symbol;
+        symbol.width = 7;
+        EXPECT_EQ(qrrender::ParseBitmap(bad.bytes, symbol).rfind(bad.problem, 0), 0U)
+            << qrrender::ParseBitmap(bad.bytes, symbol);
+        EXPECT_EQ(symbol.width, 7) << "a refused bitmap must leave the symbol alone";
+    }
+}
+
+// --- Images decode to the encoded bytes ------------------------------------
+
+void ExpectDecodes(const GreyImage &image, const std::string &text, const std::string &what) {
+    ASSERT_GT(image.width, 0) << what;
+    const std::vector<std::string> zbar = rendertest::DecodeWithZbar(image);
+    EXPECT_EQ(zbar, std::vector<std::string>{text}) << what << " (zbar)";
+    EXPECT_EQ(rendertest::DecodeWithZxing(image), text) << what << " (zxing-cpp)";
+}
+
+class EveryVersion : public ::testing::TestWithParam<SymbolCase> {};
+
+TEST_P(EveryVersion, ImagesDecodeWithBothDecoders) {
+    const SymbolCase &symbolCase = GetParam();
+    const Symbol symbol = rendertest::EncodeSymbol(symbolCase);
+    ASSERT_EQ(symbol.width, 4 * symbolCase.version + 17);
+    // Scales from the smallest that still decodes reliably to the default.
+    for (int scale : {3, 8}) {
+        Look look;
+        look.scale = scale;
+        const int pixels = (symbol.width + 8) * scale;
+        const std::string what =
+            "version " + std::to_string(symbolCase.version) + " scale " + std::to_string(scale);
+
+        const std::string png = qrrender::RenderPng(symbol, look);
+        // IHDR: bit depth 1, colour type 0 (grey).
+        ASSERT_GT(png.size(), 26U);
+        EXPECT_EQ(png[24], 1);
+        EXPECT_EQ(png[25], 0);
+        const GreyImage fromPng = rendertest::ReadPng(png);
+        EXPECT_EQ(fromPng.width, pixels);
+        ExpectDecodes(fromPng, symbolCase.text, "png " + what);
+
+        const GreyImage fromPbm = rendertest::ReadPbm(qrrender::RenderPbm(symbol, look));
+        EXPECT_EQ(fromPbm.width, pixels);
+        EXPECT_EQ(fromPbm.pixels, fromPng.pixels) << "pbm and png must show the same picture";
+        ExpectDecodes(fromPbm, symbolCase.text, "pbm " + what);
+
+        const GreyImage fromSvg =
+            rendertest::ReadPng(rendertest::RasteriseSvg(qrrender::RenderSvg(symbol, look)));
+        EXPECT_EQ(fromSvg.width, pixels);
+        EXPECT_EQ(fromSvg.pixels, fromPng.pixels) << "crisp edges on whole pixels: no blur";
+        ExpectDecodes(fromSvg, symbolCase.text, "svg " + what);
+    }
+}
+
+// --- Text formats read back module by module -------------------------------
+
+// The symbol with its quiet zone as rows of module colours (true dark).
+std::vector<std::vector<bool>> ExpectedCanvas(const Symbol &symbol, int quietZone) {
+    const int size = symbol.width + 2 * quietZone;
+    std::vector<std::vector<bool>> canvas(static_cast<size_t>(size),
+                                          std::vector<bool>(static_cast<size_t>(size), false));
+    for (int y = 0; y < symbol.width; ++y) {
+        for (int x = 0; x < symbol.width; ++x) {
+            canvas[static_cast<size_t>(y + quietZone)][static_cast<size_t>(x + quietZone)] =
+                symbol.IsDark(x, y);
+        }
+    }
+    return canvas;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "the last line must end with a newline";
+    return lines;
+}
+
+// Reads ascii output back: "##" is one module in the drawn colour, two spaces
+// one in the other.
+std::vector<std::vector<bool>> ReadAscii(const std::string &text, bool invert) {
+    std::vector<std::vector<bool>> rows;
+    for (const std::string &line : Lines(text)) {
+        std::vector<bool> row;
+        EXPECT_EQ(line.size() % 2, 0U);
+        for (size_t i = 0; i + 1 < line.size(); i += 2) {
+            const std::string cell = line.substr(i, 2);
+            EXPECT_TRUE(cell == "##" || cell == "  ") << "'" << cell << "'";
+            row.push_back((cell == "##") != invert);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Reads utf8 output back: every line sets black on white (white on black when
+// inverted), holds one half-block glyph per module column and resets the
+// colours. A glyph paints its part of the cell in the foreground colour.
+std::vector<std::vector<bool>> ReadUtf8(const std::string &text, bool invert) {
+    const std::string prefix = invert ? "\x1b[38;5;231;48;5;16m" : "\x1b[38;5;16;48;5;231m";
+    const std::string suffix = "\x1b[0m";
+    std::vector<std::vector<bool>> rows;
+    for (const std::string &line : Lines(text)) {
+        EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << "colours first";
+        EXPECT_GE(line.size(), prefix.size() + suffix.size());
+        EXPECT_EQ(line.compare(line.size() - suffix.size(), suffix.size(), suffix), 0)
+            << "colours reset before the newline";
+        std::vector<bool> top;
+        std::vector<bool> bottom;
+        for (size_t i = prefix.size(); i < line.size() - suffix.size();) {
+            if (line[i] == ' ') {
+                top.push_back(false);
+                bottom.push_back(false);
+                ++i;
+                continue;
+            }
+            const std::string glyph = line.substr(i, 3);
+            i += 3;
+            const bool upper = glyph == "\xe2\x96\x80" || glyph == "\xe2\x96\x88";
+            const bool lower = glyph == "\xe2\x96\x84" || glyph == "\xe2\x96\x88";
+            EXPECT_TRUE(upper || lower) << "unexpected character in a utf8 line";
+            top.push_back(upper);
+            bottom.push_back(lower);
+        }
+        rows.push_back(top);
+        rows.push_back(bottom);
+    }
+    return rows;
+}
+
+TEST_P(EveryVersion, TextFormatsReadBackModuleByModule) {
+    const Symbol symbol = rendertest::EncodeSymbol(GetParam());
+    for (int quietZone : {0, 1, 4}) {
+        for (bool invert : {false, true}) {
+            Look look;
+            look.quietZone = quietZone;
+            look.invert = invert;
+            const auto expected = ExpectedCanvas(symbol, quietZone);
+            SCOPED_TRACE("quiet zone " + std::to_string(quietZone) + (invert ? ", inverted" : ""));
+
+            EXPECT_EQ(ReadAscii(qrrender::RenderAscii(symbol, look), invert), expected);
+
+            // The canvas has an odd number of rows; the lower half of the last
+            // line lies outside it and stays in the background colour.
+            auto utf8 = ReadUtf8(qrrender::RenderUtf8(symbol, look), invert);
+            ASSERT_EQ(utf8.size(), expected.size() + 1);
+            EXPECT_EQ(utf8.back(), std::vector<bool>(expected.size(), false));
+            utf8.pop_back();
+            EXPECT_EQ(utf8, expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions1To8, EveryVersion, ::testing::ValuesIn(rendertest::SymbolCases()),
+                         [](const ::testing::TestParamInfo<SymbolCase> &info) {
+                             return "Version" + std::to_string(info.param.version);
+                         });
+
+// --- Format details --------------------------------------------------------
+
+TEST(Svg, IsOneCompactPathInModuleUnits) {
+    const Symbol symbol = rendertest::EncodeSymbol(rendertest::SymbolCases()[0]);
+    Look look;
+    look.scale = 5;
+    look.quietZone = 2;
+    const std::string svg = qrrender::RenderSvg(symbol, look);
+    EXPECT_NE(svg.find("width=\"125\" height=\"125\" viewBox=\"0 0 25 25\""), std::string::npos);
+    EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
+    EXPECT_NE(svg.find("<rect width=\"25\" height=\"25\" fill=\"#fff\"/>"), std::string::npos);
+    EXPECT_EQ(svg.find("<path"), svg.rfind("<path"));
+    // The top-left finder pattern starts a run of 7 dark modules at (2, 2).
+    EXPECT_NE(svg.find("d=\"M2 2h7v1h-7z"), std::string::npos);
+}
+
+TEST(Svg, InvertedAndBorderlessPicturesStillRasteriseToTheModules) {
+    const Symbol symbol = rendertest::EncodeSymbol(rendertest::SymbolCases()[0]);
+    for (bool invert : {false, true}) {
+        Look look;
+        look.scale = 2;
+        look.quietZone = invert ? 3 : 0;
+        look.invert = invert;
+        const GreyImage image =
+            rendertest::ReadPng(rendertest::RasteriseSvg(qrrender::RenderSvg(symbol, look)));
+        const qrrender::Raster raster = qrrender::Rasterize(symbol, look);
+        ASSERT_EQ(image.width, raster.size);
+        for (size_t i = 0; i < raster.dark.size(); ++i) {
+            ASSERT_EQ(image.pixels[i], raster.dark[i] ? 0 : 255) << "pixel " << i;
+        }
+    }
+}
+
+TEST(Raster, PlacesModulesInsideTheQuietZoneAtScale) {
+    Symbol symbol;
+    symbol.width = 21;
+    symbol.modules.assign(21 * 21, false);
+    symbol.modules[1 * 21 + 2] = true; // module (2, 1)
+    Look look;
+    look.quietZone = 4;
+    look.scale = 3;
+    const qrrender::Raster raster = qrrender::Rasterize(symbol, look);
+    ASSERT_EQ(raster.size, 29 * 3);
+    for (int py = 0; py < raster.size; ++py) {
+        for (int px = 0; px < raster.size; ++px) {
+            const bool inside = px / 3 == 4 + 2 && py / 3 == 4 + 1;
+            ASSERT_EQ(raster.dark[static_cast<size_t>(py * raster.size + px)], inside)
+                << px << "," << py;
+        }
+    }
+    look.invert = true;
+    EXPECT_FALSE(qrrender::Rasterize(symbol, look).dark[static_cast<size_t>(16 * 87 + 19)]);
+    EXPECT_TRUE(qrrender::Rasterize(symbol, look).dark[0]) << "inverted quiet zone is dark";
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// command_line.h - the options of qr-render.
+#ifndef QR_RENDER_COMMAND_LINE_H
+#define QR_RENDER_COMMAND_LINE_H
+
+#include "render.h"
+
+#include <string>
+#include <vector>
+
+namespace qrrender {
+
+struct CommandLine {
+    enum class Action { kRender, kHelp, kVersion };
+    Action action = Action::kRender;
+    Format format = Format::kUtf8;
+    std::string input = "file.tmp";
+    std::string output; // empty: standard output
+    Look look;
+};
+
+// Parses the arguments after the program name. Returns an empty string on
+// success, otherwise the problem as one line. When no format is named, the
+// extension of -o PATH picks one (.svg, .png, .pbm, .txt for ascii) and utf8
+// is the rest.
+std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &commandLine);
+
+// The one-line synopsis and the full --help text, both ending in a newline.
+const char *UsageLine();
+const char *HelpText();
+
+} // namespace qrrender
+
+#endif // QR_RENDER_COMMAND_LINE_H
