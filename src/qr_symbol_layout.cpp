@@ -10,13 +10,13 @@
 // eight candidate masks are tried in place on the one matrix, with no copies.
 #include "qr_encode_internal.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qrenc {
 
 constexpr unsigned char FUNCTION_LIGHT = MODULE_FUNCTION;
 constexpr unsigned char FUNCTION_DARK = MODULE_FUNCTION | MODULE_FUNCTION_DARK;
-constexpr unsigned char DARK_BITS = MODULE_FUNCTION_DARK | MODULE_MASKED;
 
 constexpr int FINDER_SIZE = 7;
 constexpr int ALIGNMENT_SIZE = 5;
@@ -28,7 +28,6 @@ constexpr int FORMAT_INFO_GENERATOR = 0x537;   // x^10+x^8+x^5+x^4+x^2+x+1
 constexpr int FORMAT_INFO_XOR_MASK = 0x5412;
 
 // Penalty weights of the mask evaluation.
-constexpr int PENALTY_RUN_BASE = 2; // a run of k >= 5 scores k - 2
 constexpr int PENALTY_BLOCK = 3;    // each 2 x 2 block of one colour
 constexpr int PENALTY_FINDER = 40;  // each finder-like pattern
 constexpr int PENALTY_BALANCE = 10; // each 5 % step away from half dark
@@ -146,31 +145,43 @@ void SetFunctionModule(ModuleMatrix byModuleData) {
 // before left, passing over function modules and the timing column 6.
 void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
     const int w = g_state.m_nSymbleSize;
-    const int bits = g_state.m_ncAllCodeWord * 8;
-    int bit = 0;
+    const int total = g_state.m_ncAllCodeWord;
+    if (total <= 0) {
+        return;
+    }
+    int index = 0;
+    unsigned int current = byAllCodeWord[0];
+    unsigned int bitMask = 0x80;
     bool upward = true;
-    for (int right = w - 1; right > 0 && bit < bits; right -= 2) {
+    for (int right = w - 1; right > 0; right -= 2) {
         if (right == TIMING_LINE) {
             right = TIMING_LINE - 1;
         }
-        for (int step = 0; step < w && bit < bits; ++step) {
-            const int y = upward ? w - 1 - step : step;
-            for (int x = right; x >= right - 1 && bit < bits; --x) {
-                if (byModuleData[x][y] & MODULE_FUNCTION) {
+        const int dy = upward ? -1 : 1;
+        int y = upward ? w - 1 : 0;
+        for (int step = 0; step < w; ++step, y += dy) {
+            for (int x = right; x >= right - 1; --x) {
+                unsigned char &module = byModuleData[x][y];
+                if (module & MODULE_FUNCTION) {
                     continue;
                 }
-                const bool one = (byAllCodeWord[bit / 8] >> (7 - bit % 8)) & 1;
-                byModuleData[x][y] = one ? MODULE_DATA : 0;
-                ++bit;
+                module = (current & bitMask) ? MODULE_DATA : 0;
+                bitMask >>= 1;
+                if (bitMask == 0) {
+                    if (++index == total) {
+                        return;
+                    }
+                    current = byAllCodeWord[index];
+                    bitMask = 0x80;
+                }
             }
         }
         upward = !upward;
     }
 }
 
-// Mask condition of ISO/IEC 18004 Table 10 at row i, column j. Any number other
-// than 0 to 6 selects mask 7.
-static bool MaskCondition(unsigned int nPatternNo, int i, int j) {
+// Mask condition of ISO/IEC 18004 Table 10 at row i, column j.
+static constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
     switch (nPatternNo) {
     case 0:
         return (i + j) % 2 == 0;
@@ -191,18 +202,68 @@ static bool MaskCondition(unsigned int nPatternNo, int i, int j) {
     }
 }
 
+// Every mask condition repeats after 6 columns (the column enters only through
+// j mod 2, j mod 3 and j div 3 mod 2), so one column of conditions per mask and
+// column phase describes the whole square: kMaskColumns.cond[m][j % 6][i] is 1
+// where mask m inverts module (j, i). Built at compile time from MaskCondition.
+constexpr int MASK_COLUMN_PERIOD = 6;
+
+struct MaskColumns {
+    unsigned char cond[8][MASK_COLUMN_PERIOD][QR_MAX_WIDTH];
+};
+
+static constexpr MaskColumns MakeMaskColumns() {
+    MaskColumns t{};
+    for (unsigned int m = 0; m < 8; ++m) {
+        for (int j = 0; j < MASK_COLUMN_PERIOD; ++j) {
+            for (int i = 0; i < QR_MAX_WIDTH; ++i) {
+                t.cond[m][j][i] = MaskCondition(m, i, j) ? 1 : 0;
+            }
+        }
+    }
+    return t;
+}
+
+static constexpr MaskColumns kMaskColumns = MakeMaskColumns();
+
+// The matrix is worked a column at a time (a column is 49 contiguous bytes),
+// eight module bytes per 64-bit word.
+constexpr uint64_t BYTE_ONES = 0x0101010101010101ULL;
+constexpr int WORD_BYTES = 8;
+
+static inline uint64_t LoadWord(const unsigned char *p) {
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+static inline void StoreWord(unsigned char *p, uint64_t v) {
+    memcpy(p, &v, sizeof v);
+}
+
+// Offsets of the words that cover a column of w >= 8 bytes: 0, 8, 16, ... and a
+// last word that ends at byte w - 1 and may overlap the one before it. Every
+// per-word operation below gives the same result when applied twice.
+static inline int NextWordOffset(int offset, int w) {
+    if (offset == w - WORD_BYTES) {
+        return w;
+    }
+    return offset + WORD_BYTES > w - WORD_BYTES ? w - WORD_BYTES : offset + WORD_BYTES;
+}
+
+// Sets MODULE_MASKED of every free module to MODULE_DATA XOR the condition;
+// function modules keep their byte. Any number other than 0 to 6 is mask 7.
 void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {
     const int w = g_state.m_nSymbleSize;
-    const unsigned int mask = static_cast<unsigned int>(nPatternNo);
+    const unsigned int mask = static_cast<unsigned int>(nPatternNo) <= 6 ? nPatternNo : 7;
     for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < w; ++y) {
-            unsigned char &module = byModuleData[x][y];
-            if (module & MODULE_FUNCTION) {
-                continue;
-            }
-            const int data = (module & MODULE_DATA) ? 1 : 0;
-            const int masked = data ^ (MaskCondition(mask, y, x) ? 1 : 0);
-            module = static_cast<unsigned char>((module & ~MODULE_MASKED) | masked);
+        unsigned char *column = byModuleData[x];
+        const unsigned char *cond = kMaskColumns.cond[mask][x % MASK_COLUMN_PERIOD];
+        for (int o = 0; o < w; o = NextWordOffset(o, w)) {
+            const uint64_t v = LoadWord(column + o);
+            const uint64_t wanted = (v >> 1) ^ LoadWord(cond + o);        // data bit XOR condition
+            const uint64_t change = (v ^ wanted) & ~(v >> 5) & BYTE_ONES; // not function
+            StoreWord(column + o, v ^ change);
         }
     }
 }
@@ -256,95 +317,149 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData) {
 // Mask penalty and choice of mask
 // ---------------------------------------------------------------------------
 
-static inline bool IsDark(const ModuleMatrix m, int x, int y) {
-    return (m[x][y] & DARK_BITS) != 0;
+// The penalty works on one 64-bit set per column: bit y of columns[x] is set
+// when module (x, y) is dark. Lines along a column are shifts within one set;
+// lines along a row are the same bit of neighbouring sets, so all rows are
+// scored at once. Columns outside the square are light (zero sets).
+constexpr int PAD_BEFORE = 4; // the finder margin reaches four modules back
+constexpr int PAD_AFTER = 11; // ... and ten modules forward
+
+// Gathers the low bit of each of the eight bytes into bits 0 to 7.
+constexpr uint64_t GATHER_LOW_BITS = 0x0102040810204080ULL;
+
+static inline int PopCount(uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((v * BYTE_ONES) >> 56);
 }
 
-// Colour of position p of a line: a column (x fixed) or a row (y fixed).
-// Positions outside the square count as light.
-static inline bool LineDark(const ModuleMatrix m, int w, bool column, int line, int p) {
-    if (p < 0 || p >= w) {
-        return false;
-    }
-    return column ? IsDark(m, line, p) : IsDark(m, p, line);
-}
-
-// Runs of k >= 5 modules of one colour score k - 2. The scan stops where fewer
-// than five modules remain.
-static int RunPenalty(const ModuleMatrix m, int w, bool column) {
-    int score = 0;
-    for (int line = 0; line < w; ++line) {
-        int p = 0;
-        while (p < w - 4) {
-            const bool colour = LineDark(m, w, column, line, p);
-            int k = 1;
-            while (p + k < w && LineDark(m, w, column, line, p + k) == colour) {
-                ++k;
-            }
-            if (k >= 5) {
-                score += k - PENALTY_RUN_BASE;
-            }
-            p += k;
-        }
-    }
-    return score;
-}
-
-// A dark-light-dark-dark-dark-light-dark pattern with a light module on each
-// side and four light modules on at least one side.
-static int FinderPenalty(const ModuleMatrix m, int w, bool column) {
-    static const bool kPattern[7] = {true, false, true, true, true, false, true};
-    int score = 0;
-    for (int line = 0; line < w; ++line) {
-        for (int p = 0; p <= w - 7; ++p) {
-            bool match =
-                !LineDark(m, w, column, line, p - 1) && !LineDark(m, w, column, line, p + 7);
-            for (int k = 0; k < 7 && match; ++k) {
-                match = LineDark(m, w, column, line, p + k) == kPattern[k];
-            }
-            if (!match) {
-                continue;
-            }
-            const bool lightBefore = !LineDark(m, w, column, line, p - 2) &&
-                                     !LineDark(m, w, column, line, p - 3) &&
-                                     !LineDark(m, w, column, line, p - 4);
-            const bool lightAfter = !LineDark(m, w, column, line, p + 8) &&
-                                    !LineDark(m, w, column, line, p + 9) &&
-                                    !LineDark(m, w, column, line, p + 10);
-            if (lightBefore || lightAfter) {
-                score += PENALTY_FINDER;
-            }
-        }
-    }
-    return score;
-}
-
-int CountPenalty(const ModuleMatrix byModuleData) {
-    const int w = g_state.m_nSymbleSize;
-    int score = RunPenalty(byModuleData, w, true) + RunPenalty(byModuleData, w, false);
-
-    for (int x = 0; x < w - 1; ++x) {
-        for (int y = 0; y < w - 1; ++y) {
-            const bool c = IsDark(byModuleData, x, y);
-            if (IsDark(byModuleData, x + 1, y) == c && IsDark(byModuleData, x, y + 1) == c &&
-                IsDark(byModuleData, x + 1, y + 1) == c) {
-                score += PENALTY_BLOCK;
-            }
-        }
-    }
-
-    score += FinderPenalty(byModuleData, w, true) + FinderPenalty(byModuleData, w, false);
-
-    int light = 0;
+// Colour sets of every column of the square.
+static void ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
     for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < w; ++y) {
-            light += IsDark(byModuleData, x, y) ? 0 : 1;
+        uint64_t set = 0;
+        for (int o = 0; o < w; o = NextWordOffset(o, w)) {
+            const uint64_t v = LoadWord(m[x] + o);
+            const uint64_t dark = (v | (v >> 4)) & BYTE_ONES; // 0x01 or 0x10 set
+            set |= ((dark * GATHER_LOW_BITS) >> 56) << o;
         }
+        columns[x] = set;
     }
+}
+
+// Runs: a maximal run of k >= 5 modules scores k - 2, that is one point per
+// window of five equal modules in it plus two per run. d has a bit at every
+// position where five equal modules start; a run's first window is a bit of d
+// whose predecessor is clear.
+static inline int RunScore(uint64_t d, uint64_t dBefore) {
+    if (d == 0) {
+        return 0;
+    }
+    return PopCount(d) + 2 * PopCount(d & ~dBefore);
+}
+
+static int RunPenaltyColumns(const uint64_t *columns, int w) {
+    const uint64_t pairs = (1ULL << (w - 1)) - 1; // positions that have a next module
+    int score = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint64_t c = columns[x];
+        const uint64_t same = ~(c ^ (c >> 1)) & pairs; // module y equals module y + 1
+        const uint64_t d = same & (same >> 1) & (same >> 2) & (same >> 3);
+        score += RunScore(d, d << 1);
+    }
+    return score;
+}
+
+static int RunPenaltyRows(const uint64_t *columns, int w) {
+    const uint64_t full = (1ULL << w) - 1;
+    int score = 0;
+    uint64_t previous = 0;
+    for (int x = 0; x + 4 < w; ++x) {
+        const uint64_t d = ~(columns[x] ^ columns[x + 1]) & ~(columns[x + 1] ^ columns[x + 2]) &
+                           ~(columns[x + 2] ^ columns[x + 3]) & ~(columns[x + 3] ^ columns[x + 4]) &
+                           full;
+        score += RunScore(d, previous);
+        previous = d;
+    }
+    return score;
+}
+
+// Blocks: 2 x 2 squares of one colour, one for each set bit.
+static int BlockPenalty(const uint64_t *columns, int w) {
+    const uint64_t pairs = (1ULL << (w - 1)) - 1;
+    int count = 0;
+    for (int x = 0; x + 1 < w; ++x) {
+        const uint64_t a = columns[x];
+        const uint64_t b = columns[x + 1];
+        const uint64_t block = ~(a ^ b) & ~(a ^ (a >> 1)) & ~(b ^ (b >> 1)) & pairs;
+        count += PopCount(block);
+    }
+    return count * PENALTY_BLOCK;
+}
+
+// Finder-like patterns along one line set l: dark, light, dark x 3, light, dark
+// from position p, light at p - 1 and p + 7, and light at p - 4..p - 2 or at
+// p + 8..p + 10. Shifting in zeros from below and past the end makes every
+// position outside the line light.
+static int FinderPenaltyColumns(const uint64_t *columns, int w) {
+    const uint64_t starts = (1ULL << (w - 6)) - 1; // p = 0 .. w - 7
+    int score = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint64_t l = columns[x];
+        const uint64_t match = l & ~(l >> 1) & (l >> 2) & (l >> 3) & (l >> 4) & ~(l >> 5) &
+                               (l >> 6) & ~(l >> 7) & ~(l << 1) & starts;
+        if (match == 0) {
+            continue;
+        }
+        const uint64_t lightBefore = ~((l << 2) | (l << 3) | (l << 4));
+        const uint64_t lightAfter = ~((l >> 8) | (l >> 9) | (l >> 10));
+        score += PENALTY_FINDER * PopCount(match & (lightBefore | lightAfter));
+    }
+    return score;
+}
+
+// The same along every row at once: c points at column 0 of a set array with
+// PAD_BEFORE light sets before it and PAD_AFTER after it.
+static int FinderPenaltyRows(const uint64_t *c, int w) {
+    const uint64_t full = (1ULL << w) - 1;
+    int score = 0;
+    for (int x = 0; x + 6 < w; ++x) {
+        const uint64_t match = c[x] & ~c[x + 1] & c[x + 2] & c[x + 3] & c[x + 4] & ~c[x + 5] &
+                               c[x + 6] & ~c[x - 1] & ~c[x + 7] & full;
+        if (match == 0) {
+            continue;
+        }
+        const uint64_t lightBefore = ~(c[x - 2] | c[x - 3] | c[x - 4]);
+        const uint64_t lightAfter = ~(c[x + 8] | c[x + 9] | c[x + 10]);
+        score += PENALTY_FINDER * PopCount(match & (lightBefore | lightAfter));
+    }
+    return score;
+}
+
+// Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
+static int BalancePenalty(const uint64_t *columns, int w) {
+    int dark = 0;
+    for (int x = 0; x < w; ++x) {
+        dark += PopCount(columns[x]);
+    }
+    const int light = w * w - dark;
     const int percent = light * 100 / (w * w);
     const int distance = percent > 50 ? percent - 50 : 50 - percent;
-    score += distance / 5 * PENALTY_BALANCE;
-    return score;
+    return distance / 5 * PENALTY_BALANCE;
+}
+
+// Sum of the four penalty rules over the square; a module is dark when
+// byte & 0x11 is non-zero. Runs and finder-like patterns are scored along every
+// column and every row.
+int CountPenalty(const ModuleMatrix byModuleData) {
+    const int w = g_state.m_nSymbleSize;
+    uint64_t padded[PAD_BEFORE + QR_MAX_WIDTH + PAD_AFTER] = {};
+    uint64_t *columns = padded + PAD_BEFORE;
+    ReadColumns(byModuleData, w, columns);
+
+    return RunPenaltyColumns(columns, w) + RunPenaltyRows(columns, w) + BlockPenalty(columns, w) +
+           FinderPenaltyColumns(columns, w) + FinderPenaltyRows(columns, w) +
+           BalancePenalty(columns, w);
 }
 
 // Builds the finished symbol: function patterns, codewords, the mask of lowest
@@ -374,10 +489,12 @@ void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord)
     SetMaskingPattern(g_state.m_nMaskingNo, byModuleData);
     SetFormatInfoPattern(g_state.m_nMaskingNo, byModuleData);
 
+    // Reduce every module to 1 (dark: 0x10 or 0x01 set) or 0, a word at a time.
     const int w = g_state.m_nSymbleSize;
     for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < w; ++y) {
-            byModuleData[x][y] = (byModuleData[x][y] & DARK_BITS) ? 1 : 0;
+        for (int o = 0; o < w; o = NextWordOffset(o, w)) {
+            const uint64_t v = LoadWord(byModuleData[x] + o);
+            StoreWord(byModuleData[x] + o, (v | (v >> 4)) & BYTE_ONES);
         }
     }
 }
