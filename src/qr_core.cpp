@@ -149,6 +149,28 @@ static void InterleaveErrorCorrection(const BlockGroup &g1, const BlockGroup &g2
     }
 }
 
+// Packs the finished square row by row, eight modules per byte from the most
+// significant bit: bit y * w + x is module (x, y). This sets exactly the bits
+// that toggling putBitToPos(w * y + x + 1) for every dark module sets in a
+// cleared bitmap, a byte at a time instead of a bit at a time.
+static void PackModules(int w, unsigned char *bitmap) {
+    unsigned int acc = 0;
+    int filled = 0;
+    for (int y = 0; y < w; ++y) {
+        for (int x = 0; x < w; ++x) {
+            acc = (acc << 1) | (g_state.m_byModuleData[x][y] != 0 ? 1U : 0U);
+            if (++filled == 8) {
+                *bitmap++ = static_cast<unsigned char>(acc);
+                acc = 0;
+                filled = 0;
+            }
+        }
+    }
+    if (filled != 0) {
+        *bitmap = static_cast<unsigned char>(acc << (8 - filled));
+    }
+}
+
 } // namespace qrenc
 
 using namespace qrenc;
@@ -218,11 +240,6 @@ extern "C" int EncodeData(int nLevel, int nVersion, const char *lpsSource, int s
     g_state.m_nSymbleSize = w;
     FormatModule(g_state.m_byModuleData, g_state.m_byAllCodeWord);
 
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < w; ++y) {
-            putBitToPos(static_cast<unsigned int>(w * y + x + 1),
-                        g_state.m_byModuleData[x][y] != 0 ? 1 : 0, QR_m_data);
-        }
-    }
+    PackModules(w, QR_m_data);
     return w;
 }

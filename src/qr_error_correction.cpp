@@ -245,8 +245,9 @@ void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWo
         if (c != 0) {
             const int e = byIntToExp[c];
             for (; j < ncRSCodeWord; ++j) {
-                lpbyRSWork[j] =
-                    static_cast<unsigned char>(lpbyRSWork[j + 1] ^ byExpToInt[(e + g[j]) % 255]);
+                // e + g[j] is at most 508, so one subtraction reduces it modulo 255.
+                const int k = e + g[j] >= 255 ? e + g[j] - 255 : e + g[j];
+                lpbyRSWork[j] = static_cast<unsigned char>(lpbyRSWork[j + 1] ^ byExpToInt[k]);
             }
         }
         for (; j < last; ++j) {

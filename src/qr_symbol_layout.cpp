@@ -150,8 +150,8 @@ void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCod
         return;
     }
     int index = 0;
-    unsigned int current = byAllCodeWord[0];
-    unsigned int bitMask = 0x80;
+    unsigned int current = byAllCodeWord[0]; // next bit in bit 7
+    int left = 8;                            // bits of `current` not yet placed
     bool upward = true;
     for (int right = w - 1; right > 0; right -= 2) {
         if (right == TIMING_LINE) {
@@ -165,14 +165,14 @@ void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCod
                 if (module & MODULE_FUNCTION) {
                     continue;
                 }
-                module = (current & bitMask) ? MODULE_DATA : 0;
-                bitMask >>= 1;
-                if (bitMask == 0) {
+                module = static_cast<unsigned char>((current >> 6) & MODULE_DATA);
+                current <<= 1;
+                if (--left == 0) {
                     if (++index == total) {
                         return;
                     }
                     current = byAllCodeWord[index];
-                    bitMask = 0x80;
+                    left = 8;
                 }
             }
         }
@@ -241,14 +241,16 @@ static inline void StoreWord(unsigned char *p, uint64_t v) {
     memcpy(p, &v, sizeof v);
 }
 
-// Offsets of the words that cover a column of w >= 8 bytes: 0, 8, 16, ... and a
-// last word that ends at byte w - 1 and may overlap the one before it. Every
-// per-word operation below gives the same result when applied twice.
-static inline int NextWordOffset(int offset, int w) {
-    if (offset == w - WORD_BYTES) {
-        return w;
+// A column of w bytes (w odd, 21 to 49) is covered by the words at offsets 0,
+// 8, 16, ... below w - 8 and one last word at w - 8, which overlaps the word
+// before it. Every per-word operation below gives the same result when
+// applied twice, so the overlap is harmless. `op(offset)` runs once per word.
+template <typename WordOp> static inline void ForEachWord(int w, WordOp op) {
+    int o = 0;
+    for (; o < w - WORD_BYTES; o += WORD_BYTES) {
+        op(o);
     }
-    return offset + WORD_BYTES > w - WORD_BYTES ? w - WORD_BYTES : offset + WORD_BYTES;
+    op(w - WORD_BYTES);
 }
 
 // Sets MODULE_MASKED of every free module to MODULE_DATA XOR the condition;
@@ -259,12 +261,12 @@ void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {
     for (int x = 0; x < w; ++x) {
         unsigned char *column = byModuleData[x];
         const unsigned char *cond = kMaskColumns.cond[mask][x % MASK_COLUMN_PERIOD];
-        for (int o = 0; o < w; o = NextWordOffset(o, w)) {
+        ForEachWord(w, [column, cond](int o) {
             const uint64_t v = LoadWord(column + o);
             const uint64_t wanted = (v >> 1) ^ LoadWord(cond + o);        // data bit XOR condition
             const uint64_t change = (v ^ wanted) & ~(v >> 5) & BYTE_ONES; // not function
             StoreWord(column + o, v ^ change);
-        }
+        });
     }
 }
 
@@ -297,18 +299,25 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData) {
     }
     const int word = ((data << 10) + remainder) ^ FORMAT_INFO_XOR_MASK;
 
-    // (x, y) of bit k in the copy beside the top-left finder and in the second copy.
-    static const int kFirst[15][2] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4},
-                                      {8, 5}, {8, 7}, {8, 8}, {7, 8}, {5, 8},
-                                      {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
-    for (int k = 0; k < 15; ++k) {
+    // Byte offsets (x * 49 + y) of bit k beside the top-left finder: down
+    // column 8 past the timing module, then left along row 8 past column 6.
+    static const short kFirst[15] = {
+        8 * QR_MAX_WIDTH + 0, 8 * QR_MAX_WIDTH + 1, 8 * QR_MAX_WIDTH + 2, 8 * QR_MAX_WIDTH + 3,
+        8 * QR_MAX_WIDTH + 4, 8 * QR_MAX_WIDTH + 5, 8 * QR_MAX_WIDTH + 7, 8 * QR_MAX_WIDTH + 8,
+        7 * QR_MAX_WIDTH + 8, 5 * QR_MAX_WIDTH + 8, 4 * QR_MAX_WIDTH + 8, 3 * QR_MAX_WIDTH + 8,
+        2 * QR_MAX_WIDTH + 8, 1 * QR_MAX_WIDTH + 8, 0 * QR_MAX_WIDTH + 8};
+    unsigned char *modules = &byModuleData[0][0];
+    // The second copy: bits 0 to 7 leftward along row 8 from column w - 1,
+    // bits 8 to 14 down column 8 from row w - 7.
+    for (int k = 0; k < 8; ++k) {
         const unsigned char module = FunctionByte((word >> k) & 1);
-        byModuleData[kFirst[k][0]][kFirst[k][1]] = module;
-        if (k < 8) {
-            byModuleData[w - 1 - k][8] = module;
-        } else {
-            byModuleData[8][w - 15 + k] = module;
-        }
+        modules[kFirst[k]] = module;
+        byModuleData[w - 1 - k][8] = module;
+    }
+    for (int k = 8; k < 15; ++k) {
+        const unsigned char module = FunctionByte((word >> k) & 1);
+        modules[kFirst[k]] = module;
+        byModuleData[8][w - 15 + k] = module;
     }
     byModuleData[8][w - 8] = FUNCTION_DARK;
 }
@@ -334,17 +343,33 @@ static inline int PopCount(uint64_t v) {
     return static_cast<int>((v * BYTE_ONES) >> 56);
 }
 
-// Colour sets of every column of the square.
-static void ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
+// Colour sets of every column of the square; returns the number of dark
+// modules. The dark count is summed in byte lanes (at most 7 per lane per
+// column), leaving out the bytes of the last word that the word before it
+// already covered.
+static int ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
+    const int covered = (w - 1) / WORD_BYTES * WORD_BYTES; // bytes before the last word's turn
+    const int overlap = covered - (w - WORD_BYTES);
+    const uint64_t freshInLast = overlap == 0 ? ~0ULL : ~0ULL << (8 * overlap);
+    int dark = 0;
     for (int x = 0; x < w; ++x) {
+        const unsigned char *column = m[x];
         uint64_t set = 0;
-        for (int o = 0; o < w; o = NextWordOffset(o, w)) {
-            const uint64_t v = LoadWord(m[x] + o);
-            const uint64_t dark = (v | (v >> 4)) & BYTE_ONES; // 0x01 or 0x10 set
-            set |= ((dark * GATHER_LOW_BITS) >> 56) << o;
+        uint64_t lanes = 0;
+        for (int o = 0; o < w - WORD_BYTES; o += WORD_BYTES) {
+            const uint64_t v = LoadWord(column + o);
+            const uint64_t d = (v | (v >> 4)) & BYTE_ONES; // 0x01 or 0x10 set
+            set |= ((d * GATHER_LOW_BITS) >> 56) << o;
+            lanes += d;
         }
+        const uint64_t v = LoadWord(column + w - WORD_BYTES);
+        const uint64_t d = (v | (v >> 4)) & BYTE_ONES;
+        set |= ((d * GATHER_LOW_BITS) >> 56) << (w - WORD_BYTES);
+        lanes += d & freshInLast;
+        dark += static_cast<int>((lanes * BYTE_ONES) >> 56);
         columns[x] = set;
     }
+    return dark;
 }
 
 // Runs: a maximal run of k >= 5 modules scores k - 2, that is one point per
@@ -352,10 +377,15 @@ static void ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
 // position where five equal modules start; a run's first window is a bit of d
 // whose predecessor is clear.
 static inline int RunScore(uint64_t d, uint64_t dBefore) {
-    if (d == 0) {
-        return 0;
+    // Windows are rare outside the function patterns, so count bits one by one.
+    int score = 0;
+    for (uint64_t bits = d; bits != 0; bits &= bits - 1) {
+        ++score;
     }
-    return PopCount(d) + 2 * PopCount(d & ~dBefore);
+    for (uint64_t starts = d & ~dBefore; starts != 0; starts &= starts - 1) {
+        score += 2;
+    }
+    return score;
 }
 
 static int RunPenaltyColumns(const uint64_t *columns, int w) {
@@ -437,11 +467,7 @@ static int FinderPenaltyRows(const uint64_t *c, int w) {
 }
 
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
-static int BalancePenalty(const uint64_t *columns, int w) {
-    int dark = 0;
-    for (int x = 0; x < w; ++x) {
-        dark += PopCount(columns[x]);
-    }
+static int BalancePenalty(int dark, int w) {
     const int light = w * w - dark;
     const int percent = light * 100 / (w * w);
     const int distance = percent > 50 ? percent - 50 : 50 - percent;
@@ -455,11 +481,11 @@ int CountPenalty(const ModuleMatrix byModuleData) {
     const int w = g_state.m_nSymbleSize;
     uint64_t padded[PAD_BEFORE + QR_MAX_WIDTH + PAD_AFTER] = {};
     uint64_t *columns = padded + PAD_BEFORE;
-    ReadColumns(byModuleData, w, columns);
+    const int dark = ReadColumns(byModuleData, w, columns);
 
     return RunPenaltyColumns(columns, w) + RunPenaltyRows(columns, w) + BlockPenalty(columns, w) +
            FinderPenaltyColumns(columns, w) + FinderPenaltyRows(columns, w) +
-           BalancePenalty(columns, w);
+           BalancePenalty(dark, w);
 }
 
 // Builds the finished symbol: function patterns, codewords, the mask of lowest
@@ -492,10 +518,11 @@ void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord)
     // Reduce every module to 1 (dark: 0x10 or 0x01 set) or 0, a word at a time.
     const int w = g_state.m_nSymbleSize;
     for (int x = 0; x < w; ++x) {
-        for (int o = 0; o < w; o = NextWordOffset(o, w)) {
-            const uint64_t v = LoadWord(byModuleData[x] + o);
-            StoreWord(byModuleData[x] + o, (v | (v >> 4)) & BYTE_ONES);
-        }
+        unsigned char *column = byModuleData[x];
+        ForEachWord(w, [column](int o) {
+            const uint64_t v = LoadWord(column + o);
+            StoreWord(column + o, (v | (v >> 4)) & BYTE_ONES);
+        });
     }
 }
 
