@@ -13,6 +13,19 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The penalty counts bits in 64-bit sets all the time. Where the compiler can
+// build it, CountPenalty also exists in a copy that uses the processor's
+// population count instruction, chosen once when the program is loaded.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(QR_NO_CLONES)
+#define QR_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define QR_POPCOUNT_CLONES
+#endif
+
 namespace qrenc {
 
 constexpr unsigned char FUNCTION_LIGHT = MODULE_FUNCTION;
@@ -227,22 +240,26 @@ static constexpr MaskColumns MakeMaskColumns() {
 static constexpr MaskColumns kMaskColumns = MakeMaskColumns();
 
 // The matrix is worked a column at a time (a column is 49 contiguous bytes),
-// eight module bytes per 64-bit word.
+// sixteen module bytes per word. A word is two 64-bit lanes; the compiler maps
+// it to a SIMD register where the target has one (SSE2 on x86-64) and to
+// plain 64-bit operations elsewhere. Shifts are per lane, so every mask below
+// keeps only the bits that stay inside their own byte.
+typedef uint64_t ModuleWord __attribute__((vector_size(16)));
+constexpr int WORD_BYTES = 16;
 constexpr uint64_t BYTE_ONES = 0x0101010101010101ULL;
-constexpr int WORD_BYTES = 8;
 
-static inline uint64_t LoadWord(const unsigned char *p) {
-    uint64_t v;
+static inline ModuleWord LoadWord(const unsigned char *p) {
+    ModuleWord v;
     memcpy(&v, p, sizeof v);
     return v;
 }
 
-static inline void StoreWord(unsigned char *p, uint64_t v) {
+static inline void StoreWord(unsigned char *p, ModuleWord v) {
     memcpy(p, &v, sizeof v);
 }
 
-// A column of w bytes (w odd, 21 to 49) is covered by the words at offsets 0,
-// 8, 16, ... below w - 8 and one last word at w - 8, which overlaps the word
+// A column of w bytes (w from 21 to 49) is covered by the words at offsets 0,
+// 16, 32 below w - 16 and one last word at w - 16, which overlaps the word
 // before it. Every per-word operation below gives the same result when
 // applied twice, so the overlap is harmless. `op(offset)` runs once per word.
 template <typename WordOp> static inline void ForEachWord(int w, WordOp op) {
@@ -262,9 +279,10 @@ void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {
         unsigned char *column = byModuleData[x];
         const unsigned char *cond = kMaskColumns.cond[mask][x % MASK_COLUMN_PERIOD];
         ForEachWord(w, [column, cond](int o) {
-            const uint64_t v = LoadWord(column + o);
-            const uint64_t wanted = (v >> 1) ^ LoadWord(cond + o);        // data bit XOR condition
-            const uint64_t change = (v ^ wanted) & ~(v >> 5) & BYTE_ONES; // not function
+            const ModuleWord ones = {BYTE_ONES, BYTE_ONES};
+            const ModuleWord v = LoadWord(column + o);
+            const ModuleWord wanted = (v >> 1) ^ LoadWord(cond + o);   // data bit XOR condition
+            const ModuleWord change = (v ^ wanted) & ~(v >> 5) & ones; // not function
             StoreWord(column + o, v ^ change);
         });
     }
@@ -333,41 +351,37 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData) {
 constexpr int PAD_BEFORE = 4; // the finder margin reaches four modules back
 constexpr int PAD_AFTER = 11; // ... and ten modules forward
 
-// Gathers the low bit of each of the eight bytes into bits 0 to 7.
-constexpr uint64_t GATHER_LOW_BITS = 0x0102040810204080ULL;
-
 static inline int PopCount(uint64_t v) {
-    v = v - ((v >> 1) & 0x5555555555555555ULL);
-    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((v * BYTE_ONES) >> 56);
+    return __builtin_popcountll(v);
 }
 
-// Colour sets of every column of the square; returns the number of dark
-// modules. The dark count is summed in byte lanes (at most 7 per lane per
-// column), leaving out the bytes of the last word that the word before it
-// already covered.
-static int ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
-    const int covered = (w - 1) / WORD_BYTES * WORD_BYTES; // bytes before the last word's turn
-    const int overlap = covered - (w - WORD_BYTES);
-    const uint64_t freshInLast = overlap == 0 ? ~0ULL : ~0ULL << (8 * overlap);
+// Bit k set when byte k of the sixteen at p is dark (0x10 or 0x01 set).
+static inline uint64_t DarkBits(const unsigned char *p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i dark = _mm_or_si128(v, _mm_srli_epi64(v, 4)); // in bit 0 of each byte
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi64(dark, 7))); // bit 7 -> mask
+#else
+    // Gathers bit 0 of each of eight bytes into bits 0 to 7 by one multiply.
+    constexpr uint64_t GATHER_LOW_BITS = 0x0102040810204080ULL;
+    uint64_t lo, hi;
+    memcpy(&lo, p, sizeof lo);
+    memcpy(&hi, p + 8, sizeof hi);
+    lo = (lo | (lo >> 4)) & BYTE_ONES;
+    hi = (hi | (hi >> 4)) & BYTE_ONES;
+    return ((lo * GATHER_LOW_BITS) >> 56) | (((hi * GATHER_LOW_BITS) >> 56) << 8);
+#endif
+}
+
+// Colour sets of every column of the square; returns the number of dark modules.
+static inline int ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
     int dark = 0;
     for (int x = 0; x < w; ++x) {
         const unsigned char *column = m[x];
         uint64_t set = 0;
-        uint64_t lanes = 0;
-        for (int o = 0; o < w - WORD_BYTES; o += WORD_BYTES) {
-            const uint64_t v = LoadWord(column + o);
-            const uint64_t d = (v | (v >> 4)) & BYTE_ONES; // 0x01 or 0x10 set
-            set |= ((d * GATHER_LOW_BITS) >> 56) << o;
-            lanes += d;
-        }
-        const uint64_t v = LoadWord(column + w - WORD_BYTES);
-        const uint64_t d = (v | (v >> 4)) & BYTE_ONES;
-        set |= ((d * GATHER_LOW_BITS) >> 56) << (w - WORD_BYTES);
-        lanes += d & freshInLast;
-        dark += static_cast<int>((lanes * BYTE_ONES) >> 56);
+        ForEachWord(w, [column, &set](int o) { set |= DarkBits(column + o) << o; });
         columns[x] = set;
+        dark += PopCount(set);
     }
     return dark;
 }
@@ -377,18 +391,10 @@ static int ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
 // position where five equal modules start; a run's first window is a bit of d
 // whose predecessor is clear.
 static inline int RunScore(uint64_t d, uint64_t dBefore) {
-    // Windows are rare outside the function patterns, so count bits one by one.
-    int score = 0;
-    for (uint64_t bits = d; bits != 0; bits &= bits - 1) {
-        ++score;
-    }
-    for (uint64_t starts = d & ~dBefore; starts != 0; starts &= starts - 1) {
-        score += 2;
-    }
-    return score;
+    return PopCount(d) + 2 * PopCount(d & ~dBefore);
 }
 
-static int RunPenaltyColumns(const uint64_t *columns, int w) {
+static inline int RunPenaltyColumns(const uint64_t *columns, int w) {
     const uint64_t pairs = (1ULL << (w - 1)) - 1; // positions that have a next module
     int score = 0;
     for (int x = 0; x < w; ++x) {
@@ -400,7 +406,7 @@ static int RunPenaltyColumns(const uint64_t *columns, int w) {
     return score;
 }
 
-static int RunPenaltyRows(const uint64_t *columns, int w) {
+static inline int RunPenaltyRows(const uint64_t *columns, int w) {
     const uint64_t full = (1ULL << w) - 1;
     int score = 0;
     uint64_t previous = 0;
@@ -415,7 +421,7 @@ static int RunPenaltyRows(const uint64_t *columns, int w) {
 }
 
 // Blocks: 2 x 2 squares of one colour, one for each set bit.
-static int BlockPenalty(const uint64_t *columns, int w) {
+static inline int BlockPenalty(const uint64_t *columns, int w) {
     const uint64_t pairs = (1ULL << (w - 1)) - 1;
     int count = 0;
     for (int x = 0; x + 1 < w; ++x) {
@@ -431,7 +437,7 @@ static int BlockPenalty(const uint64_t *columns, int w) {
 // from position p, light at p - 1 and p + 7, and light at p - 4..p - 2 or at
 // p + 8..p + 10. Shifting in zeros from below and past the end makes every
 // position outside the line light.
-static int FinderPenaltyColumns(const uint64_t *columns, int w) {
+static inline int FinderPenaltyColumns(const uint64_t *columns, int w) {
     const uint64_t starts = (1ULL << (w - 6)) - 1; // p = 0 .. w - 7
     int score = 0;
     for (int x = 0; x < w; ++x) {
@@ -450,7 +456,7 @@ static int FinderPenaltyColumns(const uint64_t *columns, int w) {
 
 // The same along every row at once: c points at column 0 of a set array with
 // PAD_BEFORE light sets before it and PAD_AFTER after it.
-static int FinderPenaltyRows(const uint64_t *c, int w) {
+static inline int FinderPenaltyRows(const uint64_t *c, int w) {
     const uint64_t full = (1ULL << w) - 1;
     int score = 0;
     for (int x = 0; x + 6 < w; ++x) {
@@ -467,7 +473,7 @@ static int FinderPenaltyRows(const uint64_t *c, int w) {
 }
 
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
-static int BalancePenalty(int dark, int w) {
+static inline int BalancePenalty(int dark, int w) {
     const int light = w * w - dark;
     const int percent = light * 100 / (w * w);
     const int distance = percent > 50 ? percent - 50 : 50 - percent;
@@ -477,7 +483,7 @@ static int BalancePenalty(int dark, int w) {
 // Sum of the four penalty rules over the square; a module is dark when
 // byte & 0x11 is non-zero. Runs and finder-like patterns are scored along every
 // column and every row.
-int CountPenalty(const ModuleMatrix byModuleData) {
+QR_POPCOUNT_CLONES int CountPenalty(const ModuleMatrix byModuleData) {
     const int w = g_state.m_nSymbleSize;
     uint64_t padded[PAD_BEFORE + QR_MAX_WIDTH + PAD_AFTER] = {};
     uint64_t *columns = padded + PAD_BEFORE;
@@ -520,8 +526,9 @@ void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord)
     for (int x = 0; x < w; ++x) {
         unsigned char *column = byModuleData[x];
         ForEachWord(w, [column](int o) {
-            const uint64_t v = LoadWord(column + o);
-            StoreWord(column + o, (v | (v >> 4)) & BYTE_ONES);
+            const ModuleWord ones = {BYTE_ONES, BYTE_ONES};
+            const ModuleWord v = LoadWord(column + o);
+            StoreWord(column + o, (v | (v >> 4)) & ones);
         });
     }
 }
