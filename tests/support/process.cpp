@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -89,8 +90,18 @@ std::string StdoutCapture::Finish() {
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          const ProcessOptions &options) {
-    const int outFd = AnonymousFile();
-    const int errFd = AnonymousFile();
+    // Pipes rather than files: a child under a file size limit can still
+    // report on them.
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0) {
+        throw SystemError("pipe");
+    }
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        throw SystemError("pipe");
+    }
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args) {
@@ -104,9 +115,8 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
         throw SystemError("fork");
     }
     if (pid == 0) {
-        // Child: only async-signal-safe work, apart from the caller's hook.
         const int in = open("/dev/null", O_RDONLY);
-        int out = outFd;
+        int out = outPipe[1];
         if (!options.stdoutPath.empty()) {
             out = open(options.stdoutPath.c_str(), O_WRONLY);
         }
@@ -115,7 +125,9 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
         }
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
-        dup2(errFd, STDERR_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(outPipe[0]);
+        close(errPipe[0]);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
             _exit(126);
         }
@@ -125,18 +137,42 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    ProcessResult result;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string *sinks[2] = {&result.out, &result.err};
+    int remaining = 2;
+    while (remaining > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw SystemError("poll");
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --remaining;
+            }
+        }
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
             throw SystemError("waitpid");
         }
     }
-    ProcessResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outFd);
-    result.err = ReadAll(errFd);
-    close(outFd);
-    close(errFd);
     return result;
 }
 
