@@ -25,6 +25,12 @@
 #else
 #define QR_POPCOUNT_CLONES
 #endif
+// The scoring helpers are inlined into each copy so that they use its instructions.
+#if defined(__GNUC__) || defined(__clang__)
+#define QR_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define QR_ALWAYS_INLINE
+#endif
 
 namespace qrenc {
 
@@ -53,27 +59,42 @@ static inline unsigned char FunctionByte(bool dark) {
 // Function patterns (ISO/IEC 18004 6.3)
 // ---------------------------------------------------------------------------
 
-void SetFinderPattern(int x, int y, ModuleMatrix byModuleData) {
-    // One byte per row, leftmost module in bit 6: dark ring, light ring, 3 x 3 core.
-    static const unsigned char byPattern[FINDER_SIZE] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
-    for (int i = 0; i < FINDER_SIZE; ++i) {
-        for (int j = 0; j < FINDER_SIZE; ++j) {
-            byModuleData[x + j][y + i] = FunctionByte((byPattern[i] >> (6 - j)) & 1);
+// A square pattern given as one byte per row, the leftmost module in the
+// highest bit used and 1 meaning dark, turned at compile time into its columns
+// of module bytes, so that drawing is one copy per column (a column of the
+// matrix is contiguous).
+template <int N> struct PatternColumns { unsigned char col[N][N]; };
+
+template <int N> static constexpr PatternColumns<N> ToColumns(const unsigned char (&byPattern)[N]) {
+    PatternColumns<N> c{};
+    for (int j = 0; j < N; ++j) {
+        for (int i = 0; i < N; ++i) {
+            c.col[j][i] = ((byPattern[i] >> (N - 1 - j)) & 1) ? FUNCTION_DARK : FUNCTION_LIGHT;
         }
+    }
+    return c;
+}
+
+void SetFinderPattern(int x, int y, ModuleMatrix byModuleData) {
+    // Dark ring, light ring, 3 x 3 dark core.
+    static constexpr unsigned char byPattern[FINDER_SIZE] = {0x7F, 0x41, 0x5D, 0x5D,
+                                                             0x5D, 0x41, 0x7F};
+    static constexpr PatternColumns<FINDER_SIZE> kColumns = ToColumns(byPattern);
+    for (int j = 0; j < FINDER_SIZE; ++j) {
+        memcpy(&byModuleData[x + j][y], kColumns.col[j], FINDER_SIZE);
     }
 }
 
 void SetAlignmentPattern(int x, int y, ModuleMatrix byModuleData) {
-    // One byte per row, leftmost module in bit 4: dark ring, light ring, dark centre.
-    static const unsigned char byPattern[ALIGNMENT_SIZE] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
+    // Dark ring, light ring, dark centre.
+    static constexpr unsigned char byPattern[ALIGNMENT_SIZE] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
+    static constexpr PatternColumns<ALIGNMENT_SIZE> kColumns = ToColumns(byPattern);
     // A centre already taken by a function pattern (a finder) gets no alignment pattern.
     if (byModuleData[x][y] & MODULE_FUNCTION) {
         return;
     }
-    for (int i = 0; i < ALIGNMENT_SIZE; ++i) {
-        for (int j = 0; j < ALIGNMENT_SIZE; ++j) {
-            byModuleData[x - 2 + j][y - 2 + i] = FunctionByte((byPattern[i] >> (4 - j)) & 1);
-        }
+    for (int j = 0; j < ALIGNMENT_SIZE; ++j) {
+        memcpy(&byModuleData[x - 2 + j][y - 2], kColumns.col[j], ALIGNMENT_SIZE);
     }
 }
 
@@ -165,6 +186,22 @@ void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCod
     int index = 0;
     unsigned int current = byAllCodeWord[0]; // next bit in bit 7
     int left = 8;                            // bits of `current` not yet placed
+    // Places the next bit in a free module; false once the last bit is placed.
+    auto place = [&](unsigned char &module) {
+        if (module & MODULE_FUNCTION) {
+            return true;
+        }
+        module = static_cast<unsigned char>((current >> 6) & MODULE_DATA);
+        current <<= 1;
+        if (--left == 0) {
+            if (++index == total) {
+                return false;
+            }
+            current = byAllCodeWord[index];
+            left = 8;
+        }
+        return true;
+    };
     bool upward = true;
     for (int right = w - 1; right > 0; right -= 2) {
         if (right == TIMING_LINE) {
@@ -173,20 +210,8 @@ void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCod
         const int dy = upward ? -1 : 1;
         int y = upward ? w - 1 : 0;
         for (int step = 0; step < w; ++step, y += dy) {
-            for (int x = right; x >= right - 1; --x) {
-                unsigned char &module = byModuleData[x][y];
-                if (module & MODULE_FUNCTION) {
-                    continue;
-                }
-                module = static_cast<unsigned char>((current >> 6) & MODULE_DATA);
-                current <<= 1;
-                if (--left == 0) {
-                    if (++index == total) {
-                        return;
-                    }
-                    current = byAllCodeWord[index];
-                    left = 8;
-                }
+            if (!place(byModuleData[right][y]) || !place(byModuleData[right - 1][y])) {
+                return;
             }
         }
         upward = !upward;
@@ -275,9 +300,10 @@ template <typename WordOp> static inline void ForEachWord(int w, WordOp op) {
 void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {
     const int w = g_state.m_nSymbleSize;
     const unsigned int mask = static_cast<unsigned int>(nPatternNo) <= 6 ? nPatternNo : 7;
+    int phase = 0; // x mod MASK_COLUMN_PERIOD
     for (int x = 0; x < w; ++x) {
         unsigned char *column = byModuleData[x];
-        const unsigned char *cond = kMaskColumns.cond[mask][x % MASK_COLUMN_PERIOD];
+        const unsigned char *cond = kMaskColumns.cond[mask][phase];
         ForEachWord(w, [column, cond](int o) {
             const ModuleWord ones = {BYTE_ONES, BYTE_ONES};
             const ModuleWord v = LoadWord(column + o);
@@ -285,6 +311,7 @@ void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {
             const ModuleWord change = (v ^ wanted) & ~(v >> 5) & ones; // not function
             StoreWord(column + o, v ^ change);
         });
+        phase = phase + 1 == MASK_COLUMN_PERIOD ? 0 : phase + 1;
     }
 }
 
@@ -351,12 +378,12 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData) {
 constexpr int PAD_BEFORE = 4; // the finder margin reaches four modules back
 constexpr int PAD_AFTER = 11; // ... and ten modules forward
 
-static inline int PopCount(uint64_t v) {
+QR_ALWAYS_INLINE static inline int PopCount(uint64_t v) {
     return __builtin_popcountll(v);
 }
 
 // Bit k set when byte k of the sixteen at p is dark (0x10 or 0x01 set).
-static inline uint64_t DarkBits(const unsigned char *p) {
+QR_ALWAYS_INLINE static inline uint64_t DarkBits(const unsigned char *p) {
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i dark = _mm_or_si128(v, _mm_srli_epi64(v, 4)); // in bit 0 of each byte
@@ -374,7 +401,7 @@ static inline uint64_t DarkBits(const unsigned char *p) {
 }
 
 // Colour sets of every column of the square; returns the number of dark modules.
-static inline int ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
+QR_ALWAYS_INLINE static inline int ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
     int dark = 0;
     for (int x = 0; x < w; ++x) {
         const unsigned char *column = m[x];
@@ -390,11 +417,11 @@ static inline int ReadColumns(const ModuleMatrix m, int w, uint64_t *columns) {
 // window of five equal modules in it plus two per run. d has a bit at every
 // position where five equal modules start; a run's first window is a bit of d
 // whose predecessor is clear.
-static inline int RunScore(uint64_t d, uint64_t dBefore) {
+QR_ALWAYS_INLINE static inline int RunScore(uint64_t d, uint64_t dBefore) {
     return PopCount(d) + 2 * PopCount(d & ~dBefore);
 }
 
-static inline int RunPenaltyColumns(const uint64_t *columns, int w) {
+QR_ALWAYS_INLINE static inline int RunPenaltyColumns(const uint64_t *columns, int w) {
     const uint64_t pairs = (1ULL << (w - 1)) - 1; // positions that have a next module
     int score = 0;
     for (int x = 0; x < w; ++x) {
@@ -406,7 +433,7 @@ static inline int RunPenaltyColumns(const uint64_t *columns, int w) {
     return score;
 }
 
-static inline int RunPenaltyRows(const uint64_t *columns, int w) {
+QR_ALWAYS_INLINE static inline int RunPenaltyRows(const uint64_t *columns, int w) {
     const uint64_t full = (1ULL << w) - 1;
     int score = 0;
     uint64_t previous = 0;
@@ -421,7 +448,7 @@ static inline int RunPenaltyRows(const uint64_t *columns, int w) {
 }
 
 // Blocks: 2 x 2 squares of one colour, one for each set bit.
-static inline int BlockPenalty(const uint64_t *columns, int w) {
+QR_ALWAYS_INLINE static inline int BlockPenalty(const uint64_t *columns, int w) {
     const uint64_t pairs = (1ULL << (w - 1)) - 1;
     int count = 0;
     for (int x = 0; x + 1 < w; ++x) {
@@ -437,13 +464,14 @@ static inline int BlockPenalty(const uint64_t *columns, int w) {
 // from position p, light at p - 1 and p + 7, and light at p - 4..p - 2 or at
 // p + 8..p + 10. Shifting in zeros from below and past the end makes every
 // position outside the line light.
-static inline int FinderPenaltyColumns(const uint64_t *columns, int w) {
+QR_ALWAYS_INLINE static inline int FinderPenaltyColumns(const uint64_t *columns, int w) {
     const uint64_t starts = (1ULL << (w - 6)) - 1; // p = 0 .. w - 7
     int score = 0;
     for (int x = 0; x < w; ++x) {
         const uint64_t l = columns[x];
-        const uint64_t match = l & ~(l >> 1) & (l >> 2) & (l >> 3) & (l >> 4) & ~(l >> 5) &
-                               (l >> 6) & ~(l >> 7) & ~(l << 1) & starts;
+        const uint64_t three = l & (l >> 1) & (l >> 2); // dark at p, p + 1, p + 2
+        const uint64_t match =
+            l & (three >> 2) & (l >> 6) & ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts;
         if (match == 0) {
             continue;
         }
@@ -456,7 +484,7 @@ static inline int FinderPenaltyColumns(const uint64_t *columns, int w) {
 
 // The same along every row at once: c points at column 0 of a set array with
 // PAD_BEFORE light sets before it and PAD_AFTER after it.
-static inline int FinderPenaltyRows(const uint64_t *c, int w) {
+QR_ALWAYS_INLINE static inline int FinderPenaltyRows(const uint64_t *c, int w) {
     const uint64_t full = (1ULL << w) - 1;
     int score = 0;
     for (int x = 0; x + 6 < w; ++x) {
@@ -473,7 +501,7 @@ static inline int FinderPenaltyRows(const uint64_t *c, int w) {
 }
 
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
-static inline int BalancePenalty(int dark, int w) {
+QR_ALWAYS_INLINE static inline int BalancePenalty(int dark, int w) {
     const int light = w * w - dark;
     const int percent = light * 100 / (w * w);
     const int distance = percent > 50 ? percent - 50 : 50 - percent;
