@@ -4,6 +4,7 @@
 #include "qr_encode_internal.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -149,25 +150,29 @@ static void InterleaveErrorCorrection(const BlockGroup &g1, const BlockGroup &g2
     }
 }
 
-// Packs the finished square row by row, eight modules per byte from the most
-// significant bit: bit y * w + x is module (x, y). This sets exactly the bits
-// that toggling putBitToPos(w * y + x + 1) for every dark module sets in a
-// cleared bitmap, a byte at a time instead of a bit at a time.
+// Packs the finished square row by row from the most significant bit: bit
+// y * w + x is module (x, y). This sets exactly the bits that toggling
+// putBitToPos(w * y + x + 1) for every dark module sets in a cleared bitmap,
+// a row at a time instead of a bit at a time. The modules are 0 or 1 here.
 static void PackModules(int w, unsigned char *bitmap) {
-    unsigned int acc = 0;
-    int filled = 0;
+    uint64_t pending = 0; // bits not yet written, in the low `count` bits, oldest highest
+    int count = 0;        // fewer than 8 between rows, so a row of 49 bits still fits
     for (int y = 0; y < w; ++y) {
-        for (int x = 0; x < w; ++x) {
-            acc = (acc << 1) | (g_state.m_byModuleData[x][y] != 0 ? 1U : 0U);
-            if (++filled == 8) {
-                *bitmap++ = static_cast<unsigned char>(acc);
-                acc = 0;
-                filled = 0;
-            }
+        uint64_t row = 0;
+        const unsigned char *module = &g_state.m_byModuleData[0][y];
+        for (int x = 0; x < w; ++x, module += QR_MAX_WIDTH) {
+            row = (row << 1) | *module;
         }
+        pending = (pending << w) | row;
+        count += w;
+        while (count >= 8) {
+            count -= 8;
+            *bitmap++ = static_cast<unsigned char>(pending >> count);
+        }
+        pending &= (1ULL << count) - 1;
     }
-    if (filled != 0) {
-        *bitmap = static_cast<unsigned char>(acc << (8 - filled));
+    if (count > 0) {
+        *bitmap = static_cast<unsigned char>(pending << (8 - count));
     }
 }
 
