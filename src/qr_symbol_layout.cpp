@@ -416,88 +416,19 @@ QR_ALWAYS_INLINE static inline int ReadColumns(const ModuleMatrix m, int w, uint
 // Runs: a maximal run of k >= 5 modules scores k - 2, that is one point per
 // window of five equal modules in it plus two per run. d has a bit at every
 // position where five equal modules start; a run's first window is a bit of d
-// whose predecessor is clear.
+// whose predecessor (in dBefore) is clear. A run that would start in the last
+// four positions of a line is too short to have a window.
 QR_ALWAYS_INLINE static inline int RunScore(uint64_t d, uint64_t dBefore) {
     return PopCount(d) + 2 * PopCount(d & ~dBefore);
 }
 
-QR_ALWAYS_INLINE static inline int RunPenaltyColumns(const uint64_t *columns, int w) {
-    const uint64_t pairs = (1ULL << (w - 1)) - 1; // positions that have a next module
-    int score = 0;
-    for (int x = 0; x < w; ++x) {
-        const uint64_t c = columns[x];
-        const uint64_t same = ~(c ^ (c >> 1)) & pairs; // module y equals module y + 1
-        const uint64_t d = same & (same >> 1) & (same >> 2) & (same >> 3);
-        score += RunScore(d, d << 1);
-    }
-    return score;
-}
-
-QR_ALWAYS_INLINE static inline int RunPenaltyRows(const uint64_t *columns, int w) {
-    const uint64_t full = (1ULL << w) - 1;
-    int score = 0;
-    uint64_t previous = 0;
-    for (int x = 0; x + 4 < w; ++x) {
-        const uint64_t d = ~(columns[x] ^ columns[x + 1]) & ~(columns[x + 1] ^ columns[x + 2]) &
-                           ~(columns[x + 2] ^ columns[x + 3]) & ~(columns[x + 3] ^ columns[x + 4]) &
-                           full;
-        score += RunScore(d, previous);
-        previous = d;
-    }
-    return score;
-}
-
-// Blocks: 2 x 2 squares of one colour, one for each set bit.
-QR_ALWAYS_INLINE static inline int BlockPenalty(const uint64_t *columns, int w) {
-    const uint64_t pairs = (1ULL << (w - 1)) - 1;
-    int count = 0;
-    for (int x = 0; x + 1 < w; ++x) {
-        const uint64_t a = columns[x];
-        const uint64_t b = columns[x + 1];
-        const uint64_t block = ~(a ^ b) & ~(a ^ (a >> 1)) & ~(b ^ (b >> 1)) & pairs;
-        count += PopCount(block);
-    }
-    return count * PENALTY_BLOCK;
-}
-
-// Finder-like patterns along one line set l: dark, light, dark x 3, light, dark
-// from position p, light at p - 1 and p + 7, and light at p - 4..p - 2 or at
-// p + 8..p + 10. Shifting in zeros from below and past the end makes every
-// position outside the line light.
-QR_ALWAYS_INLINE static inline int FinderPenaltyColumns(const uint64_t *columns, int w) {
-    const uint64_t starts = (1ULL << (w - 6)) - 1; // p = 0 .. w - 7
-    int score = 0;
-    for (int x = 0; x < w; ++x) {
-        const uint64_t l = columns[x];
-        const uint64_t three = l & (l >> 1) & (l >> 2); // dark at p, p + 1, p + 2
-        const uint64_t match =
-            l & (three >> 2) & (l >> 6) & ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts;
-        if (match == 0) {
-            continue;
-        }
-        const uint64_t lightBefore = ~((l << 2) | (l << 3) | (l << 4));
-        const uint64_t lightAfter = ~((l >> 8) | (l >> 9) | (l >> 10));
-        score += PENALTY_FINDER * PopCount(match & (lightBefore | lightAfter));
-    }
-    return score;
-}
-
-// The same along every row at once: c points at column 0 of a set array with
-// PAD_BEFORE light sets before it and PAD_AFTER after it.
-QR_ALWAYS_INLINE static inline int FinderPenaltyRows(const uint64_t *c, int w) {
-    const uint64_t full = (1ULL << w) - 1;
-    int score = 0;
-    for (int x = 0; x + 6 < w; ++x) {
-        const uint64_t match = c[x] & ~c[x + 1] & c[x + 2] & c[x + 3] & c[x + 4] & ~c[x + 5] &
-                               c[x + 6] & ~c[x - 1] & ~c[x + 7] & full;
-        if (match == 0) {
-            continue;
-        }
-        const uint64_t lightBefore = ~(c[x - 2] | c[x - 3] | c[x - 4]);
-        const uint64_t lightAfter = ~(c[x + 8] | c[x + 9] | c[x + 10]);
-        score += PENALTY_FINDER * PopCount(match & (lightBefore | lightAfter));
-    }
-    return score;
+// Finder-like patterns: dark, light, dark x 3, light, dark from position p,
+// light at p - 1 and p + 7, and light at p - 4..p - 2 or at p + 8..p + 10.
+// `match` holds the positions that pass the first three tests; 40 for each
+// that also has one of the margins.
+QR_ALWAYS_INLINE static inline int FinderScore(uint64_t match, uint64_t lightBefore,
+                                               uint64_t lightAfter) {
+    return PENALTY_FINDER * PopCount(match & (lightBefore | lightAfter));
 }
 
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
@@ -509,17 +440,60 @@ QR_ALWAYS_INLINE static inline int BalancePenalty(int dark, int w) {
 }
 
 // Sum of the four penalty rules over the square; a module is dark when
-// byte & 0x11 is non-zero. Runs and finder-like patterns are scored along every
-// column and every row.
+// byte & 0x11 is non-zero. One pass over the column sets scores everything:
+// along column x by shifts within its set, and along every row at once by
+// combining the sets of columns x, x + 1, ... bit by bit. The sets outside the
+// square are light, as the finder rule counts positions outside a line.
 QR_POPCOUNT_CLONES int CountPenalty(const ModuleMatrix byModuleData) {
     const int w = g_state.m_nSymbleSize;
     uint64_t padded[PAD_BEFORE + QR_MAX_WIDTH + PAD_AFTER] = {};
-    uint64_t *columns = padded + PAD_BEFORE;
-    const int dark = ReadColumns(byModuleData, w, columns);
+    uint64_t *c = padded + PAD_BEFORE;
+    const int dark = ReadColumns(byModuleData, w, c);
 
-    return RunPenaltyColumns(columns, w) + RunPenaltyRows(columns, w) + BlockPenalty(columns, w) +
-           FinderPenaltyColumns(columns, w) + FinderPenaltyRows(columns, w) +
-           BalancePenalty(dark, w);
+    const uint64_t full = (1ULL << w) - 1; // positions 0 .. w - 1 of a line
+    const uint64_t pairs = full >> 1;      // positions that have a next one
+    const uint64_t starts = full >> 6;     // positions where seven modules fit
+    int runs = 0;
+    int blocks = 0;
+    int finders = 0;
+    uint64_t rowWindowsBefore = 0; // rows with five equal modules from column x - 1
+
+    for (int x = 0; x < w; ++x) {
+        const uint64_t l = c[x];
+
+        // Along column x.
+        const uint64_t same = ~(l ^ (l >> 1)) & pairs; // module y equals module y + 1
+        const uint64_t windows = same & (same >> 1) & (same >> 2) & (same >> 3);
+        runs += RunScore(windows, windows << 1);
+        const uint64_t three = l & (l >> 1) & (l >> 2); // dark at p, p + 1, p + 2
+        const uint64_t match =
+            l & (three >> 2) & (l >> 6) & ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts;
+        if (match != 0) {
+            finders += FinderScore(match, ~((l << 2) | (l << 3) | (l << 4)),
+                                   ~((l >> 8) | (l >> 9) | (l >> 10)));
+        }
+
+        // Along every row, from column x.
+        if (x + 1 < w) {
+            const uint64_t r = c[x + 1];
+            blocks += PopCount(~(l ^ r) & same & ~(r ^ (r >> 1)));
+        }
+        if (x + 4 < w) {
+            const uint64_t rowWindows = ~(l ^ c[x + 1]) & ~(c[x + 1] ^ c[x + 2]) &
+                                        ~(c[x + 2] ^ c[x + 3]) & ~(c[x + 3] ^ c[x + 4]) & full;
+            runs += RunScore(rowWindows, rowWindowsBefore);
+            rowWindowsBefore = rowWindows;
+        }
+        if (x + 6 < w) {
+            const uint64_t rowMatch = l & ~c[x + 1] & c[x + 2] & c[x + 3] & c[x + 4] & ~c[x + 5] &
+                                      c[x + 6] & ~c[x - 1] & ~c[x + 7] & full;
+            if (rowMatch != 0) {
+                finders += FinderScore(rowMatch, ~(c[x - 2] | c[x - 3] | c[x - 4]),
+                                       ~(c[x + 8] | c[x + 9] | c[x + 10]));
+            }
+        }
+    }
+    return runs + blocks * PENALTY_BLOCK + finders + BalancePenalty(dark, w);
 }
 
 // Builds the finished symbol: function patterns, codewords, the mask of lowest
