@@ -158,34 +158,31 @@ std::vector<std::vector<bool>> ReadAscii(const std::string &text, bool invert) {
     return rows;
 }
 
-// Reads utf8 output back: every line sets black on white (white on black when
-// inverted), holds one half-block glyph per module column and resets the
-// colours. A glyph paints its part of the cell in the foreground colour.
+// Reads utf8 output back as a terminal shows it: a space fills its cell with
+// the background colour, the lower half block paints the lower half in the
+// foreground colour. Black (16) is dark and white (231) light; inverted,
+// the other way round. Every line resets the colours before its newline.
 std::vector<std::vector<bool>> ReadUtf8(const std::string &text, bool invert) {
-    const std::string prefix = invert ? "\x1b[38;5;231;48;5;16m" : "\x1b[38;5;16;48;5;231m";
-    const std::string suffix = "\x1b[0m";
-    std::vector<std::vector<bool>> rows;
     for (const std::string &line : Lines(text)) {
-        EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << "colours first";
-        EXPECT_GE(line.size(), prefix.size() + suffix.size());
-        EXPECT_EQ(line.compare(line.size() - suffix.size(), suffix.size(), suffix), 0)
+        const std::string reset = "\x1b[0m";
+        EXPECT_TRUE(line.size() >= reset.size() &&
+                    line.compare(line.size() - reset.size(), reset.size(), reset) == 0)
             << "colours reset before the newline";
+    }
+    const int dark = invert ? 231 : 16;
+    const int light = invert ? 16 : 231;
+    auto isDark = [&](int colour) {
+        EXPECT_TRUE(colour == dark || colour == light) << "colour " << colour;
+        return colour == dark;
+    };
+    std::vector<std::vector<bool>> rows;
+    for (const auto &line : rendertest::ReadTerminalText(text)) {
         std::vector<bool> top;
         std::vector<bool> bottom;
-        for (size_t i = prefix.size(); i < line.size() - suffix.size();) {
-            if (line[i] == ' ') {
-                top.push_back(false);
-                bottom.push_back(false);
-                ++i;
-                continue;
-            }
-            const std::string glyph = line.substr(i, 3);
-            i += 3;
-            const bool upper = glyph == "\xe2\x96\x80" || glyph == "\xe2\x96\x88";
-            const bool lower = glyph == "\xe2\x96\x84" || glyph == "\xe2\x96\x88";
-            EXPECT_TRUE(upper || lower) << "unexpected character in a utf8 line";
-            top.push_back(upper);
-            bottom.push_back(lower);
+        for (const rendertest::TerminalCell &cell : line) {
+            EXPECT_TRUE(cell.code == U' ' || cell.code == U'\u2584') << "character " << cell.code;
+            top.push_back(isDark(cell.background));
+            bottom.push_back(isDark(cell.code == U' ' ? cell.background : cell.foreground));
         }
         rows.push_back(top);
         rows.push_back(bottom);

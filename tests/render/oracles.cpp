@@ -105,6 +105,64 @@ GreyImage ReadPbm(const std::string &bytes) {
 
 namespace {
 
+// Applies the parameters of one SGR sequence ("38;5;16") to the pen.
+void SelectGraphicRendition(const std::string &parameters, TerminalCell &pen) {
+    std::vector<int> values;
+    std::istringstream in(parameters);
+    for (std::string value; std::getline(in, value, ';');) {
+        values.push_back(value.empty() ? 0 : std::stoi(value));
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == 0) {
+            pen.foreground = -1;
+            pen.background = -1;
+        } else if ((values[i] == 38 || values[i] == 48) && i + 2 < values.size() &&
+                   values[i + 1] == 5) {
+            (values[i] == 38 ? pen.foreground : pen.background) = values[i + 2];
+            i += 2;
+        } else {
+            ADD_FAILURE() << "unexpected SGR parameter " << values[i];
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::vector<TerminalCell>> ReadTerminalText(const std::string &text) {
+    std::vector<std::vector<TerminalCell>> lines(1);
+    TerminalCell pen{0, -1, -1};
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0x1b) {
+            const size_t end = text.find('m', i);
+            if (text.compare(i, 2, "\x1b[") != 0 || end == std::string::npos ||
+                text.find_first_not_of("0123456789;", i + 2) != end) {
+                ADD_FAILURE() << "escape sequence other than SGR at byte " << i;
+                return {};
+            }
+            SelectGraphicRendition(text.substr(i + 2, end - i - 2), pen);
+            i = end + 1;
+        } else if (byte == '\n') {
+            lines.emplace_back();
+            ++i;
+        } else {
+            const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            char32_t code = length == 1 ? byte : byte & (0x3FU >> (length - 1));
+            for (size_t k = 1; k < length && i + k < text.size(); ++k) {
+                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3FU);
+            }
+            pen.code = code;
+            lines.back().push_back(pen);
+            i += length;
+        }
+    }
+    EXPECT_TRUE(lines.back().empty()) << "the last line must end with a newline";
+    lines.pop_back();
+    return lines;
+}
+
+namespace {
+
 // Drains the child's output descriptors until both reach their end. A
 // pseudo-terminal reports EIO once the child has closed its side.
 void Drain(int outFd, int errFd, ProcessResult &result) {

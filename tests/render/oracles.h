@@ -25,6 +25,19 @@ std::string DecodeWithZxing(const GreyImage &image);
 GreyImage ReadPng(const std::string &bytes);
 GreyImage ReadPbm(const std::string &bytes);
 
+// One character cell of terminal output: the character and its colours as
+// indexes of the 256-colour palette, -1 for the theme's default colour.
+struct TerminalCell {
+    char32_t code;
+    int foreground;
+    int background;
+};
+
+// Reads text as a terminal does: UTF-8 characters, newlines and SGR colour
+// sequences (0, 38;5;n, 48;5;n); anything else is a test failure. Returns the
+// cells line by line; the text must end with a newline.
+std::vector<std::vector<TerminalCell>> ReadTerminalText(const std::string &text);
+
 struct ProcessResult {
     int status = -1; // exit status, or -1 if the process did not exit normally
     std::string out; // standard output (from the terminal when onTerminal)

@@ -1,0 +1,269 @@
+// qr-render as a process: what a user sees on the terminal, in files and in
+// the exit status, for good input and for every kind of bad input.
+#include "oracles.h"
+#include "render.h"
+#include "symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using rendertest::ProcessOptions;
+using rendertest::ProcessResult;
+
+// A fresh working directory per test, removed afterwards.
+class Program : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qr-render-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        bitmap_ = rendertest::EncodeBitmap(rendertest::SymbolCases()[2]);
+    }
+
+    void TearDown() override {
+        for (const std::string &name : Files()) {
+            unlink(Path(name).c_str());
+        }
+        rmdir(directory_.c_str());
+    }
+
+    std::string Path(const std::string &name) const {
+        return directory_ + "/" + name;
+    }
+
+    void WriteFile(const std::string &name, const std::string &content) const {
+        std::ofstream(Path(name), std::ios::binary) << content;
+    }
+
+    std::string ReadFile(const std::string &name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        if (DIR *dir = opendir(directory_.c_str())) {
+            while (const dirent *entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") {
+                    names.insert(name);
+                }
+            }
+            closedir(dir);
+        }
+        return names;
+    }
+
+    ProcessResult Run(std::vector<std::string> args, ProcessOptions options = ProcessOptions()) {
+        args.insert(args.begin(), QR_RENDER_PATH);
+        options.directory = directory_;
+        return rendertest::RunProcess(args, options);
+    }
+
+    std::string directory_;
+    std::string bitmap_; // version 3, as the encoder wrote it
+};
+
+TEST_F(Program, DrawsFileTmpOnATerminalInUtf8) {
+    WriteFile("file.tmp", bitmap_);
+    ProcessOptions onTerminal;
+    onTerminal.onTerminal = true;
+    const ProcessResult run = Run({}, onTerminal);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    qrrender::Symbol symbol;
+    ASSERT_EQ(qrrender::ParseBitmap(bitmap_, symbol), "");
+    EXPECT_EQ(run.out, qrrender::RenderUtf8(symbol, qrrender::Look()));
+}
+
+TEST_F(Program, PassesTheOptionsToTheFormat) {
+    WriteFile("code.bin", bitmap_);
+    qrrender::Symbol symbol;
+    ASSERT_EQ(qrrender::ParseBitmap(bitmap_, symbol), "");
+    qrrender::Look look;
+    look.quietZone = 2;
+    look.scale = 3;
+    look.invert = true;
+
+    const ProcessResult ascii = Run({"-f", "ascii", "-q", "2", "--invert", "code.bin"});
+    EXPECT_EQ(ascii.status, 0) << ascii.err;
+    EXPECT_EQ(ascii.out, qrrender::RenderAscii(symbol, look));
+
+    // An existing file is replaced; the format follows the extension and the
+    // file gets the usual permissions of a new file, not mkstemp's 0600.
+    WriteFile("code.svg", "old");
+    const ProcessResult svg = Run({"--scale=3", "-q2", "-i", "-o", "code.svg", "code.bin"});
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    EXPECT_EQ(svg.out, "");
+    EXPECT_EQ(ReadFile("code.svg"), qrrender::RenderSvg(symbol, look));
+    struct stat info {};
+    ASSERT_EQ(stat(Path("code.svg").c_str(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(Files(), (std::set<std::string>{"code.bin", "code.svg"}));
+}
+
+TEST_F(Program, WritesImagesToATerminalOnlyThroughAFile) {
+    WriteFile("file.tmp", bitmap_);
+    ProcessOptions onTerminal;
+    onTerminal.onTerminal = true;
+    for (const char *format : {"png", "pbm"}) {
+        const ProcessResult refused = Run({"-f", format}, onTerminal);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, std::string("qr-render: not writing ") + format +
+                                   " data to a terminal; give -o PATH or redirect standard "
+                                   "output\n");
+    }
+    const ProcessResult toFile = Run({"-o", "code.png"}, onTerminal);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadFile("code.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+
+    const ProcessResult piped = Run({"-f", "pbm"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.compare(0, 3, "P4\n"), 0);
+}
+
+TEST_F(Program, HelpAndVersionGoToStandardOutput) {
+    const ProcessResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: qr-render [OPTIONS] [FILE]\n", 0), 0U);
+    EXPECT_NE(help.out.find("--quiet-zone"), std::string::npos);
+
+    const ProcessResult version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "qr-render " QR_RENDER_VERSION "\n");
+}
+
+// Every bad input: one message on standard error, a non-zero status, nothing
+// on standard output and no file created, not even a temporary one.
+TEST_F(Program, RefusesBadInputAndWritesNothing) {
+    const std::string usage = "Usage: qr-render [OPTIONS] [FILE]\n"
+                              "Try 'qr-render --help' for more information.\n";
+    const struct {
+        const char *file;    // name of the input written before the run
+        std::string content; // its bytes
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } kCases[] = {
+        {"file.tmp",
+         std::string(55, '\0'),
+         {},
+         1,
+         "qr-render: file.tmp: is 55 bytes; a symbol of version 1 to 8 has 56, 79, 106, 137, "
+         "172, 211, 254 or 301\n"},
+        {"file.tmp", std::string(302, '\0'), {}, 1, "qr-render: file.tmp: is 302 bytes;"},
+        {"file.tmp", "", {}, 1, "qr-render: file.tmp: is 0 bytes;"},
+        {"big.bin",
+         std::string(70000, '\0'),
+         {"big.bin"},
+         1,
+         "qr-render: big.bin: is larger than 64 KiB; a symbol of version 1 to 8 has at most "
+         "301 bytes\n"},
+        {"file.tmp",
+         std::string(105, '\0') + '\x01',
+         {},
+         1,
+         "qr-render: file.tmp: the 7 unused low bits of its last byte are not 0\n"},
+        {"other.bin",
+         std::string(300, '\0') + '\xff',
+         {"other.bin"},
+         1,
+         "qr-render: other.bin: the 7 unused low bits of its last byte are not 0\n"},
+        {nullptr, "", {}, 1, "qr-render: file.tmp: cannot open: No such file or directory\n"},
+        {nullptr, "", {"."}, 1, "qr-render: .: cannot read: Is a directory\n"},
+        {"file.tmp", "valid", {"--bogus"}, 2, "qr-render: unknown option '--bogus'\n" + usage},
+        {"file.tmp",
+         "valid",
+         {"-f", "jpeg"},
+         2,
+         "qr-render: unknown format 'jpeg' (choose utf8, ascii, svg, png or pbm)\n" + usage},
+        {"file.tmp",
+         "valid",
+         {"--scale", "0"},
+         2,
+         "qr-render: option '--scale' takes a whole number from 1 to 100, not '0'\n" + usage},
+        {"file.tmp",
+         "valid",
+         {"--quiet-zone=-4"},
+         2,
+         "qr-render: option '--quiet-zone' takes a whole number from 0 to 100, not '-4'\n" + usage},
+        {"file.tmp",
+         "valid",
+         {"a", "b"},
+         2,
+         "qr-render: only one FILE may be given, not also 'b'\n" + usage},
+        {"file.tmp",
+         "valid",
+         {"--scale"},
+         2,
+         "qr-render: option '--scale' needs a value\n" + usage},
+    };
+    for (const auto &c : kCases) {
+        std::set<std::string> before;
+        if (c.file != nullptr) {
+            WriteFile(c.file, c.content == "valid" ? bitmap_ : c.content);
+            before.insert(c.file);
+        }
+        std::vector<std::string> args = c.args;
+        if (c.args != std::vector<std::string>{"--scale"}) {
+            args.insert(args.begin(), {"-o", "out.svg"});
+        }
+        const ProcessResult run = Run(args);
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0U) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1 - (c.status == 2 ? usage.size() : 0))
+            << "one line of message";
+        EXPECT_EQ(Files(), before);
+        for (const std::string &name : before) {
+            unlink(Path(name).c_str());
+        }
+    }
+}
+
+TEST_F(Program, ReportsFailedWritesAndKeepsTheOldFile) {
+    WriteFile("file.tmp", bitmap_);
+
+    ProcessOptions full;
+    full.stdoutPath = "/dev/full";
+    const ProcessResult toFullDevice = Run({}, full);
+    EXPECT_EQ(toFullDevice.status, 1);
+    EXPECT_EQ(toFullDevice.err,
+              "qr-render: cannot write to standard output: No space left on device\n");
+
+    const ProcessResult noDirectory = Run({"-o", "missing/code.svg"});
+    EXPECT_EQ(noDirectory.status, 1);
+    EXPECT_EQ(noDirectory.err,
+              "qr-render: cannot write missing/code.svg: No such file or directory\n");
+
+    // The file system refuses the write half way: the old picture survives
+    // whole and the temporary file is gone.
+    WriteFile("code.png", "the old picture");
+    ProcessOptions limited;
+    limited.fileSizeLimit = 100;
+    const ProcessResult tooLarge = Run({"-o", "code.png", "--scale", "20"}, limited);
+    EXPECT_EQ(tooLarge.status, 1);
+    EXPECT_EQ(tooLarge.err, "qr-render: cannot write code.png: File too large\n");
+    EXPECT_EQ(ReadFile("code.png"), "the old picture");
+    EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp", "code.png"}));
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include "render.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct SymbolCase {
     int level;
     std::string text;
 };
+
+// Names the case in test failures.
+inline void PrintTo(const SymbolCase &symbolCase, std::ostream *out) {
+    *out << "version " << symbolCase.version << " level " << symbolCase.level;
+}
 
 // Texts in every encoding mode the decoders return unchanged (numeric,
 // alphanumeric, 8-bit with NUL and high bytes), at all four levels.

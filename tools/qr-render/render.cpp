@@ -119,26 +119,34 @@ bool IsBinaryFormat(Format format) {
 std::string RenderUtf8(const Symbol &symbol, const Look &look) {
     // Colour 16 is pure black and 231 pure white in the fixed 6x6x6 cube of
     // the 256-colour palette; themes redefine only the first 16 colours.
-    static const char *const kBlackOnWhite = "\x1b[38;5;16;48;5;231m";
-    static const char *const kWhiteOnBlack = "\x1b[38;5;231;48;5;16m";
-    static const char *const kReset = "\x1b[0m";
-    static const char *const kGlyph[4] = {
-        " ",            // both light
-        "\xe2\x96\x84", // U+2584 lower half block: bottom dark
-        "\xe2\x96\x80", // U+2580 upper half block: top dark
-        "\xe2\x96\x88", // U+2588 full block: both dark
-    };
+    const int dark = look.invert ? 231 : 16;
+    const int light = look.invert ? 16 : 231;
+    static const char *const kLowerHalfBlock = "\xe2\x96\x84"; // U+2584
     const Canvas canvas(symbol, look.quietZone);
     std::string text;
     for (int row = 0; row < canvas.Size(); row += 2) {
-        text += look.invert ? kWhiteOnBlack : kBlackOnWhite;
+        // Colours are sent only when they change; -1 stands for "not set yet".
+        int foreground = -1;
+        int background = -1;
         for (int column = 0; column < canvas.Size(); ++column) {
-            const int top = canvas.IsDark(column, row) ? 2 : 0;
-            const int bottom = canvas.IsDark(column, row + 1) ? 1 : 0;
-            text += kGlyph[top | bottom];
+            const int top = canvas.IsDark(column, row) ? dark : light;
+            const int bottom = canvas.IsDark(column, row + 1) ? dark : light;
+            std::string change;
+            if (background != top) {
+                background = top;
+                change += "48;5;" + std::to_string(top);
+            }
+            if (bottom != top && foreground != bottom) {
+                foreground = bottom;
+                change +=
+                    (change.empty() ? "" : ";") + std::string("38;5;") + std::to_string(bottom);
+            }
+            if (!change.empty()) {
+                text += "\x1b[" + change + 'm';
+            }
+            text += bottom != top ? kLowerHalfBlock : " ";
         }
-        text += kReset;
-        text += '\n';
+        text += "\x1b[0m\n";
     }
     return text;
 }

@@ -56,14 +56,16 @@ bool IsBinaryFormat(Format format);
 
 // Each renderer returns the complete file content.
 //
-// utf8: two module rows per text line with the half blocks U+2580, U+2584 and
-// U+2588. A terminal draws a glyph in its foreground colour on its background
-// colour, and themes disagree on which of the two is dark. So every line sets
-// both colours explicitly (256-colour black on white, which themes do not
-// remap) and resets them before its newline: the symbol reads the same on a
-// dark and a light theme. The glyphs cover the dark modules, so a terminal
-// that drops the colours still shows a correct symbol on a light theme.
-// `invert` swaps the two colours.
+// utf8: two module rows per text line. A terminal draws a glyph in its
+// foreground colour over its background colour, and themes disagree on which
+// of the two is dark, so every cell sets its colours explicitly: 256-colour
+// black and white, which themes do not remap. The background is the colour of
+// the upper module, and the lower module is either the same (a space, which
+// fills the whole cell) or drawn in the foreground colour as the lower half
+// block U+2584. Terminals that draw that glyph from a font whose block does
+// not reach the top of the line still show the right colour there, since it
+// is the background. Each line resets the colours before its newline.
+// `invert` swaps black and white.
 std::string RenderUtf8(const Symbol &symbol, const Look &look);
 // ascii: one text line per module row, "##" for a dark module and two spaces
 // for a light one; a terminal cell is about twice as tall as it is wide, so
