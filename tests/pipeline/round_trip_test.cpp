@@ -2,6 +2,8 @@
 // exact input bytes by two independent decoders, zbar and zxing-cpp.
 #include "decoders.h"
 #include "pipeline_helpers.h"
+#include "qr_encode_internal.h"
+#include "symbol_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,32 @@ namespace {
 
 const char *const kLevelNames[4] = {"L", "M", "Q", "H"};
 
+// Checks what the decoders cannot see, since they correct errors: that the
+// symbol's function patterns, format and version information are exact, and
+// that its codewords are the encoder's data codewords in correctly
+// interleaved Reed-Solomon blocks without a single error.
+void ExpectExactSymbol(int level, int version, const Encoding &e) {
+    const SymbolReading reading = ReadSymbol(e.bitmap.data(), e.width);
+    ASSERT_EQ(reading.problem, "");
+    EXPECT_EQ(reading.level, level);
+    const qrenc::BlockGroup &g1 = qrenc::QR_VersonInfo[version].blockGroup1[level];
+    const qrenc::BlockGroup &g2 = qrenc::QR_VersonInfo[version].blockGroup2[level];
+    const std::vector<Block> blocks = Deinterleave(reading.codewords, g1.ncBlocks, g1.ncBlockData,
+                                                   g2.ncBlocks, g1.ncBlockWords - g1.ncBlockData);
+    std::vector<uint8_t> data;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        EXPECT_TRUE(IsReedSolomonCodeword(blocks[b])) << "block " << b;
+        data.insert(data.end(), blocks[b].data.begin(), blocks[b].data.end());
+    }
+    const int cap = qrenc::QR_VersonInfo[version].ncDataWords[level];
+    EXPECT_EQ(data, std::vector<uint8_t>(qrenc::g_state.m_byDataCodeWord,
+                                         qrenc::g_state.m_byDataCodeWord + cap));
+}
+
 // Encodes `text` (its exact bytes) and checks the symbol: the width of the
-// version announced, the bits past the symbol clear, and both decoders
-// returning exactly the input. Returns the version in use, or 0 on failure.
+// version announced, the bits past the symbol clear, an exact layout, and
+// both decoders returning exactly the input. Returns the version in use, or 0
+// on failure.
 int ExpectRoundTrip(int level, int requested, const std::string &text) {
     SCOPED_TRACE(testing::Message() << "level " << kLevelNames[level] << ", requested version "
                                     << requested << ", text " << Printable(text));
@@ -34,9 +59,11 @@ int ExpectRoundTrip(int level, int requested, const std::string &text) {
     for (int i = modules / 8 + 1; i < QR_OUTPUT_BYTES; ++i) {
         EXPECT_EQ(e.bitmap[i], 0) << "byte " << i << " past the symbol";
     }
+    ExpectExactSymbol(level, version, e);
     const Decoded d = DecodeBitmap(e.bitmap.data(), e.width);
     EXPECT_EQ(d.zbar, std::vector<std::string>{text}) << "zbar";
     EXPECT_EQ(d.zxing, std::vector<std::string>{text}) << "zxing";
+    EXPECT_EQ(d.zxingLevels, std::vector<std::string>{kLevelNames[level]}) << "zxing";
     return version;
 }
 

@@ -27,11 +27,20 @@ std::vector<std::string> DecodeZbar(const uint8_t *grey, int w, int h);
 // byte pairs, exactly as they were encoded.
 std::vector<std::string> DecodeZxing(const uint8_t *grey, int w, int h);
 
+// A symbol found by zxing-cpp: its raw bytes and the error correction level
+// read from its format information ("L", "M", "Q" or "H").
+struct ZxingSymbol {
+    std::string bytes;
+    std::string ecLevel;
+};
+std::vector<ZxingSymbol> DecodeZxingSymbols(const uint8_t *grey, int w, int h);
+
 // Both decoders' findings for one packed bitmap, rendered with a 4-module
 // quiet zone at 4 pixels per module.
 struct Decoded {
     std::vector<std::string> zbar;
     std::vector<std::string> zxing;
+    std::vector<std::string> zxingLevels; // level of each zxing finding
 };
 Decoded DecodeBitmap(const unsigned char *bitmap, int width);
 

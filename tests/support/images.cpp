@@ -2,6 +2,7 @@
 #include "decoders.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace qrtest {
 
@@ -31,7 +32,13 @@ std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quie
 Decoded DecodeBitmap(const unsigned char *bitmap, int width) {
     int side = 0;
     const std::vector<uint8_t> image = RenderGrey(bitmap, width, 4, 4, &side);
-    return {DecodeZbar(image.data(), side, side), DecodeZxing(image.data(), side, side)};
+    Decoded d;
+    d.zbar = DecodeZbar(image.data(), side, side);
+    for (ZxingSymbol &s : DecodeZxingSymbols(image.data(), side, side)) {
+        d.zxing.push_back(std::move(s.bytes));
+        d.zxingLevels.push_back(std::move(s.ecLevel));
+    }
+    return d;
 }
 
 std::string Printable(const std::string &text) {
