@@ -23,7 +23,7 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends \
         cmake make g++ clang libclang-rt-dev pkg-config \
         libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev \
-        libpng-dev librsvg2-bin ca-certificates >/dev/null
+        libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin >/dev/null
 fi
 
 run_suite() { # <build dir> <cmake options...>
