@@ -64,3 +64,30 @@ TEST(Min, ReturnsTheSmaller) {
 }
 
 } // namespace
+
+// EncodeData packs the finished square a row at a time; it must set exactly the
+// bits that the plain form, one putBitToPos per module of a cleared bitmap,
+// sets. Checked on real encodings of every version and level.
+TEST(Packing, EqualsOnePutBitToPosPerModule) {
+    testing::internal::CaptureStdout();
+    for (int version = 1; version <= QR_MAX_VERSION; ++version) {
+        for (int level = LEVEL_L; level <= LEVEL_H; ++level) {
+            SCOPED_TRACE(testing::Message() << "version " << version << " level " << level);
+            const char text[] = "Qr 42"; // small enough for version 1 at level H
+            Bitmap packed{};
+            const int w = EncodeData(level, version, text, 0, packed.data());
+            ASSERT_EQ(w, 4 * version + 17);
+
+            Bitmap reference{};
+            for (int x = 0; x < w; ++x) {
+                for (int y = 0; y < w; ++y) {
+                    qrenc::putBitToPos(static_cast<unsigned int>(w * y + x + 1),
+                                       qrenc::g_state.m_byModuleData[x][y] != 0 ? 1 : 0,
+                                       reference.data());
+                }
+            }
+            EXPECT_EQ(packed, reference);
+        }
+    }
+    testing::internal::GetCapturedStdout();
+}
