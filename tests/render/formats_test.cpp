@@ -74,9 +74,9 @@ TEST(ParseBitmap, RefusesWhatTheEncoderCannotHaveWritten) {
 
 void ExpectDecodes(const GreyImage &image, const std::string &text, const std::string &what) {
     ASSERT_GT(image.width, 0) << what;
-    const std::vector<std::string> zbar = rendertest::DecodeWithZbar(image);
-    EXPECT_EQ(zbar, std::vector<std::string>{text}) << what << " (zbar)";
-    EXPECT_EQ(rendertest::DecodeWithZxing(image), text) << what << " (zxing-cpp)";
+    const qrtest::Decoded decoded = rendertest::Decode(image);
+    EXPECT_EQ(decoded.zbar, std::vector<std::string>{text}) << what << " (zbar)";
+    EXPECT_EQ(decoded.zxing, std::vector<std::string>{text}) << what << " (zxing-cpp)";
 }
 
 class EveryVersion : public ::testing::TestWithParam<SymbolCase> {};

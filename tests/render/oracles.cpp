@@ -1,38 +1,21 @@
-// oracles.cpp - zxing-cpp, image readers and child processes for the render
-// tests. zbar lives in zbar_oracle.cpp: its C++ wrappers clash with macros of
-// zxing-cpp in one translation unit.
+// oracles.cpp - image readers, the SVG rasteriser, terminal text and the
+// pseudo-terminal for the render tests.
 #include "oracles.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "process.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <poll.h>
+#include <cctype>
 #include <pty.h>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace rendertest {
 
-std::string DecodeWithZxing(const GreyImage &image) {
-    const ZXing::ImageView view(image.pixels.data(), image.width, image.height,
-                                ZXing::ImageFormat::Lum);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) {
-        return "";
-    }
-    const ZXing::ByteArray &bytes = result.bytes();
-    return std::string(bytes.begin(), bytes.end());
+qrtest::Decoded Decode(const GreyImage &image) {
+    return qrtest::DecodeGrey(image.pixels.data(), image.width, image.height);
 }
 
 GreyImage ReadPng(const std::string &bytes) {
@@ -161,131 +144,21 @@ std::vector<std::vector<TerminalCell>> ReadTerminalText(const std::string &text)
     return lines;
 }
 
-namespace {
-
-// Drains the child's output descriptors until both reach their end. A
-// pseudo-terminal reports EIO once the child has closed its side.
-void Drain(int outFd, int errFd, ProcessResult &result) {
-    struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string *sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) {
-                continue;
-            }
-            char buffer[4096];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-}
-
-} // namespace
-
-ProcessResult RunProcess(const std::vector<std::string> &argv, const ProcessOptions &options) {
-    ProcessResult result;
-    std::vector<char *> args;
-    for (const std::string &arg : argv) {
-        args.push_back(const_cast<char *>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-
-    int outPipe[2] = {-1, -1};
-    int errPipe[2];
-    if (pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return result;
-    }
-    if (options.onTerminal) {
-        // A raw terminal passes the bytes through unchanged (no "\n" to
-        // "\r\n"), and isatty() is true on it.
-        struct termios raw {};
-        cfmakeraw(&raw);
-        if (openpty(&outPipe[0], &outPipe[1], nullptr, &raw, nullptr) != 0) {
-            ADD_FAILURE() << "openpty failed";
-            return result;
-        }
-    } else if (options.stdoutPath.empty() && pipe(outPipe) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return result;
-    }
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, STDIN_FILENO);
-        if (!options.stdoutPath.empty()) {
-            const int fd = open(options.stdoutPath.c_str(), O_WRONLY);
-            dup2(fd, STDOUT_FILENO);
-        } else {
-            dup2(outPipe[1], STDOUT_FILENO);
-        }
-        dup2(errPipe[1], STDERR_FILENO);
-        for (int fd : {devNull, outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-            if (fd > STDERR_FILENO) {
-                close(fd);
-            }
-        }
-        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-            _exit(126);
-        }
-        if (options.fileSizeLimit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            const struct rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
-                                         static_cast<rlim_t>(options.fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    if (outPipe[1] >= 0) {
-        close(outPipe[1]);
-    }
-    close(errPipe[1]);
-    if (outPipe[0] >= 0) {
-        Drain(outPipe[0], errPipe[0], result);
-    } else {
-        Drain(open("/dev/null", O_RDONLY), errPipe[0], result);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+int OpenRawTerminal(int fds[2]) {
+    struct termios raw {};
+    cfmakeraw(&raw);
+    return openpty(&fds[0], &fds[1], nullptr, &raw, nullptr);
 }
 
 std::string RasteriseSvg(const std::string &svg) {
-    char directory[] = "/tmp/qr-render-svg-XXXXXX";
-    if (mkdtemp(directory) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-        return "";
-    }
-    const std::string svgPath = std::string(directory) + "/in.svg";
-    const std::string pngPath = std::string(directory) + "/out.png";
-    std::ofstream(svgPath, std::ios::binary) << svg;
-    const ProcessResult run =
-        RunProcess({RSVG_CONVERT_PATH, "--format=png", "--output=" + pngPath, svgPath});
+    const qrtest::TempDir directory;
+    const std::string svgPath = directory.path() + "/in.svg";
+    const std::string pngPath = directory.path() + "/out.png";
+    qrtest::WriteFile(svgPath, svg);
+    const qrtest::ProcessResult run =
+        qrtest::RunProcess(RSVG_CONVERT_PATH, {"--format=png", "--output=" + pngPath, svgPath});
     EXPECT_EQ(run.status, 0) << "rsvg-convert: " << run.err;
-    std::ifstream png(pngPath, std::ios::binary);
-    std::ostringstream content;
-    content << png.rdbuf();
-    unlink(svgPath.c_str());
-    unlink(pngPath.c_str());
-    rmdir(directory);
-    return content.str();
+    return qrtest::FileExists(pngPath) ? qrtest::ReadFile(pngPath) : "";
 }
 
 } // namespace rendertest

@@ -1,7 +1,11 @@
-// oracles.h - independent readers for the render tests: two QR Code decoders
-// (zbar and zxing-cpp), image file readers and child processes.
+// oracles.h - independent readers for the render tests: image file readers,
+// an SVG rasteriser and a terminal's reading of text. The QR Code decoders and
+// the child processes come from the shared test support (decoders.h,
+// process.h).
 #ifndef QR_RENDER_TEST_ORACLES_H
 #define QR_RENDER_TEST_ORACLES_H
+
+#include "decoders.h"
 
 #include <string>
 #include <vector>
@@ -15,10 +19,8 @@ struct GreyImage {
     std::vector<unsigned char> pixels;
 };
 
-// The bytes of every QR Code symbol zbar finds, unconverted (binary mode).
-std::vector<std::string> DecodeWithZbar(const GreyImage &image);
-// The bytes of the symbol zxing-cpp finds, or "" when it finds none.
-std::string DecodeWithZxing(const GreyImage &image);
+// What zbar and zxing-cpp find in the image.
+qrtest::Decoded Decode(const GreyImage &image);
 
 // Decodes PNG (any bit depth and colour type, reduced to 8-bit grey) and
 // binary PBM (P4). Failures are reported as gtest failures and an empty image.
@@ -38,23 +40,10 @@ struct TerminalCell {
 // cells line by line; the text must end with a newline.
 std::vector<std::vector<TerminalCell>> ReadTerminalText(const std::string &text);
 
-struct ProcessResult {
-    int status = -1; // exit status, or -1 if the process did not exit normally
-    std::string out; // standard output (from the terminal when onTerminal)
-    std::string err;
-};
-
-struct ProcessOptions {
-    std::string directory;   // working directory; empty keeps the current one
-    bool onTerminal = false; // standard output is a pseudo-terminal
-    std::string stdoutPath;  // standard output opened from this path instead
-    long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
-};
-
-// Runs `argv` (argv[0] is the program path) with standard input from
-// /dev/null and collects its output.
-ProcessResult RunProcess(const std::vector<std::string> &argv,
-                         const ProcessOptions &options = ProcessOptions());
+// For qrtest::ProcessOptions::openStdout: a pseudo-terminal in raw mode, so
+// that isatty() is true in the child and its bytes pass unchanged (no "\n" to
+// "\r\n").
+int OpenRawTerminal(int fds[2]);
 
 // Rasterises an SVG document with rsvg-convert into PNG bytes.
 std::string RasteriseSvg(const std::string &svg);

@@ -1,15 +1,13 @@
 // qr-render as a process: what a user sees on the terminal, in files and in
 // the exit status, for good input and for every kind of bad input.
 #include "oracles.h"
+#include "process.h"
 #include "render.h"
 #include "symbols.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,69 +15,47 @@
 
 namespace {
 
-using rendertest::ProcessOptions;
-using rendertest::ProcessResult;
+using qrtest::ProcessOptions;
+using qrtest::ProcessResult;
 
 // A fresh working directory per test, removed afterwards.
 class Program : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qr-render-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
         bitmap_ = rendertest::EncodeBitmap(rendertest::SymbolCases()[2]);
     }
 
-    void TearDown() override {
-        for (const std::string &name : Files()) {
-            unlink(Path(name).c_str());
-        }
-        rmdir(directory_.c_str());
-    }
-
     std::string Path(const std::string &name) const {
-        return directory_ + "/" + name;
+        return directory_.path() + "/" + name;
     }
 
     void WriteFile(const std::string &name, const std::string &content) const {
-        std::ofstream(Path(name), std::ios::binary) << content;
+        qrtest::WriteFile(Path(name), content);
     }
 
     std::string ReadFile(const std::string &name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
+        return qrtest::ReadFile(Path(name));
     }
 
     std::set<std::string> Files() const {
-        std::set<std::string> names;
-        if (DIR *dir = opendir(directory_.c_str())) {
-            while (const dirent *entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") {
-                    names.insert(name);
-                }
-            }
-            closedir(dir);
-        }
-        return names;
+        const std::vector<std::string> names = qrtest::ListDir(directory_.path());
+        return std::set<std::string>(names.begin(), names.end());
     }
 
-    ProcessResult Run(std::vector<std::string> args, ProcessOptions options = ProcessOptions()) {
-        args.insert(args.begin(), QR_RENDER_PATH);
-        options.directory = directory_;
-        return rendertest::RunProcess(args, options);
+    ProcessResult Run(const std::vector<std::string> &args,
+                      ProcessOptions options = ProcessOptions()) {
+        options.cwd = directory_.path();
+        return qrtest::RunProcess(QR_RENDER_PATH, args, options);
     }
 
-    std::string directory_;
+    qrtest::TempDir directory_;
     std::string bitmap_; // version 3, as the encoder wrote it
 };
 
 TEST_F(Program, DrawsFileTmpOnATerminalInUtf8) {
     WriteFile("file.tmp", bitmap_);
     ProcessOptions onTerminal;
-    onTerminal.onTerminal = true;
+    onTerminal.openStdout = rendertest::OpenRawTerminal;
     const ProcessResult run = Run({}, onTerminal);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -119,7 +95,7 @@ TEST_F(Program, PassesTheOptionsToTheFormat) {
 TEST_F(Program, WritesImagesToATerminalOnlyThroughAFile) {
     WriteFile("file.tmp", bitmap_);
     ProcessOptions onTerminal;
-    onTerminal.onTerminal = true;
+    onTerminal.openStdout = rendertest::OpenRawTerminal;
     for (const char *format : {"png", "pbm"}) {
         const ProcessResult refused = Run({"-f", format}, onTerminal);
         EXPECT_EQ(refused.status, 1);
@@ -258,7 +234,7 @@ TEST_F(Program, ReportsFailedWritesAndKeepsTheOldFile) {
     // whole and the temporary file is gone.
     WriteFile("code.png", "the old picture");
     ProcessOptions limited;
-    limited.fileSizeLimit = 100;
+    limited.inChild = [] { qrtest::LimitFileSize(100); };
     const ProcessResult tooLarge = Run({"-o", "code.png", "--scale", "20"}, limited);
     EXPECT_EQ(tooLarge.status, 1);
     EXPECT_EQ(tooLarge.err, "qr-render: cannot write code.png: File too large\n");

@@ -140,10 +140,9 @@ void ExpectScansOnEveryTheme(FT_Face face, const std::string &terminal) {
         for (const Theme &theme : kThemes) {
             SCOPED_TRACE(terminal + ", " + theme.name + " theme, version " +
                          std::to_string(symbolCase.version));
-            const GreyImage screen = Screen(face, theme).Show(text, 2);
-            EXPECT_EQ(rendertest::DecodeWithZbar(screen),
-                      std::vector<std::string>{symbolCase.text});
-            EXPECT_EQ(rendertest::DecodeWithZxing(screen), symbolCase.text);
+            const qrtest::Decoded decoded = rendertest::Decode(Screen(face, theme).Show(text, 2));
+            EXPECT_EQ(decoded.zbar, std::vector<std::string>{symbolCase.text}) << "zbar";
+            EXPECT_EQ(decoded.zxing, std::vector<std::string>{symbolCase.text}) << "zxing-cpp";
         }
     }
 }

@@ -1,5 +1,4 @@
 // zxing-cpp as a test oracle.
-#define ZX_USE_UTF8 1 // the 1.4 headers warn unless the UTF-8 text interface is chosen
 
 #include "decoders.h"
 

@@ -35,13 +35,16 @@ struct ZxingSymbol {
 };
 std::vector<ZxingSymbol> DecodeZxingSymbols(const uint8_t *grey, int w, int h);
 
-// Both decoders' findings for one packed bitmap, rendered with a 4-module
-// quiet zone at 4 pixels per module.
+// Both decoders' findings in one picture.
 struct Decoded {
     std::vector<std::string> zbar;
     std::vector<std::string> zxing;
     std::vector<std::string> zxingLevels; // level of each zxing finding
 };
+// In a w x h grey image.
+Decoded DecodeGrey(const uint8_t *grey, int w, int h);
+// In a packed bitmap, rendered with a 4-module quiet zone at 4 pixels per
+// module.
 Decoded DecodeBitmap(const unsigned char *bitmap, int width);
 
 // Writes `text` as a quoted C string literal with non-printable bytes as hex

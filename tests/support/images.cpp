@@ -29,16 +29,20 @@ std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quie
     return image;
 }
 
-Decoded DecodeBitmap(const unsigned char *bitmap, int width) {
-    int side = 0;
-    const std::vector<uint8_t> image = RenderGrey(bitmap, width, 4, 4, &side);
+Decoded DecodeGrey(const uint8_t *grey, int w, int h) {
     Decoded d;
-    d.zbar = DecodeZbar(image.data(), side, side);
-    for (ZxingSymbol &s : DecodeZxingSymbols(image.data(), side, side)) {
+    d.zbar = DecodeZbar(grey, w, h);
+    for (ZxingSymbol &s : DecodeZxingSymbols(grey, w, h)) {
         d.zxing.push_back(std::move(s.bytes));
         d.zxingLevels.push_back(std::move(s.ecLevel));
     }
     return d;
+}
+
+Decoded DecodeBitmap(const unsigned char *bitmap, int width) {
+    int side = 0;
+    const std::vector<uint8_t> image = RenderGrey(bitmap, width, 4, 4, &side);
+    return DecodeGrey(image.data(), side, side);
 }
 
 std::string Printable(const std::string &text) {

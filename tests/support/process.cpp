@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,8 +96,8 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     // report on them.
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0) {
-        throw SystemError("pipe");
+    if ((options.openStdout ? options.openStdout(outPipe) : pipe(outPipe)) != 0) {
+        throw SystemError("opening the standard output channel");
     }
     if (pipe(errPipe) != 0) {
         close(outPipe[0]);
@@ -174,6 +176,14 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+void LimitFileSize(unsigned long bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        _exit(125);
+    }
 }
 
 TempDir::TempDir() {

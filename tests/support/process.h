@@ -31,6 +31,13 @@ struct ProcessOptions {
     std::string cwd;               // working directory of the child; empty: inherit
     std::string stdoutPath;        // file opened as the child's stdout; empty: captured
     std::function<void()> inChild; // run in the child between fork and exec
+    // Opens the channel that captures the child's standard output, in place of
+    // pipe(2) and with its contract: fds[0] is read here, fds[1] becomes the
+    // child's stdout, 0 on success. A pseudo-terminal fits: its EIO once the
+    // child has exited ends the output like an end of file. (The initializer
+    // keeps brace lists of the first three fields free of missing-field
+    // warnings.)
+    std::function<int(int fds[2])> openStdout = nullptr;
 };
 
 struct ProcessResult {
@@ -43,6 +50,12 @@ struct ProcessResult {
 // /dev/null. Throws std::runtime_error when the child cannot be started.
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          const ProcessOptions &options = {});
+
+// For ProcessOptions::inChild: caps the size of the files the child writes
+// at `bytes` and ignores SIGXFSZ, so that a write past the cap fails with
+// EFBIG, as on a full disk, instead of killing the child. Exits with status
+// 125 when the cap cannot be set.
+void LimitFileSize(unsigned long bytes);
 
 // A fresh directory under $TMPDIR (or /tmp), removed with its content by the
 // destructor.
