@@ -51,7 +51,7 @@ constexpr int PENALTY_BLOCK = 3;    // each 2 x 2 block of one colour
 constexpr int PENALTY_FINDER = 40;  // each finder-like pattern
 constexpr int PENALTY_BALANCE = 10; // each 5 % step away from half dark
 
-static inline unsigned char FunctionByte(bool dark) {
+static constexpr unsigned char FunctionByte(bool dark) {
     return dark ? FUNCTION_DARK : FUNCTION_LIGHT;
 }
 
@@ -69,7 +69,7 @@ template <int N> static constexpr PatternColumns<N> ToColumns(const unsigned cha
     PatternColumns<N> c{};
     for (int j = 0; j < N; ++j) {
         for (int i = 0; i < N; ++i) {
-            c.col[j][i] = ((byPattern[i] >> (N - 1 - j)) & 1) ? FUNCTION_DARK : FUNCTION_LIGHT;
+            c.col[j][i] = FunctionByte((byPattern[i] >> (N - 1 - j)) & 1);
         }
     }
     return c;
@@ -352,13 +352,14 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData) {
         7 * QR_MAX_WIDTH + 8, 5 * QR_MAX_WIDTH + 8, 4 * QR_MAX_WIDTH + 8, 3 * QR_MAX_WIDTH + 8,
         2 * QR_MAX_WIDTH + 8, 1 * QR_MAX_WIDTH + 8, 0 * QR_MAX_WIDTH + 8};
     unsigned char *modules = &byModuleData[0][0];
-    // The second copy: bits 0 to 7 leftward along row 8 from column w - 1,
-    // bits 8 to 14 down column 8 from row w - 7.
+    // Each bit goes to both copies. In the second copy, bits 0 to 7 run
+    // leftward along row 8 from column w - 1 ...
     for (int k = 0; k < 8; ++k) {
         const unsigned char module = FunctionByte((word >> k) & 1);
         modules[kFirst[k]] = module;
         byModuleData[w - 1 - k][8] = module;
     }
+    // ... and bits 8 to 14 down column 8 from row w - 7.
     for (int k = 8; k < 15; ++k) {
         const unsigned char module = FunctionByte((word >> k) & 1);
         modules[kFirst[k]] = module;
