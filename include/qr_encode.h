@@ -1,7 +1,19 @@
 /*
- * qr_encode.h - QR Code (ISO/IEC 18004, model 2) encoder, versions 1 to 8.
+ * qr_encode.h - QR Code (ISO/IEC 18004, model 2) encoder.
  *
- * Contract:
+ * Two entry points share one pipeline (segmentation, version, padding, error
+ * correction, layout, mask, packing):
+ *
+ * qr_encode: versions 1 to 40, every level, the caller's buffers.
+ *   - Reentrant: all state lives in the caller's workspace (any alignment); it
+ *     writes no global or static variable, never allocates, never recurses and
+ *     writes to no stream. Threads may encode at once, each with its own
+ *     workspace.
+ *   - It reads exactly `length` bytes of the text and writes only inside the
+ *     workspace and the bitmap it is given.
+ *   - Returns the symbol width, or a QR_ERROR_* code with the whole bitmap 0.
+ *
+ * EncodeData: versions 1 to 8, the fixed interface of the qr program.
  *   - EncodeData turns one text, taken as raw bytes without any character set
  *     conversion, into one QR Code symbol at the requested error correction
  *     level and packs it into the caller's bitmap of QR_OUTPUT_BYTES bytes.
@@ -21,13 +33,15 @@
 #ifndef QR_ENCODE_H
 #define QR_ENCODE_H
 
+#include <stddef.h>
+
 /* Error correction levels: the level index of EncodeData. */
 #define LEVEL_L 0
 #define LEVEL_M 1
 #define LEVEL_Q 2
 #define LEVEL_H 3
 
-/* Limits of the encoder. */
+/* Limits of EncodeData. */
 #define QR_MAX_VERSION 8       /* largest version */
 #define QR_MAX_WIDTH 49        /* 4 * QR_MAX_VERSION + 17 modules */
 #define QR_MAX_DATA_BYTES 2956 /* data bit stream bytes and segment entries */
@@ -47,6 +61,68 @@ extern "C" {
  */
 int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
                unsigned char *QR_m_data);
+
+/* ------------------------------------------------------------------------ */
+/* The full-range interface                                                  */
+/* ------------------------------------------------------------------------ */
+
+#define QR_VERSION_MAX_FULL 40
+#define QR_WIDTH_OF(version) (4 * (version) + 17)
+#define QR_BITMAP_BYTES(version) ((QR_WIDTH_OF(version) * QR_WIDTH_OF(version) + 7) / 8)
+
+/* Workspace for symbols up to max_version (1 to 40): the module matrix, the
+   data and final codewords, the penalty's column sets, and alignment slack.
+   QR_WORKSPACE_BYTES(8) is 3,771 and QR_WORKSPACE_BYTES(40) is 44,171. */
+#define QR_WORKSPACE_BYTES(max_version)                                                    \
+    (QR_WIDTH_OF(max_version) * QR_WIDTH_OF(max_version) + 2 * QR_BITMAP_BYTES(max_version) + \
+     160 + 8 * (QR_WIDTH_OF(max_version) + 24) * ((QR_WIDTH_OF(max_version) + 63) / 64) + 24)
+
+#define QR_MASK_AUTO (-1)
+#define QR_KANJI_SHIFT_JIS 0 /* byte pairs that are Shift JIS Kanji go to Kanji mode */
+#define QR_KANJI_OFF 1       /* never Kanji mode: such bytes go to byte mode */
+#define QR_ECI_NONE (-1)
+#define QR_ECI_UTF8 26
+
+#define QR_ERROR_ARGUMENT (-1) /* a level, version range, mask, ECI or pointer outside its range */
+#define QR_ERROR_TOO_LONG (-2) /* the text does not fit max_version at the level */
+#define QR_ERROR_BUFFER (-3)   /* workspace or bitmap smaller than needed */
+
+typedef struct qr_options {
+    int level;       /* LEVEL_L .. LEVEL_H */
+    int min_version; /* 1 .. 40 */
+    int max_version; /* min_version .. 40 */
+    int mask;        /* QR_MASK_AUTO or 0 .. 7 */
+    int kanji;       /* QR_KANJI_SHIFT_JIS or QR_KANJI_OFF */
+    int eci;         /* QR_ECI_NONE or an ECI assignment number 0 .. 999999, written first */
+    int boost_level; /* non-zero: raise the level as far as the chosen version allows */
+} qr_options;
+
+typedef struct qr_symbol_info {
+    int version, width, level, mask, data_bits; /* data_bits: length of the data bit stream */
+} qr_symbol_info;
+
+/* Level M, versions 1..40, mask auto, Kanji off, no ECI, no boost. */
+void qr_options_init(qr_options *options);
+
+/* Bytes of workspace that qr_encode needs for max_version (1 to 40), or 0. */
+size_t qr_workspace_bytes(int max_version);
+
+/* Encodes `length` bytes of `text` (any bytes, NUL included) into the smallest
+   version from min_version to max_version that holds it at the level, with the
+   shortest segmentation. Returns the width, or a QR_ERROR_*. The symbol is
+   packed into `bitmap` exactly as EncodeData packs it (module (x, y) is bit
+   y * width + x from the most significant bit of byte 0); the bytes of
+   `bitmap` after the symbol, up to bitmap_bytes, are set to 0.
+   workspace_bytes must be at least QR_WORKSPACE_BYTES(max_version) and
+   bitmap_bytes at least QR_BITMAP_BYTES of the version chosen
+   (QR_BITMAP_BYTES(max_version) is always enough). `info` may be NULL. */
+int qr_encode(const qr_options *options, const void *text, size_t length, void *workspace,
+              size_t workspace_bytes, unsigned char *bitmap, size_t bitmap_bytes,
+              qr_symbol_info *info);
+
+/* 1 when module (x, y) of a packed symbol of the given width is dark, else 0
+   (also for coordinates outside the symbol). */
+int qr_module_at(const unsigned char *bitmap, int width, int x, int y);
 
 #ifdef __cplusplus
 }
