@@ -187,8 +187,10 @@ const char *UsageLine() {
 
 const char *HelpText() {
     return "Usage: qr-render [OPTIONS] [FILE]\n"
-           "Draws the QR Code symbol that qr wrote to FILE (default: file.tmp) as a\n"
-           "terminal picture, text, SVG, PNG or PBM.\n"
+           "Draws the QR Code symbol that qr wrote to FILE (default: file.tmp; - reads\n"
+           "standard input), or that qr-encode -t bitmap wrote, as a terminal picture,\n"
+           "text, SVG, PNG or PBM. The size of the packed bitmap tells the version (1 to\n"
+           "40).\n"
            "\n"
            "Options:\n"
            "  -f, --format FORMAT   utf8    half blocks in black on white, for a terminal\n"

@@ -42,13 +42,22 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
+// Standard input stays open: it belongs to the caller.
+void CloseInput(int fd) {
+    if (fd != STDIN_FILENO) {
+        close(fd);
+    }
+}
+
 } // namespace
 
 std::string ReadInputFile(const std::string &path, std::string &bytes) {
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = STDIN_FILENO;
+    if (path != "-") {
+        do {
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0) {
         return "cannot open: " + Reason();
     }
@@ -61,7 +70,7 @@ std::string ReadInputFile(const std::string &path, std::string &bytes) {
                 continue;
             }
             const std::string reason = Reason();
-            close(fd);
+            CloseInput(fd);
             return "cannot read: " + reason;
         }
         if (n == 0) {
@@ -69,11 +78,11 @@ std::string ReadInputFile(const std::string &path, std::string &bytes) {
         }
         content.append(buffer, static_cast<size_t>(n));
         if (content.size() > kReadLimit) {
-            close(fd);
-            return "is larger than 64 KiB; a symbol of version 1 to 8 has at most 301 bytes";
+            CloseInput(fd);
+            return "is larger than 64 KiB; a symbol of version 1 to 40 has at most 3917 bytes";
         }
     }
-    close(fd);
+    CloseInput(fd);
     bytes = std::move(content);
     return "";
 }

@@ -10,8 +10,8 @@ namespace qrrender {
 // Each function returns an empty string on success, otherwise one line saying
 // what failed and why (strerror), without the program name.
 
-// Reads the whole file. Refuses files larger than 64 KiB without reading them
-// to the end: no symbol is near that size, and FILE could be a device that
+// Reads the whole file; the path "-" stands for standard input. Refuses files larger than 64 KiB
+// without reading them to the end: no symbol is near that size, and FILE could be a device that
 // never ends.
 std::string ReadInputFile(const std::string &path, std::string &bytes);
 

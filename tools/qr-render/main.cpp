@@ -52,7 +52,8 @@ int Run(int argc, char **argv) {
         problem = ParseBitmap(bytes, symbol);
     }
     if (!problem.empty()) {
-        return Fail(commandLine.input + ": " + problem);
+        return Fail((commandLine.input == "-" ? "standard input" : commandLine.input) + ": " +
+                    problem);
     }
 
     const std::string picture = Render(commandLine.format, symbol, commandLine.look);

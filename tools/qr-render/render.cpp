@@ -8,7 +8,7 @@ namespace qrrender {
 namespace {
 
 constexpr int kMinVersion = 1;
-constexpr int kMaxVersion = 8;
+constexpr int kMaxVersion = 40;
 
 int WidthOfVersion(int version) {
     return 4 * version + 17;
@@ -57,7 +57,8 @@ std::string ParseBitmap(const std::string &bytes, Symbol &symbol) {
     }
     if (width == 0) {
         return "is " + std::to_string(bytes.size()) +
-               " bytes; a symbol of version 1 to 8 has 56, 79, 106, 137, 172, 211, 254 or 301";
+               " bytes; a symbol of version 1 to 40 has 56, 79, 106, ... or 3917 (W * W / 8 "
+               "rounded up, for its width W = 4 * version + 17)";
     }
     // W is odd, so W * W leaves one module in the last byte, in its most
     // significant bit; the encoder clears the rest.

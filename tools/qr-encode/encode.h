@@ -1,0 +1,31 @@
+// encode.h - the symbol for a prepared text, and what the user reads when
+// there is none.
+#ifndef QR_ENCODE_TOOL_ENCODE_H
+#define QR_ENCODE_TOOL_ENCODE_H
+
+#include "options.h"
+#include "text.h"
+
+#include <string>
+
+namespace qrencode {
+
+struct Encoded {
+    int width = 0;
+    int version = 0;
+    int level = 0;
+    std::string bitmap; // packed, exactly ceil(width * width / 8) bytes
+};
+
+// Encodes with the options' level, smallest version, mask and boost, and the
+// text's Kanji setting and ECI. Returns "" on success, otherwise one line for
+// the user: for a text too long, its size, the level, what version 40 holds
+// at that level and, when one would fit, the highest lower level.
+std::string EncodeText(const Options &options, const PreparedText &text, Encoded &encoded);
+
+// The picture (or the packed bitmap) that the options' type asks for.
+std::string RenderOutput(const Options &options, const Encoded &encoded);
+
+} // namespace qrencode
+
+#endif // QR_ENCODE_TOOL_ENCODE_H

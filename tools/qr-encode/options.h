@@ -1,0 +1,49 @@
+// options.h - the command line of qr-encode.
+#ifndef QR_ENCODE_TOOL_OPTIONS_H
+#define QR_ENCODE_TOOL_OPTIONS_H
+
+#include "render.h"
+
+#include <string>
+#include <vector>
+
+namespace qrencode {
+
+// What qr-encode writes: a picture in one of qr-render's formats, or the
+// packed bitmap itself (the form of file.tmp, for any version).
+enum class OutputType { kUtf8, kAscii, kSvg, kPng, kPbm, kBitmap };
+
+struct Options {
+    enum class Action { kEncode, kHelp, kVersion };
+    Action action = Action::kEncode;
+    int level = 1;      // LEVEL_L .. LEVEL_H; M by default
+    bool boost = true;  // raise the level as far as the version allows
+    int minVersion = 1; // smallest version, 1 .. 40
+    int mask = -1;      // -1: chosen by penalty, else 0 .. 7
+    OutputType type = OutputType::kUtf8;
+    std::string output;  // empty: standard output
+    qrrender::Look look; // margin (quiet zone), scale, invert
+    bool eci = false;    // mark the character set with an ECI
+    bool stripNewline = false;
+    bool textGiven = false; // false: read standard input
+    std::string text;       // TEXT as given on the command line
+};
+
+// Parses the arguments after the program name. Returns an empty string on
+// success, otherwise the problem as one line. TEXT "-" stands for standard
+// input. Without -t the extension of -o PATH chooses the type (.svg, .png,
+// .pbm, .txt for ascii); every other case is utf8.
+std::string ParseOptions(const std::vector<std::string> &args, Options &options);
+
+bool ParseOutputType(const std::string &name, OutputType &type);
+const char *OutputTypeName(OutputType type);
+// png, pbm and bitmap are binary data, never written to a terminal.
+bool IsBinaryType(OutputType type);
+
+// The one-line synopsis and the full --help text, both ending in a newline.
+const char *UsageLine();
+const char *HelpText();
+
+} // namespace qrencode
+
+#endif // QR_ENCODE_TOOL_OPTIONS_H

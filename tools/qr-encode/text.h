@@ -1,0 +1,43 @@
+// text.h - turning the text a user typed into the bytes and modes that make a
+// reader show the same characters.
+#ifndef QR_ENCODE_TOOL_TEXT_H
+#define QR_ENCODE_TOOL_TEXT_H
+
+#include <string>
+
+namespace qrencode {
+
+// How the typed text is put into the symbol.
+enum class TextForm {
+    kUtf8,     // UTF-8 bytes in byte mode (ASCII-only texts included)
+    kShiftJis, // converted to Shift JIS, Kanji characters in Kanji mode
+    kRawBytes, // not UTF-8: the bytes as they are
+};
+
+struct PreparedText {
+    TextForm form = TextForm::kUtf8;
+    std::string bytes; // what the symbol holds
+    int kanji = 1;     // QR_KANJI_SHIFT_JIS or QR_KANJI_OFF
+    int eci = -1;      // QR_ECI_NONE or the ECI assignment number written first
+};
+
+// ECI assignment number of Shift JIS (ISO/IEC 18004 names the ECI registry;
+// 26 is UTF-8).
+constexpr int kEciShiftJis = 20;
+
+// True when `text` is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing above U+10FFFF.
+bool IsUtf8(const std::string &text);
+
+// Chooses the form (markEci: the user asked for --eci):
+//  - not UTF-8: the bytes as they are, Kanji mode off; no ECI, since no
+//    character set describes them;
+//  - UTF-8 whose characters all exist in Shift JIS as double-byte characters
+//    and that a reader cannot misread once converted (see text.cpp): Shift
+//    JIS with Kanji mode, ECI 20 when marked;
+//  - any other UTF-8: the UTF-8 bytes, Kanji mode off, ECI 26 when marked.
+PreparedText PrepareText(const std::string &typed, bool markEci);
+
+} // namespace qrencode
+
+#endif // QR_ENCODE_TOOL_TEXT_H
