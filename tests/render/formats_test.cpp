@@ -1,6 +1,7 @@
 // The bitmap reader and every output format, checked against two independent
 // QR Code decoders and by reading the text formats back module by module.
 #include "oracles.h"
+#include "qr_encode.h"
 #include "render.h"
 #include "symbols.h"
 
@@ -22,8 +23,8 @@ TEST(ParseBitmap, SizeDecidesTheWidth) {
     const struct {
         size_t bytes;
         int width;
-    } kSizes[] = {{56, 21},  {79, 25},  {106, 29}, {137, 33},
-                  {172, 37}, {211, 41}, {254, 45}, {301, 49}};
+    } kSizes[] = {{56, 21},  {79, 25},  {106, 29}, {137, 33},  {172, 37},   {211, 41},  {254, 45},
+                  {301, 49}, {352, 53}, {407, 57}, {1177, 97}, {2081, 129}, {3917, 177}};
     for (const auto &size : kSizes) {
         Symbol symbol;
         EXPECT_EQ(qrrender::ParseBitmap(std::string(size.bytes, '\0'), symbol), "");
@@ -54,10 +55,14 @@ TEST(ParseBitmap, RefusesWhatTheEncoderCannotHaveWritten) {
         std::string bytes;
         const char *problem;
     } kBad[] = {
-        {"", "is 0 bytes; a symbol of version 1 to 8 has 56, 79, 106, 137, 172, 211, 254 or 301"},
+        {"", "is 0 bytes; a symbol of version 1 to 40 has 56, 79, 106, ... or 3917 (W * W / 8 "
+             "rounded up, for its width W = 4 * version + 17)"},
         {std::string(55, '\0'), "is 55 bytes;"},
         {std::string(57, '\0'), "is 57 bytes;"},
         {std::string(302, '\0'), "is 302 bytes;"},
+        {std::string(351, '\0'), "is 351 bytes;"},
+        {std::string(3916, '\0'), "is 3916 bytes;"},
+        {std::string(3918, '\0'), "is 3918 bytes;"},
         {std::string(55, '\0') + '\x01', "the 7 unused low bits of its last byte are not 0"},
         {std::string(300, '\xff') + '\xc0', "the 7 unused low bits of its last byte are not 0"},
     };
@@ -112,6 +117,34 @@ TEST_P(EveryVersion, ImagesDecodeWithBothDecoders) {
         EXPECT_EQ(fromSvg.width, pixels);
         EXPECT_EQ(fromSvg.pixels, fromPng.pixels) << "crisp edges on whole pixels: no blur";
         ExpectDecodes(fromSvg, symbolCase.text, "svg " + what);
+    }
+}
+
+// Versions 9 to 40 come from qr_encode (qr-encode -t bitmap writes them); the
+// size of the packed bitmap alone tells the reader the version.
+TEST(LargerVersions, PngOfEveryVersionDecodesWithBothDecoders) {
+    std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL));
+    std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(QR_VERSION_MAX_FULL));
+    for (int version = 9; version <= QR_VERSION_MAX_FULL; ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        const std::string text = "https://example.org/version/" + std::to_string(version);
+        qr_options options;
+        qr_options_init(&options);
+        options.level = version % 4;
+        options.min_version = version;
+        options.max_version = version;
+        const int width = qr_encode(&options, text.data(), text.size(), workspace.data(),
+                                    workspace.size(), bitmap.data(), bitmap.size(), nullptr);
+        ASSERT_EQ(width, 4 * version + 17);
+        const std::string packed(reinterpret_cast<const char *>(bitmap.data()),
+                                 QR_BITMAP_BYTES(version));
+        Symbol symbol;
+        ASSERT_EQ(qrrender::ParseBitmap(packed, symbol), "");
+        EXPECT_EQ(symbol.width, width);
+        EXPECT_EQ(qrrender::PackBitmap(symbol), packed);
+        Look look;
+        look.scale = 3;
+        ExpectDecodes(rendertest::ReadPng(qrrender::RenderPng(symbol, look)), text, "png");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -114,6 +115,37 @@ TEST_F(Program, WritesImagesToATerminalOnlyThroughAFile) {
     EXPECT_EQ(piped.out.compare(0, 3, "P4\n"), 0);
 }
 
+// FILE "-" is standard input, so that qr-encode -t bitmap can feed a pipe.
+TEST_F(Program, ReadsStandardInputForDash) {
+    WriteFile("piped.bin", bitmap_);
+    WriteFile("empty.bin", "");
+    qrrender::Symbol symbol;
+    ASSERT_EQ(qrrender::ParseBitmap(bitmap_, symbol), "");
+    const struct {
+        const char *input;
+        int status;
+        std::string out;
+        std::string err;
+    } kCases[] = {
+        {"piped.bin", 0, qrrender::RenderAscii(symbol, qrrender::Look()), ""},
+        {"empty.bin", 1, "", "qr-render: standard input: is 0 bytes; a symbol of version 1 to"},
+    };
+    for (const auto &c : kCases) {
+        ProcessOptions fromFile;
+        const std::string input = Path(c.input);
+        fromFile.inChild = [input] {
+            const int fd = open(input.c_str(), O_RDONLY);
+            if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) {
+                _exit(125);
+            }
+        };
+        const ProcessResult run = Run({"-f", "ascii", "-"}, fromFile);
+        EXPECT_EQ(run.status, c.status) << c.input;
+        EXPECT_EQ(run.out, c.out) << c.input;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0U) << run.err;
+    }
+}
+
 TEST_F(Program, HelpAndVersionGoToStandardOutput) {
     const ProcessResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -142,16 +174,16 @@ TEST_F(Program, RefusesBadInputAndWritesNothing) {
          std::string(55, '\0'),
          {},
          1,
-         "qr-render: file.tmp: is 55 bytes; a symbol of version 1 to 8 has 56, 79, 106, 137, "
-         "172, 211, 254 or 301\n"},
+         "qr-render: file.tmp: is 55 bytes; a symbol of version 1 to 40 has 56, 79, 106, ... or "
+         "3917 (W * W / 8 rounded up, for its width W = 4 * version + 17)\n"},
         {"file.tmp", std::string(302, '\0'), {}, 1, "qr-render: file.tmp: is 302 bytes;"},
         {"file.tmp", "", {}, 1, "qr-render: file.tmp: is 0 bytes;"},
         {"big.bin",
          std::string(70000, '\0'),
          {"big.bin"},
          1,
-         "qr-render: big.bin: is larger than 64 KiB; a symbol of version 1 to 8 has at most "
-         "301 bytes\n"},
+         "qr-render: big.bin: is larger than 64 KiB; a symbol of version 1 to 40 has at most "
+         "3917 bytes\n"},
         {"file.tmp",
          std::string(105, '\0') + '\x01',
          {},

@@ -32,6 +32,10 @@ std::vector<std::string> DecodeZxing(const uint8_t *grey, int w, int h);
 struct ZxingSymbol {
     std::string bytes;
     std::string ecLevel;
+    // The content as characters, in UTF-8: decoded in the character set that
+    // an ECI names, Shift JIS for Kanji mode, otherwise zxing-cpp's guess, as
+    // an application shows it.
+    std::string text;
 };
 std::vector<ZxingSymbol> DecodeZxingSymbols(const uint8_t *grey, int w, int h);
 
@@ -40,6 +44,7 @@ struct Decoded {
     std::vector<std::string> zbar;
     std::vector<std::string> zxing;
     std::vector<std::string> zxingLevels; // level of each zxing finding
+    std::vector<std::string> zxingTexts;  // text of each zxing finding
 };
 // In a w x h grey image.
 Decoded DecodeGrey(const uint8_t *grey, int w, int h);

@@ -35,6 +35,7 @@ Decoded DecodeGrey(const uint8_t *grey, int w, int h) {
     for (ZxingSymbol &s : DecodeZxingSymbols(grey, w, h)) {
         d.zxing.push_back(std::move(s.bytes));
         d.zxingLevels.push_back(std::move(s.ecLevel));
+        d.zxingTexts.push_back(std::move(s.text));
     }
     return d;
 }

@@ -1,0 +1,293 @@
+// The options of qr-encode, parsed without running the program.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using qrencode::Options;
+using qrencode::OutputType;
+
+TEST(Options, AcceptsEverySpellingOfTheOptions) {
+    const struct {
+        std::vector<std::string> args;
+        int level;
+        bool boost;
+        int minVersion;
+        int mask;
+        OutputType type;
+        std::string output;
+        int margin;
+        int scale;
+        bool invert;
+        bool eci;
+        bool strip;
+        bool textGiven;
+        std::string text;
+    } kCases[] = {
+        {{}, 1, true, 1, -1, OutputType::kUtf8, "", 4, 8, false, false, false, false, ""},
+        {{"hello"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kUtf8,
+         "",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "hello"},
+        {{"-"}, 1, true, 1, -1, OutputType::kUtf8, "", 4, 8, false, false, false, false, ""},
+        {{"-l", "H", "-v", "40", "--mask", "7", "x"},
+         3,
+         true,
+         40,
+         7,
+         OutputType::kUtf8,
+         "",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"--level=q", "--symbol-version=1", "--mask=0", "--no-boost", "x"},
+         2,
+         false,
+         1,
+         0,
+         OutputType::kUtf8,
+         "",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"-lL", "-v2", "-tascii", "-s1", "-m0", "x"},
+         0,
+         true,
+         2,
+         -1,
+         OutputType::kAscii,
+         "",
+         0,
+         1,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"--type", "bitmap", "--scale", "100", "--margin", "100", "--invert", "--eci", "-n"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kBitmap,
+         "",
+         100,
+         100,
+         true,
+         true,
+         true,
+         false,
+         ""},
+        {{"--strip-newline", "--", "-n"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kUtf8,
+         "",
+         4,
+         8,
+         false,
+         false,
+         true,
+         true,
+         "-n"},
+        {{"--", "-"}, 1, true, 1, -1, OutputType::kUtf8, "", 4, 8, false, false, false, true, "-"},
+        // Without -t the extension of -o picks the type; -t wins over it.
+        {{"-o", "a.svg", "x"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kSvg,
+         "a.svg",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"--output=a.png", "x"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kPng,
+         "a.png",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"-oa.pbm", "x"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kPbm,
+         "a.pbm",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"-o", "a.txt", "x"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kAscii,
+         "a.txt",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"-o", "a", "x"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kUtf8,
+         "a",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        {{"-t", "svg", "-o", "a.png", "x"},
+         1,
+         true,
+         1,
+         -1,
+         OutputType::kSvg,
+         "a.png",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+        // The last of repeated options counts.
+        {{"-l", "L", "-l", "h", "-t", "png", "-t", "pbm", "x"},
+         3,
+         true,
+         1,
+         -1,
+         OutputType::kPbm,
+         "",
+         4,
+         8,
+         false,
+         false,
+         false,
+         true,
+         "x"},
+    };
+    for (const auto &c : kCases) {
+        Options parsed;
+        ASSERT_EQ(qrencode::ParseOptions(c.args, parsed), "") << ::testing::PrintToString(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(parsed.action, Options::Action::kEncode);
+        EXPECT_EQ(parsed.level, c.level);
+        EXPECT_EQ(parsed.boost, c.boost);
+        EXPECT_EQ(parsed.minVersion, c.minVersion);
+        EXPECT_EQ(parsed.mask, c.mask);
+        EXPECT_EQ(parsed.type, c.type);
+        EXPECT_EQ(parsed.output, c.output);
+        EXPECT_EQ(parsed.look.quietZone, c.margin);
+        EXPECT_EQ(parsed.look.scale, c.scale);
+        EXPECT_EQ(parsed.look.invert, c.invert);
+        EXPECT_EQ(parsed.eci, c.eci);
+        EXPECT_EQ(parsed.stripNewline, c.strip);
+        EXPECT_EQ(parsed.textGiven, c.textGiven);
+        EXPECT_EQ(parsed.text, c.text);
+    }
+}
+
+TEST(Options, HelpWinsOverVersion) {
+    const struct {
+        std::vector<std::string> args;
+        Options::Action action;
+    } kCases[] = {
+        {{"-h"}, Options::Action::kHelp},
+        {{"--version"}, Options::Action::kVersion},
+        {{"-V", "--help"}, Options::Action::kHelp},
+        {{"--help", "-V", "text"}, Options::Action::kHelp},
+    };
+    for (const auto &c : kCases) {
+        Options parsed;
+        ASSERT_EQ(qrencode::ParseOptions(c.args, parsed), "");
+        EXPECT_EQ(parsed.action, c.action) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(Options, NamesTheProblemAndLeavesTheOptionsAlone) {
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } kCases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-l", "X"}, "option '-l' takes a level L, M, Q or H, not 'X'"},
+        {{"--level=LM"}, "option '--level' takes a level L, M, Q or H, not 'LM'"},
+        {{"-v", "0"}, "option '-v' takes a whole number from 1 to 40, not '0'"},
+        {{"-v41"}, "option '-v' takes a whole number from 1 to 40, not '41'"},
+        {{"--mask", "8"}, "option '--mask' takes a whole number from 0 to 7, not '8'"},
+        {{"--mask=-1"}, "option '--mask' takes a whole number from 0 to 7, not '-1'"},
+        {{"-t", "jpeg"}, "unknown type 'jpeg' (choose utf8, ascii, svg, png, pbm or bitmap)"},
+        {{"-s", "0"}, "option '-s' takes a whole number from 1 to 100, not '0'"},
+        {{"--scale= 3"}, "option '--scale' takes a whole number from 1 to 100, not ' 3'"},
+        {{"-m", "101"}, "option '-m' takes a whole number from 0 to 100, not '101'"},
+        {{"-o", ""}, "option '-o' needs a path"},
+        {{"--eci=26"}, "option '--eci' takes no value"},
+        {{"--level"}, "option '--level' needs a value"},
+        {{"one", "two"},
+         "only one TEXT may be given, not also 'two' (quote a text that holds "
+         "spaces)"},
+        {{"-", "two"},
+         "only one TEXT may be given, not also 'two' (quote a text that holds "
+         "spaces)"},
+    };
+    for (const auto &c : kCases) {
+        Options parsed;
+        parsed.level = 3;
+        EXPECT_EQ(qrencode::ParseOptions(c.args, parsed), c.problem)
+            << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.level, 3);
+    }
+}
+
+} // namespace

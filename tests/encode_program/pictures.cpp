@@ -1,0 +1,121 @@
+// pictures.cpp - output types back to grey images.
+#include "pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace encodetest {
+
+namespace {
+
+constexpr int kPixelsPerModule = 4;
+
+// Rows of module colours (true dark) as a grey image.
+rendertest::GreyImage FromModules(const std::vector<std::vector<bool>> &rows) {
+    rendertest::GreyImage image;
+    if (rows.empty()) {
+        ADD_FAILURE() << "no picture";
+        return image;
+    }
+    image.width = static_cast<int>(rows[0].size()) * kPixelsPerModule;
+    image.height = static_cast<int>(rows.size()) * kPixelsPerModule;
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 255);
+    for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
+        const std::vector<bool> &row = rows[y / kPixelsPerModule];
+        EXPECT_EQ(row.size(), rows[0].size()) << "ragged picture";
+        for (size_t x = 0;
+             x < static_cast<size_t>(image.width) && x / kPixelsPerModule < row.size(); ++x) {
+            if (row[x / kPixelsPerModule]) {
+                image.pixels[y * static_cast<size_t>(image.width) + x] = 0;
+            }
+        }
+    }
+    return image;
+}
+
+// A terminal's view of utf8 output: the background colour fills the cell, a
+// lower half block paints its lower half in the foreground colour; 16 is
+// black and 231 white.
+std::vector<std::vector<bool>> ReadUtf8(const std::string &text) {
+    std::vector<std::vector<bool>> rows;
+    for (const auto &line : rendertest::ReadTerminalText(text)) {
+        std::vector<bool> top;
+        std::vector<bool> bottom;
+        for (const rendertest::TerminalCell &cell : line) {
+            EXPECT_TRUE(cell.code == U' ' || cell.code == U'\u2584');
+            top.push_back(cell.background == 16);
+            bottom.push_back((cell.code == U' ' ? cell.background : cell.foreground) == 16);
+        }
+        rows.push_back(top);
+        rows.push_back(bottom);
+    }
+    return rows;
+}
+
+// "##" is a dark module, two spaces a light one.
+std::vector<std::vector<bool>> ReadAscii(const std::string &text) {
+    std::vector<std::vector<bool>> rows(1);
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '\n') {
+            rows.emplace_back();
+            ++i;
+            continue;
+        }
+        const std::string cell = text.substr(i, 2);
+        EXPECT_TRUE(cell == "##" || cell == "  ") << "'" << cell << "'";
+        rows.back().push_back(cell == "##");
+        i += 2;
+    }
+    EXPECT_TRUE(rows.back().empty()) << "the last line must end with a newline";
+    rows.pop_back();
+    return rows;
+}
+
+} // namespace
+
+int WidthOfBitmap(size_t bytes) {
+    for (int version = 1; version <= 40; ++version) {
+        const size_t width = 4 * static_cast<size_t>(version) + 17;
+        if ((width * width + 7) / 8 == bytes) {
+            return static_cast<int>(width);
+        }
+    }
+    return 0;
+}
+
+rendertest::GreyImage ToImage(const std::string &type, const std::string &content) {
+    if (type == "utf8") {
+        return FromModules(ReadUtf8(content));
+    }
+    if (type == "ascii") {
+        return FromModules(ReadAscii(content));
+    }
+    if (type == "svg") {
+        return rendertest::ReadPng(rendertest::RasteriseSvg(content));
+    }
+    if (type == "png") {
+        return rendertest::ReadPng(content);
+    }
+    if (type == "pbm") {
+        return rendertest::ReadPbm(content);
+    }
+    if (type == "bitmap") {
+        const int width = WidthOfBitmap(content.size());
+        if (width == 0) {
+            ADD_FAILURE() << content.size() << " bytes is no packed symbol";
+            return rendertest::GreyImage();
+        }
+        rendertest::GreyImage image;
+        int side = 0;
+        image.pixels = qrtest::RenderGrey(reinterpret_cast<const unsigned char *>(content.data()),
+                                          width, 4, kPixelsPerModule, &side);
+        image.width = side;
+        image.height = side;
+        return image;
+    }
+    ADD_FAILURE() << "unknown type " << type;
+    return rendertest::GreyImage();
+}
+
+} // namespace encodetest

@@ -1,0 +1,24 @@
+// pictures.h - every output type of qr-encode turned back into a grey image,
+// by readers that share no code with the renderer: libpng, a PBM reader,
+// rsvg-convert, and a terminal's reading of the text formats.
+#ifndef QR_ENCODE_PROGRAM_TEST_PICTURES_H
+#define QR_ENCODE_PROGRAM_TEST_PICTURES_H
+
+#include "oracles.h"
+
+#include <string>
+
+namespace encodetest {
+
+// The picture in `content`, of qr-encode type `type` ("utf8", "ascii",
+// "svg", "png", "pbm" or "bitmap"). The text formats become one module per
+// 4 x 4 pixels; the bitmap gets a 4-module quiet zone. Failures are test
+// failures and an empty image.
+rendertest::GreyImage ToImage(const std::string &type, const std::string &content);
+
+// The width of the symbol in a packed bitmap of `bytes` bytes, or 0.
+int WidthOfBitmap(size_t bytes);
+
+} // namespace encodetest
+
+#endif // QR_ENCODE_PROGRAM_TEST_PICTURES_H
