@@ -1,0 +1,15 @@
+# Renders one manual page as man does and fails on any warning.
+# Expects PAGE, and MAN (man-db's man) or GROFF.
+cmake_minimum_required(VERSION 3.25)
+if(MAN)
+  set(command ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 ${MAN} --warnings -l ${PAGE})
+else()
+  set(command ${GROFF} -ww -z -Tutf8 -man ${PAGE})
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "${PAGE} (${rc}):\n${err}")
+endif()
+if(MAN AND NOT out MATCHES "NAME.*SYNOPSIS.*DESCRIPTION.*EXIT STATUS.*SEE ALSO")
+  message(FATAL_ERROR "${PAGE} lacks a section:\n${out}")
+endif()
