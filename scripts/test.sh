@@ -23,7 +23,8 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends \
         cmake make g++ clang libclang-rt-dev pkg-config \
         libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev \
-        libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin >/dev/null
+        libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin \
+        man-db groff-base dpkg-dev >/dev/null
 fi
 
 run_suite() { # <build dir> <cmake options...>
@@ -41,6 +42,9 @@ run_suite() { # <build dir> <cmake options...>
 
 run_suite build-test
 run_suite build-asan -DQR_SANITIZE=ON -DQR_BUILD_BENCHMARKS=OFF
+
+step "Debian package: build, install, use, remove"
+bash scripts/package_test.sh build-package
 
 step "fuzz EncodeData for ${FUZZ_SECONDS} s"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
