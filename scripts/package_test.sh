@@ -36,8 +36,8 @@ trap cleanup EXIT
 
 dpkg -i "$deb" >/dev/null
 for path in /usr/bin/qr /usr/bin/qr-render /usr/bin/qr-encode /usr/include/qr_encode.h \
-    /usr/share/man/man1/qr-encode.1.gz /usr/share/man/man1/qr-render.1.gz \
-    /usr/share/man/man1/qr.1.gz; do
+    /usr/share/man/man1/qr-encode.1 /usr/share/man/man1/qr-render.1 \
+    /usr/share/man/man1/qr.1; do
     [ -e "$path" ] || { echo "not installed: $path" >&2; exit 1; }
 done
 ls /usr/lib/*/libqr_encode.a /usr/lib/*/pkgconfig/qr_encode.pc \
