@@ -15,7 +15,8 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(path bin/qr include/qr_encode.h)
+foreach(path bin/qr bin/qr-render bin/qr-encode include/qr_encode.h share/man/man1/qr.1
+             share/man/man1/qr-render.1 share/man/man1/qr-encode.1)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
