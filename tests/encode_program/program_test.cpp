@@ -110,6 +110,26 @@ TEST_F(Program, ReadsAllOfStandardInput) {
     }
 }
 
+TEST_F(Program, RefusesInputThatCannotBeRead) {
+    const std::string endless((1 << 20) + 1, 'x');
+    const ProcessResult tooMuch = Run({"-o", "code.png"}, &endless);
+    EXPECT_EQ(tooMuch.status, 2);
+    EXPECT_EQ(tooMuch.err, "qr-encode: text too long: standard input holds more than 1048576 "
+                           "bytes, and no symbol holds more than 7089\n");
+
+    ProcessOptions fromDirectory;
+    fromDirectory.inChild = [] {
+        const int fd = open(".", O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) {
+            _exit(125);
+        }
+    };
+    const ProcessResult unreadable = Run({"-o", "code.png"}, nullptr, fromDirectory);
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err, "qr-encode: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
 TEST_F(Program, AnArgumentIsTakenWithoutReadingStandardInput) {
     const std::string input = "from the pipe";
     const ProcessResult run = Run({"-t", "svg", "from the argument"}, &input);
