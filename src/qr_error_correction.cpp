@@ -1,6 +1,9 @@
-// Error correction: GF(256) tables, the generator polynomials and the
-// Reed-Solomon remainder of one block (ISO/IEC 18004 7.5.2, Annex A).
+// Error correction: GF(256) tables, the generator polynomials, the
+// Reed-Solomon remainder of one block (ISO/IEC 18004 7.5.2, Annex A), and the
+// split into blocks with the interleaving of their codewords (7.6).
 #include "qr_encode_internal.h"
+
+#include <cstring>
 
 namespace qrenc {
 
@@ -253,6 +256,38 @@ void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWo
         for (; j < last; ++j) {
             lpbyRSWork[j] = lpbyRSWork[j + 1];
         }
+    }
+}
+
+// Block b takes the next D1 (group 1) or D2 = D1 + 1 (group 2) data codewords.
+// Data codeword j of block b goes to j * S + b while j < D1; the extra last
+// codeword of a group-2 block follows all the others, in block order. Every
+// block of a level has the same number E of error correction codewords;
+// codeword j of block b goes to cap + j * S + b.
+void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char *data,
+                         unsigned char *out, unsigned char *rsWork) {
+    const BlockGroup &g1 = row.blockGroup1[level];
+    const BlockGroup &g2 = row.blockGroup2[level];
+    const int blocks = g1.ncBlocks + g2.ncBlocks;
+    const int cap = row.ncDataWords[level];
+    int src = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const bool inGroup2 = b >= g1.ncBlocks;
+        const BlockGroup &g = inGroup2 ? g2 : g1;
+        const int d = g.ncBlockData;
+        const int e = g.ncBlockWords - g.ncBlockData;
+        for (int j = 0; j < d; ++j) {
+            const int dst =
+                j < g1.ncBlockData ? j * blocks + b : blocks * g1.ncBlockData + (b - g1.ncBlocks);
+            out[dst] = data[src + j];
+        }
+        memset(rsWork, 0, QR_MAX_BLOCK_BYTES);
+        memcpy(rsWork, data + src, static_cast<size_t>(d));
+        GetRSCodeWord(rsWork, d, e);
+        for (int j = 0; j < e; ++j) {
+            out[cap + j * blocks + b] = rsWork[j];
+        }
+        src += d;
     }
 }
 
