@@ -107,13 +107,15 @@ TEST(PrepareText, ChoosesShiftJisOnlyWhereNoReaderCanMisreadIt) {
 
 // Every double-byte character of Shift JIS that glibc knows, typed as UTF-8,
 // encoded the way qr-encode encodes it and read by zxing-cpp: the text must
-// come back as typed. This is where the Shift JIS tables of glibc and of a
-// reader would show any disagreement.
+// come back as typed. All of them take Shift JIS and Kanji mode except the
+// seven whose codes the JIS X 0208 table and Windows code page 932 map to
+// different characters (zxing-cpp, for one, reads 0x817C as U+FF0D, where
+// glibc has U+2212); those stay UTF-8.
 TEST(PrepareText, EveryShiftJisCharacterComesBackAsTyped) {
     iconv_t converter = iconv_open("UTF-8", "SHIFT_JIS");
     ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
     std::vector<std::string> characters;
-    for (int lead = 0x81; lead <= 0xEF; ++lead) {
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead > 0x9F && lead < 0xE0) {
             continue;
         }
@@ -134,43 +136,63 @@ TEST(PrepareText, EveryShiftJisCharacterComesBackAsTyped) {
         }
     }
     iconv_close(converter);
-    ASSERT_GT(characters.size(), 6800U) << "JIS X 0208 has 6,879 characters";
+    EXPECT_EQ(characters.size(), 6879U) << "the characters of JIS X 0208";
+
+    std::vector<std::string> chunks(1);
+    std::vector<std::string> stayUtf8;
+    for (const std::string &character : characters) {
+        if (qrencode::PrepareText(character, false).form == TextForm::kShiftJis) {
+            if (chunks.back().size() >= 3000) {
+                chunks.emplace_back();
+            }
+            chunks.back() += character;
+        } else {
+            stayUtf8.push_back(character);
+            chunks.push_back(character); // alone, and through UTF-8
+            chunks.emplace_back();
+        }
+    }
+    EXPECT_EQ(stayUtf8, (std::vector<std::string>{"＼", "〜", "‖", "−", "¢", "£", "¬"}));
 
     qrencode::Options options;
     options.level = LEVEL_L;
-    std::vector<std::string> misread;
-    size_t taken = 0;
-    for (size_t first = 0; first < characters.size(); first += 1000) {
-        std::string typed;
-        for (size_t k = first; k < characters.size() && k < first + 1000; ++k) {
-            typed += characters[k];
-        }
-        const PreparedText prepared = qrencode::PrepareText(typed, false);
-        if (prepared.form != TextForm::kShiftJis) {
-            // Some character is refused: encode the others one by one below.
-            ADD_FAILURE() << "a run of Shift JIS characters was not converted, from "
-                          << characters[first];
+    for (const std::string &typed : chunks) {
+        if (typed.empty()) {
             continue;
         }
+        const PreparedText prepared = qrencode::PrepareText(typed, false);
         qrencode::Encoded encoded;
         ASSERT_EQ(qrencode::EncodeText(options, prepared, encoded), "");
         const qrtest::Decoded decoded = qrtest::DecodeBitmap(
             reinterpret_cast<const unsigned char *>(encoded.bitmap.data()), encoded.width);
         ASSERT_EQ(decoded.zxingTexts.size(), 1U);
         EXPECT_EQ(decoded.zxing[0], prepared.bytes);
+        EXPECT_EQ(decoded.zbar, std::vector<std::string>{prepared.bytes});
         const std::string &text = decoded.zxingTexts[0];
-        // Name the characters that differ.
-        size_t at = 0;
-        for (size_t k = first; k < characters.size() && k < first + 1000; ++k) {
-            if (text.compare(at, characters[k].size(), characters[k]) != 0) {
-                misread.push_back(characters[k]);
-                break;
+        // Each character is one code point in both readings: step through
+        // them together and name every one read differently.
+        std::vector<std::string> misread;
+        for (size_t at = 0, typedAt = 0; typedAt < typed.size();) {
+            size_t length = 1;
+            while (typedAt + length < typed.size() &&
+                   (static_cast<unsigned char>(typed[typedAt + length]) & 0xC0U) == 0x80) {
+                ++length;
             }
-            at += characters[k].size();
-            ++taken;
+            size_t readLength = 1;
+            while (at + readLength < text.size() &&
+                   (static_cast<unsigned char>(text[at + readLength]) & 0xC0U) == 0x80) {
+                ++readLength;
+            }
+            if (text.compare(at, readLength, typed, typedAt, length) != 0) {
+                misread.push_back(typed.substr(typedAt, length) + " read as " +
+                                  text.substr(at, readLength));
+            }
+            at += readLength;
+            typedAt += length;
         }
+        EXPECT_EQ(misread, std::vector<std::string>());
+        EXPECT_EQ(text.size(), typed.size());
     }
-    EXPECT_EQ(misread, std::vector<std::string>()) << taken << " characters read back";
 }
 
 } // namespace

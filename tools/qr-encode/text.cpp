@@ -8,6 +8,10 @@
 //    maps both U+005C and U+00A5 to byte 0x5C, for example);
 //  - no single byte 0x5C or 0x7E remains: readers disagree on whether they are
 //    backslash and tilde or yen sign and overline;
+//  - none of the seven codes whose characters differ between the JIS X 0208
+//    table and Windows code page 932 (0x815F, 0x8160, 0x8161, 0x817C, 0x8191,
+//    0x8192, 0x81CA): glibc reads 0x817C as U+2212 MINUS SIGN, zxing-cpp as
+//    U+FF0D FULLWIDTH HYPHEN-MINUS, and readers on phones take either table;
 //  - every non-ASCII character becomes a double-byte character that Kanji
 //    mode takes (lead byte 0x81-0x9F or 0xE0-0xEB); single-byte katakana
 //    would sit in byte mode, where a reader might take it for Latin-1;
@@ -77,6 +81,21 @@ bool Convert(const char *to, const char *from, const std::string &in, std::strin
     return ok;
 }
 
+// The double-byte codes that the two common Shift JIS tables map to
+// different characters.
+bool IsAmbiguousCode(unsigned char lead, unsigned char trail) {
+    static const unsigned char kTrails[] = {0x5F, 0x60, 0x61, 0x7C, 0x91, 0x92, 0xCA};
+    if (lead != 0x81) {
+        return false;
+    }
+    for (const unsigned char candidate : kTrails) {
+        if (trail == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsKanjiLead(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEB);
 }
@@ -102,7 +121,8 @@ bool IsUnambiguousShiftJis(const std::string &sjis, bool marked) {
             ++i;
             continue;
         }
-        if (!IsKanjiLead(byte) || i + 1 == sjis.size()) {
+        if (!IsKanjiLead(byte) || i + 1 == sjis.size() ||
+            IsAmbiguousCode(byte, static_cast<unsigned char>(sjis[i + 1]))) {
             return false;
         }
         ++run;
