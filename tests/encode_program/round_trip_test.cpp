@@ -84,7 +84,11 @@ std::string ShiftJisToUtf8(const std::string &sjis) {
 
 void ExpectHeld(const std::string &bytes, const TextCase &textCase, Held held,
                 const char *decoder) {
-    if (held == Held::kShiftJis) {
+    if (held == Held::kShiftJis && bytes == textCase.text) {
+        // zbar converts data that an ECI marks as Shift JIS, even in binary
+        // mode; its reading must then be the typed text.
+        EXPECT_EQ(std::string(decoder), "zbar with an ECI") << "not converted";
+    } else if (held == Held::kShiftJis) {
         EXPECT_NE(bytes, textCase.text) << decoder << ": not converted";
         EXPECT_EQ(ShiftJisToUtf8(bytes), textCase.text)
             << decoder << ": " << qrtest::Printable(bytes);
@@ -120,7 +124,7 @@ TEST_P(EveryText, EveryTypeDecodesToTheTypedText) {
             const qrtest::Decoded decoded = rendertest::Decode(image);
             ASSERT_EQ(decoded.zbar.size(), 1U) << "zbar finds one symbol";
             ASSERT_EQ(decoded.zxing.size(), 1U) << "zxing-cpp finds one symbol";
-            ExpectHeld(decoded.zbar[0], textCase, held, "zbar");
+            ExpectHeld(decoded.zbar[0], textCase, held, eci ? "zbar with an ECI" : "zbar");
             ExpectHeld(decoded.zxing[0], textCase, held, "zxing-cpp bytes");
             if (held != Held::kRaw) {
                 EXPECT_EQ(decoded.zxingTexts[0], textCase.text)

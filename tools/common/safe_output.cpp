@@ -39,7 +39,10 @@ std::string WriteFileSafely(const std::string &path, const void *data, size_t si
         return "";
     }
     char resolved[PATH_MAX];
-    const std::string target = realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+    struct stat link {};
+    const bool isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    const std::string target =
+        isLink && realpath(path.c_str(), resolved) != nullptr ? resolved : path;
     return qrrender::WriteFileAtomically(target, bytes);
 }
 
