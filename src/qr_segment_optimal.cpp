@@ -124,10 +124,24 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
         before2[s] = before1[s] = INF;
     }
     StoreRecord(plan, 0, 0);
+    bool onlyByte = false; // no state but BYTE reached position p - 1
 
     for (int p = 1; p <= length; ++p) {
         const int c = text[p - 1];
         const unsigned char cls = kClass.c[c];
+        const bool kanjiPair = kanji && p >= 2 && IsKanjiData(text[p - 2], c);
+        if (onlyByte && cls == 0 && !kanjiPair) {
+            // Only byte mode takes this byte, and only a byte segment leads
+            // here: it goes on (the common case in running text).
+            StoreRecord(plan, p, BYTE << (3 * BYTE));
+            if (kanji) {
+                for (unsigned s = 0; s < STATE_COUNT; ++s) {
+                    before2[s] = before1[s];
+                }
+            }
+            before1[BYTE] += 8;
+            continue;
+        }
         uint32_t record = 0;
         auto set = [&](unsigned s, int cost, unsigned from) {
             now[s] = cost;
@@ -171,7 +185,7 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
                 set(BYTE, open.cost + headByte + 8, open.state);
             }
         }
-        if (kanji && p >= 2 && IsKanjiData(text[p - 2], c)) {
+        if (kanjiPair) {
             const bool start2 = p == 2;
             const Best open = CheapestOther(before2, MODE_KANJI, start2);
             if (!start2 && before2[KANJI] + 13 <= open.cost + headKanji + 13) {
@@ -181,9 +195,11 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
             }
         }
         StoreRecord(plan, p, record);
+        onlyByte = true;
         for (unsigned s = 0; s < STATE_COUNT; ++s) {
             before2[s] = before1[s];
             before1[s] = now[s];
+            onlyByte = onlyByte && (s == BYTE || now[s] == INF);
         }
     }
 
