@@ -54,7 +54,7 @@ run_suite() { # <build dir> <cmake options...>
     step "shuffled GoogleTest programs in $dir (GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$GTEST_SEED)"
     start=$SECONDS
     local programs program count=0
-    programs=$(gtest_programs "$dir")
+    programs=$(gtest_programs "$dir" || true)
     [ -n "$programs" ] || { echo "no GoogleTest program found in $dir"; exit 1; }
     for program in $programs; do
         if ! (cd "$(dirname "$program")" &&

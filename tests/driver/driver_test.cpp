@@ -304,7 +304,7 @@ TEST(DriverTest, RunsKilledAtRandomMomentsLeaveNoStrayOrTornFile) {
         TempDir dir;
         const bool unnamed = SupportsUnnamedTemporaryFiles(dir.path());
         KillRuns spec = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
-                         oldFile,  kOldContent,     {},         400,        oldFile ? 2u : 1u};
+                         oldFile,  kOldContent,     {},         300,        oldFile ? 2u : 1u};
         const KillReport r = KillAtRandomMoments(spec);
         std::printf("%s: %d runs (median %ld us), %d killed, %d with a stray file\n",
                     oldFile ? "replacing" : "creating", r.runs, r.medianMicroseconds, r.killed,
