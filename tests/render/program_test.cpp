@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +100,11 @@ struct Node {
         return inode == other.inode && type == other.type && device == other.device;
     }
 };
+
+void PrintTo(const Node &node, std::ostream *out) {
+    *out << "inode " << node.inode << ", type " << std::oct << node.type << std::dec << ", device "
+         << major(node.device) << ":" << minor(node.device);
+}
 
 Node NodeOf(const std::string &path) {
     struct stat info {};
