@@ -64,9 +64,10 @@ int IndicatorGroup(int version);
 // level holds `bits` bits, or 0.
 int SmallestVersion(int bits, int level, int minVersion, int maxVersion);
 
-// Most text bytes that any mode can put into `bits` data bits: numeric mode
-// packs the most (3 digits in 10 bits), so a longer text can never fit.
-int MaxTextBytes(int bits);
+// Most text bytes that any mode can put into `bits` data bits of a version of
+// the count-indicator group: numeric mode packs the most (3 digits in 10
+// bits), so a longer text can never fit.
+int MaxTextBytes(int bits, int group);
 
 // ---------------------------------------------------------------------------
 // Encoder record (qr_core.cpp)
