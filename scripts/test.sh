@@ -70,34 +70,43 @@ run_suite() { # <build dir> <cmake options...>
 run_suite build-test
 run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_BENCHMARKS=OFF
 
-step "fuzz EncodeData for ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQR_BUILD_FUZZ=ON -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j"$JOBS" --target qr_fuzz_encode
+cmake --build build-fuzz -j"$JOBS" --target qr_fuzz_encode qr_fuzz_full
 # The corpus grows in a scratch copy; the log and any crashing input stay in
 # build-fuzz/, where the exit trap does not reach.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp fuzz/corpus/* "$scratch/"
-artifacts=$PWD/build-fuzz/artifacts
-fuzz_log=$PWD/build-fuzz/fuzz.log
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-if ! build-fuzz/fuzz/qr_fuzz_encode -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
-    -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$scratch" >"$fuzz_log" 2>&1; then
-    tail -n 60 "$fuzz_log"
-    echo "fuzzing FAILED (-seed=$FUZZ_SEED); full log: $fuzz_log"
-    for input in "$artifacts"/*; do
-        [ -f "$input" ] || continue
-        echo "crashing input kept at $input ($(wc -c <"$input") bytes):"
-        if command -v xxd >/dev/null; then xxd "$input"; else od -A x -t x1z -v "$input"; fi
-        echo "repeat with: build-fuzz/fuzz/qr_fuzz_encode $input"
-    done
-    exit 1
-fi
-grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$fuzz_log" || true
-runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$fuzz_log")
-echo "fuzzing: ${runs:-?} executions in ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED), no failure"
+
+fuzz() { # <target> <seed corpus dir> <what it drives>
+    local target=$1 corpus=$2
+    step "fuzz $3 for ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED)"
+    mkdir -p "$scratch/$target"
+    cp "$corpus"/* "$scratch/$target/"
+    local artifacts=$PWD/build-fuzz/artifacts-$target
+    local fuzz_log=$PWD/build-fuzz/$target.log
+    rm -rf "$artifacts"
+    mkdir -p "$artifacts"
+    if ! "build-fuzz/fuzz/$target" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+        -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+        "$scratch/$target" >"$fuzz_log" 2>&1; then
+        tail -n 60 "$fuzz_log"
+        echo "fuzzing FAILED (-seed=$FUZZ_SEED); full log: $fuzz_log"
+        for input in "$artifacts"/*; do
+            [ -f "$input" ] || continue
+            echo "crashing input kept at $input ($(wc -c <"$input") bytes):"
+            if command -v xxd >/dev/null; then xxd "$input"; else od -A x -t x1z -v "$input"; fi
+            echo "repeat with: build-fuzz/fuzz/$target $input"
+        done
+        exit 1
+    fi
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$fuzz_log" || true
+    local runs
+    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$fuzz_log")
+    echo "fuzzing: ${runs:-?} executions in ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED), no failure"
+}
+
+fuzz qr_fuzz_encode fuzz/corpus EncodeData
+fuzz qr_fuzz_full fuzz/corpus_full qr_encode
 
 step "all tests passed"
