@@ -129,7 +129,8 @@ while IFS= read -r line || [ -n "$line" ]; do
         if [ "$differing" -le "$MAX_REPORTED" ]; then
             first=""
             read -r first <"$scratch/reference.stdout"
-            echo "text $total differs (hex ${hex:-<empty>}; reference: ${first:-exit status $reference_status}):"
+            first=${first:-exit status $reference_status}
+            echo "text $total differs (hex ${hex:-<empty>}; reference: $first):"
             printf '  %s\n' "${problems[@]}"
         fi
         # Start the next text from the same state on both sides.
