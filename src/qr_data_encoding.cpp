@@ -1,6 +1,6 @@
 // Data encoding: character classes and value conversions, the bit-stream
-// writer, segment bit lengths, the segmentation optimiser that writes the data
-// bit stream, and the choice of version.
+// writer, segment bit lengths, the greedy merge passes that EncodeData uses to
+// build its segment list, and the writer of segments into the data bit stream.
 #include "qr_encode_internal.h"
 
 #include <cstring>
@@ -108,20 +108,32 @@ uint16_t KanjiToBinaly(uint16_t wc) {
     return static_cast<uint16_t>(((wc >> 8) * 0xC0) + (wc & 0xFF));
 }
 
-int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord) {
+int WriteBits(int nIndex, uint32_t wData, int ncData, unsigned char *stream, int capacityBits) {
     // -1 is the sticky refusal. Any other negative position or a field wider
-    // than the 16-bit value would write outside the stream, so those are
-    // refused the same way.
-    if (nIndex < 0 || ncData < 0 || ncData > 16 || ncData > QR_MAX_DATA_BITS - nIndex) {
+    // than 16 bits would write outside the stream, so those are refused too.
+    if (nIndex < 0 || ncData < 0 || ncData > 16 || ncData > capacityBits - nIndex) {
         return -1;
     }
-    for (int i = 0; i < ncData; ++i) {
-        if (wData & (1U << (ncData - 1 - i))) {
-            const int p = nIndex + i;
-            byDataCodeWord[p / 8] |= static_cast<unsigned char>(0x80 >> (p % 8));
-        }
+    if (ncData == 0) {
+        return nIndex;
+    }
+    // The field lands in the 24 bits from byte nIndex / 8 on; only the bytes
+    // that hold bits of it are touched.
+    const int first = nIndex >> 3;
+    const int offset = nIndex & 7;
+    const uint32_t field = (wData & ((1U << ncData) - 1)) << (24 - offset - ncData);
+    stream[first] |= static_cast<unsigned char>(field >> 16);
+    if (offset + ncData > 8) {
+        stream[first + 1] |= static_cast<unsigned char>(field >> 8);
+    }
+    if (offset + ncData > 16) {
+        stream[first + 2] |= static_cast<unsigned char>(field);
     }
     return nIndex + ncData;
+}
+
+int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord) {
+    return WriteBits(nIndex, wData, ncData, byDataCodeWord, QR_MAX_DATA_BITS);
 }
 
 int GetBitLength(unsigned char nMode, int ncData, int nVerGroup) {
@@ -146,24 +158,23 @@ int GetBitLength(unsigned char nMode, int ncData, int nVerGroup) {
 }
 
 // Removes segment k by moving the ones behind it down one place.
-static void RemoveSegment(int k, int *nBlockLength, unsigned char *byBlockMode) {
-    const int count = g_state.m_ncDataBlock - k - 1;
-    memmove(nBlockLength + k, nBlockLength + k + 1, sizeof(int) * static_cast<size_t>(count));
-    memmove(byBlockMode + k, byBlockMode + k + 1, static_cast<size_t>(count));
-    --g_state.m_ncDataBlock;
+static void RemoveSegment(int k, SegmentList &s) {
+    const int count = s.count - k - 1;
+    memmove(s.length + k, s.length + k + 1, sizeof(int) * static_cast<size_t>(count));
+    memmove(s.mode + k, s.mode + k + 1, static_cast<size_t>(count));
+    --s.count;
 }
 
 // Segment j takes in segment k (the one right after it).
-static void TakeIn(int j, int k, int *nBlockLength, unsigned char *byBlockMode) {
-    nBlockLength[j] += nBlockLength[k];
-    RemoveSegment(k, nBlockLength, byBlockMode);
+static void TakeIn(int j, int k, SegmentList &s) {
+    s.length[j] += s.length[k];
+    RemoveSegment(k, s);
 }
 
 // Splits the text into maximal runs of one character class. Returns 0 when the
 // text has more runs than the segment arrays hold: such a text is far beyond
 // any symbol's capacity.
-static int ClassifySegments(const unsigned char *text, int ncLength, int *nBlockLength,
-                            unsigned char *byBlockMode) {
+static int ClassifySegments(const unsigned char *text, int ncLength, SegmentList &s) {
     int i = 0;
     while (i < ncLength) {
         unsigned char mode;
@@ -178,16 +189,16 @@ static int ClassifySegments(const unsigned char *text, int ncLength, int *nBlock
         } else {
             mode = MODE_8BIT;
         }
-        const int last = g_state.m_ncDataBlock - 1;
-        if (last < 0 || byBlockMode[last] != mode) {
-            if (g_state.m_ncDataBlock == QR_MAX_DATA_BYTES) {
+        const int last = s.count - 1;
+        if (last < 0 || s.mode[last] != mode) {
+            if (s.count == s.capacity) {
                 return 0;
             }
-            byBlockMode[g_state.m_ncDataBlock] = mode;
-            nBlockLength[g_state.m_ncDataBlock] = 0;
-            ++g_state.m_ncDataBlock;
+            s.mode[s.count] = mode;
+            s.length[s.count] = 0;
+            ++s.count;
         }
-        nBlockLength[g_state.m_ncDataBlock - 1] += bytes;
+        s.length[s.count - 1] += bytes;
         i += bytes;
     }
     return 1;
@@ -196,41 +207,39 @@ static int ClassifySegments(const unsigned char *text, int ncLength, int *nBlock
 // Merges neighbouring numeric and alphanumeric segments into alphanumeric mode
 // where that is strictly shorter, unless moving the alphanumeric member into a
 // neighbouring 8-bit segment costs no more.
-static void MergeAlphanumeric(int g, int *nBlockLength, unsigned char *byBlockMode) {
+static void MergeAlphanumeric(int g, SegmentList &s) {
     int i = 0;
-    while (i < g_state.m_ncDataBlock - 1) {
-        const unsigned char m0 = byBlockMode[i];
-        const unsigned char m1 = byBlockMode[i + 1];
+    while (i < s.count - 1) {
+        const unsigned char m0 = s.mode[i];
+        const unsigned char m1 = s.mode[i + 1];
         if (!((m0 == MODE_NUMERAL && m1 == MODE_ALPHABET) ||
               (m0 == MODE_ALPHABET && m1 == MODE_NUMERAL))) {
             ++i;
             continue;
         }
-        const int cost0 = GetBitLength(m0, nBlockLength[i], g);
-        const int cost1 = GetBitLength(m1, nBlockLength[i + 1], g);
-        const int merged = GetBitLength(MODE_ALPHABET, nBlockLength[i] + nBlockLength[i + 1], g);
+        const int cost0 = GetBitLength(m0, s.length[i], g);
+        const int cost1 = GetBitLength(m1, s.length[i + 1], g);
+        const int merged = GetBitLength(MODE_ALPHABET, s.length[i] + s.length[i + 1], g);
         if (cost0 + cost1 <= merged) {
             ++i;
             continue;
         }
-        const bool left =
-            i > 0 && byBlockMode[i - 1] == MODE_8BIT &&
-            GetBitLength(MODE_8BIT, nBlockLength[i - 1] + nBlockLength[i], g) + cost1 <=
-                GetBitLength(MODE_8BIT, nBlockLength[i - 1], g) + merged;
-        const bool right =
-            i + 2 < g_state.m_ncDataBlock && byBlockMode[i + 2] == MODE_8BIT &&
-            cost0 + GetBitLength(MODE_8BIT, nBlockLength[i + 1] + nBlockLength[i + 2], g) <=
-                GetBitLength(MODE_8BIT, nBlockLength[i + 2], g) + merged;
+        const bool left = i > 0 && s.mode[i - 1] == MODE_8BIT &&
+                          GetBitLength(MODE_8BIT, s.length[i - 1] + s.length[i], g) + cost1 <=
+                              GetBitLength(MODE_8BIT, s.length[i - 1], g) + merged;
+        const bool right = i + 2 < s.count && s.mode[i + 2] == MODE_8BIT &&
+                           cost0 + GetBitLength(MODE_8BIT, s.length[i + 1] + s.length[i + 2], g) <=
+                               GetBitLength(MODE_8BIT, s.length[i + 2], g) + merged;
         if (left) {
-            TakeIn(i - 1, i, nBlockLength, byBlockMode);
+            TakeIn(i - 1, i, s);
         } else if (right) {
-            byBlockMode[i + 1] = MODE_8BIT;
-            TakeIn(i + 1, i + 2, nBlockLength, byBlockMode);
+            s.mode[i + 1] = MODE_8BIT;
+            TakeIn(i + 1, i + 2, s);
         } else {
-            byBlockMode[i] = MODE_ALPHABET;
-            TakeIn(i, i + 1, nBlockLength, byBlockMode);
-            if (i + 1 < g_state.m_ncDataBlock && byBlockMode[i + 1] == MODE_ALPHABET) {
-                TakeIn(i, i + 1, nBlockLength, byBlockMode);
+            s.mode[i] = MODE_ALPHABET;
+            TakeIn(i, i + 1, s);
+            if (i + 1 < s.count && s.mode[i + 1] == MODE_ALPHABET) {
+                TakeIn(i, i + 1, s);
             }
         }
         // The same index is examined again with its new neighbours.
@@ -240,15 +249,15 @@ static void MergeAlphanumeric(int g, int *nBlockLength, unsigned char *byBlockMo
 // Merges any two neighbouring segments into one 8-bit segment where that is
 // strictly shorter, counting the indicators saved by swallowing 8-bit
 // neighbours on either side; steps back after a merge.
-static void Merge8Bit(int g, int *nBlockLength, unsigned char *byBlockMode) {
+static void Merge8Bit(int g, SegmentList &s) {
     const int h8 = MODE_INDICATOR_BITS + nIndicatorLen8Bit[g];
     int i = 0;
-    while (i < g_state.m_ncDataBlock - 1) {
-        const bool before8 = i > 0 && byBlockMode[i - 1] == MODE_8BIT;
-        const bool after8 = i + 2 < g_state.m_ncDataBlock && byBlockMode[i + 2] == MODE_8BIT;
-        const int separate = GetBitLength(byBlockMode[i], nBlockLength[i], g) +
-                             GetBitLength(byBlockMode[i + 1], nBlockLength[i + 1], g);
-        int merged = GetBitLength(MODE_8BIT, nBlockLength[i] + nBlockLength[i + 1], g);
+    while (i < s.count - 1) {
+        const bool before8 = i > 0 && s.mode[i - 1] == MODE_8BIT;
+        const bool after8 = i + 2 < s.count && s.mode[i + 2] == MODE_8BIT;
+        const int separate = GetBitLength(s.mode[i], s.length[i], g) +
+                             GetBitLength(s.mode[i + 1], s.length[i + 1], g);
+        int merged = GetBitLength(MODE_8BIT, s.length[i] + s.length[i + 1], g);
         if (before8) {
             merged -= h8;
         }
@@ -260,91 +269,152 @@ static void Merge8Bit(int g, int *nBlockLength, unsigned char *byBlockMode) {
             continue;
         }
         if (before8) {
-            TakeIn(i - 1, i, nBlockLength, byBlockMode);
+            TakeIn(i - 1, i, s);
             --i;
         }
-        if (i + 2 < g_state.m_ncDataBlock && byBlockMode[i + 2] == MODE_8BIT) {
-            TakeIn(i + 1, i + 2, nBlockLength, byBlockMode);
+        if (i + 2 < s.count && s.mode[i + 2] == MODE_8BIT) {
+            TakeIn(i + 1, i + 2, s);
         }
-        byBlockMode[i] = MODE_8BIT;
-        TakeIn(i, i + 1, nBlockLength, byBlockMode);
+        s.mode[i] = MODE_8BIT;
+        TakeIn(i, i + 1, s);
         if (i > 0) {
             --i;
         }
     }
 }
 
-// Writes one segment: mode indicator, count indicator and data bits
-// (ISO/IEC 18004 7.4.3 to 7.4.6). Returns the new bit position or -1.
-static int EmitSegment(int pos, unsigned char mode, const unsigned char *data, int length, int g,
-                       unsigned char *stream) {
-    pos = SetBitStream(pos, kModeIndicator[mode], MODE_INDICATOR_BITS, stream);
+// Count-indicator width of a mode in a group.
+static int CountBits(unsigned char mode, int group) {
     switch (mode) {
     case MODE_NUMERAL:
-        pos = SetBitStream(pos, static_cast<uint16_t>(length), nIndicatorLenNumeral[g], stream);
+        return nIndicatorLenNumeral[group];
+    case MODE_ALPHABET:
+        return nIndicatorLenAlphabet[group];
+    case MODE_8BIT:
+        return nIndicatorLen8Bit[group];
+    default:
+        return nIndicatorLenKanji[group];
+    }
+}
+
+bool CountFits(unsigned char mode, int length, int group) {
+    const int count = mode == MODE_KANJI ? length / 2 : length;
+    return count <= (1 << CountBits(mode, group)) - 1;
+}
+
+int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int length, int group,
+                 unsigned char *stream, int capacityBits) {
+    const int cc = CountBits(mode, group);
+    const int count = mode == MODE_KANJI ? length / 2 : length;
+    auto put = [&](uint32_t value, int bits) {
+        pos = WriteBits(pos, value, bits, stream, capacityBits);
+    };
+    put(kModeIndicator[mode], MODE_INDICATOR_BITS);
+    put(static_cast<uint32_t>(count) & ((1U << cc) - 1), cc); // only the indicator's low bits
+    switch (mode) {
+    case MODE_NUMERAL:
         for (int k = 0; k < length && pos != -1; k += 3) {
             const int left = length - k;
             if (left >= 3) {
-                const int v =
-                    (data[k] - '0') * 100 + (data[k + 1] - '0') * 10 + (data[k + 2] - '0');
-                pos = SetBitStream(pos, static_cast<uint16_t>(v), 10, stream);
+                put(static_cast<uint32_t>((data[k] - '0') * 100 + (data[k + 1] - '0') * 10 +
+                                          (data[k + 2] - '0')),
+                    10);
             } else if (left == 2) {
-                const int v = (data[k] - '0') * 10 + (data[k + 1] - '0');
-                pos = SetBitStream(pos, static_cast<uint16_t>(v), 7, stream);
+                put(static_cast<uint32_t>((data[k] - '0') * 10 + (data[k + 1] - '0')), 7);
             } else {
-                pos = SetBitStream(pos, static_cast<uint16_t>(data[k] - '0'), 4, stream);
+                put(static_cast<uint32_t>(data[k] - '0'), 4);
             }
         }
         break;
     case MODE_ALPHABET:
-        pos = SetBitStream(pos, static_cast<uint16_t>(length), nIndicatorLenAlphabet[g], stream);
         for (int k = 0; k < length && pos != -1; k += 2) {
             if (length - k >= 2) {
-                const int v = AlphabetToBinaly(data[k]) * 45 + AlphabetToBinaly(data[k + 1]);
-                pos = SetBitStream(pos, static_cast<uint16_t>(v), 11, stream);
+                put(static_cast<uint32_t>(AlphabetToBinaly(data[k]) * 45 +
+                                          AlphabetToBinaly(data[k + 1])),
+                    11);
             } else {
-                pos = SetBitStream(pos, AlphabetToBinaly(data[k]), 6, stream);
+                put(AlphabetToBinaly(data[k]), 6);
             }
         }
         break;
     case MODE_8BIT:
-        pos = SetBitStream(pos, static_cast<uint16_t>(length), nIndicatorLen8Bit[g], stream);
         for (int k = 0; k < length && pos != -1; ++k) {
-            pos = SetBitStream(pos, data[k], 8, stream);
+            put(data[k], 8);
         }
         break;
     default: // MODE_KANJI
-        pos = SetBitStream(pos, static_cast<uint16_t>(length / 2), nIndicatorLenKanji[g], stream);
         for (int k = 0; k + 1 < length && pos != -1; k += 2) {
-            const uint16_t w = static_cast<uint16_t>(data[k] * 256 + data[k + 1]);
-            pos = SetBitStream(pos, KanjiToBinaly(w), 13, stream);
+            put(KanjiToBinaly(static_cast<uint16_t>(data[k] * 256 + data[k + 1])), 13);
         }
         break;
     }
     return pos;
 }
 
+// ECI mode indicator 0111 (ISO/IEC 18004 Table 2).
+constexpr uint32_t ECI_MODE_INDICATOR = 7;
+
+int EciHeaderBits(int eci) {
+    return MODE_INDICATOR_BITS + (eci < 128 ? 8 : eci < 16384 ? 16 : 24);
+}
+
+int WriteEciHeader(int pos, int eci, unsigned char *stream, int capacityBits) {
+    if (eci < 0 || eci > 999999) {
+        return -1;
+    }
+    pos = WriteBits(pos, ECI_MODE_INDICATOR, MODE_INDICATOR_BITS, stream, capacityBits);
+    // The assignment number in one, two or three bytes, the first led by
+    // 0, 10 or 110 (ISO/IEC 18004 7.4.2.2).
+    const uint32_t n = static_cast<uint32_t>(eci);
+    if (eci < 128) {
+        return WriteBits(pos, n, 8, stream, capacityBits);
+    }
+    if (eci < 16384) {
+        return WriteBits(pos, 0x8000U | n, 16, stream, capacityBits);
+    }
+    pos = WriteBits(pos, 0xC0U | (n >> 16), 8, stream, capacityBits);
+    return WriteBits(pos, n & 0xFFFFU, 16, stream, capacityBits);
+}
+
+int BuildMergedSegments(const unsigned char *text, int length, int group, SegmentList &list) {
+    list.count = 0;
+    if (!ClassifySegments(text, length, list)) {
+        return 0;
+    }
+    MergeAlphanumeric(group, list);
+    Merge8Bit(group, list);
+    return 1;
+}
+
+int WriteSegmentList(const unsigned char *text, const SegmentList &list, int group,
+                     unsigned char *stream, int capacityBits) {
+    int pos = 0;
+    int offset = 0;
+    for (int k = 0; k < list.count && pos != -1; ++k) {
+        pos = WriteSegment(pos, list.mode[k], text + offset, list.length[k], group, stream,
+                           capacityBits);
+        offset += list.length[k];
+    }
+    return pos;
+}
+
+// ---------------------------------------------------------------------------
+// Entries over the encoder record
+// ---------------------------------------------------------------------------
+
 int EncodeSourceData(const char *lpsSource, int ncLength, int nVerGroup, int *nBlockLength,
                      unsigned char *byBlockMode, unsigned char *byDataCodeWord) {
     const unsigned char *text = reinterpret_cast<const unsigned char *>(lpsSource);
-    g_state.m_ncDataCodeWordBit = 0;
-    g_state.m_ncDataBlock = 0;
-
-    if (!ClassifySegments(text, ncLength, nBlockLength, byBlockMode)) {
+    SegmentList list{nBlockLength, byBlockMode, 0, QR_MAX_DATA_BYTES};
+    const int built = BuildMergedSegments(text, ncLength, nVerGroup, list);
+    g_state.m_ncDataBlock = list.count;
+    if (!built) {
         g_state.m_ncDataCodeWordBit = -1;
         return 0;
     }
-    MergeAlphanumeric(nVerGroup, nBlockLength, byBlockMode);
-    Merge8Bit(nVerGroup, nBlockLength, byBlockMode);
-
     memset(byDataCodeWord, 0, QR_MAX_DATA_BYTES);
-    int offset = 0;
-    for (int k = 0; k < g_state.m_ncDataBlock && g_state.m_ncDataCodeWordBit != -1; ++k) {
-        g_state.m_ncDataCodeWordBit =
-            EmitSegment(g_state.m_ncDataCodeWordBit, byBlockMode[k], text + offset, nBlockLength[k],
-                        nVerGroup, byDataCodeWord);
-        offset += nBlockLength[k];
-    }
+    g_state.m_ncDataCodeWordBit =
+        WriteSegmentList(text, list, nVerGroup, byDataCodeWord, QR_MAX_DATA_BITS);
     return g_state.m_ncDataCodeWordBit != -1 ? 1 : 0;
 }
 
@@ -354,13 +424,7 @@ int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
     if (!EncodeSourceData(lpsSource, ncLength, 0, nBlockLength, byBlockMode, byDataCodeWord)) {
         return 0;
     }
-    const int codewords = (g_state.m_ncDataCodeWordBit + 7) / 8;
-    for (int v = 1; v <= QR_MAX_VERSION; ++v) {
-        if (QR_VersonInfo[v].ncDataWords[g_state.m_nLevel] >= codewords) {
-            return v;
-        }
-    }
-    return 0;
+    return SmallestVersion(g_state.m_ncDataCodeWordBit, g_state.m_nLevel, 1, QR_MAX_VERSION);
 }
 
 } // namespace qrenc

@@ -1,7 +1,70 @@
-// The full-range entry: qr_encode over the caller's workspace.
+// The full-range entry: qr_encode runs the stages of the pipeline over the
+// caller's workspace, for versions 1 to 40 and every level.
 #include "qr_encode_internal.h"
 
 #include <cstring>
+
+namespace qrenc {
+namespace {
+
+constexpr int MAX_LEVEL = LEVEL_H;
+constexpr int ECI_MAX = 999999;
+
+// The caller's workspace carved into the buffers of one encoding for symbols
+// up to a version: the penalty's column sets (8-byte aligned), the module
+// matrix (which also holds the segmentation plan before the layout), the data
+// stream, the final codewords and the Reed-Solomon work block.
+struct Workspace {
+    uint64_t *penalty;
+    unsigned char *matrix;
+    size_t matrixBytes;
+    unsigned char *data;
+    unsigned char *codewords;
+    size_t codewordBytes;
+    unsigned char *rsWork;
+};
+
+bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws) {
+    if (bytes < static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))) {
+        return false;
+    }
+    const int w = QR_WIDTH_OF(maxVersion);
+    uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
+    p = (p + 7) & ~static_cast<uintptr_t>(7);
+    ws.penalty = reinterpret_cast<uint64_t *>(p);
+    unsigned char *next = reinterpret_cast<unsigned char *>(ws.penalty + PenaltyScratchWords(w));
+    ws.matrix = next;
+    ws.matrixBytes = static_cast<size_t>(w) * static_cast<size_t>(w);
+    next += ws.matrixBytes;
+    ws.codewordBytes = static_cast<size_t>(QR_BITMAP_BYTES(maxVersion));
+    ws.data = next;
+    next += ws.codewordBytes;
+    ws.codewords = next;
+    next += ws.codewordBytes;
+    ws.rsWork = next;
+    return true;
+}
+
+bool ValidOptions(const qr_options &o) {
+    return o.level >= LEVEL_L && o.level <= MAX_LEVEL && o.min_version >= 1 &&
+           o.max_version <= QR_VERSION_MAX_FULL && o.min_version <= o.max_version &&
+           (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask <= 7)) &&
+           (o.kanji == QR_KANJI_SHIFT_JIS || o.kanji == QR_KANJI_OFF) &&
+           (o.eci == QR_ECI_NONE || (o.eci >= 0 && o.eci <= ECI_MAX));
+}
+
+int DataBits(int version, int level) {
+    return 8 * QR_VersonInfo[version].ncDataWords[level];
+}
+
+// First and last version of a count-indicator group.
+constexpr int kGroupFirst[3] = {1, 10, 27};
+constexpr int kGroupLast[3] = {9, 26, 40};
+
+} // namespace
+} // namespace qrenc
+
+using namespace qrenc;
 
 extern "C" void qr_options_init(qr_options *options) {
     if (options == nullptr) {
@@ -31,11 +94,105 @@ extern "C" int qr_module_at(const unsigned char *bitmap, int width, int x, int y
     return (bitmap[k / 8] >> (7 - k % 8)) & 1;
 }
 
-// Placeholder until the full-range pipeline lands.
-extern "C" int qr_encode(const qr_options *, const void *, size_t, void *, size_t,
-                         unsigned char *bitmap, size_t bitmap_bytes, qr_symbol_info *) {
+extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
+                         void *workspace, size_t workspace_bytes, unsigned char *bitmap,
+                         size_t bitmap_bytes, qr_symbol_info *info) {
     if (bitmap != nullptr) {
         memset(bitmap, 0, bitmap_bytes);
     }
-    return QR_ERROR_ARGUMENT;
+    if (info != nullptr) {
+        memset(info, 0, sizeof *info);
+    }
+    if (options == nullptr || bitmap == nullptr || workspace == nullptr ||
+        (text == nullptr && length > 0) || !ValidOptions(*options)) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const qr_options &o = *options;
+    Workspace ws;
+    if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
+        return QR_ERROR_BUFFER;
+    }
+    // No mode packs more than 3 digits into 10 bits: a longer text cannot
+    // fit the largest version allowed, whatever its segmentation.
+    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(o.eci);
+    if (length > static_cast<size_t>(MaxTextBytes(DataBits(o.max_version, o.level) - eciBits))) {
+        return QR_ERROR_TOO_LONG;
+    }
+    const int n = static_cast<int>(length);
+    const unsigned char *bytes = static_cast<const unsigned char *>(text);
+    if (SegmentPlanBytes(n) > ws.matrixBytes) {
+        return QR_ERROR_TOO_LONG; // never reached: the bound above is tighter
+    }
+
+    // Segment and choose the version: the shortest segmentation for the
+    // count-indicator widths of each group in turn, until one of the group's
+    // versions holds it.
+    unsigned char *plan = ws.matrix;
+    int version = 0;
+    int group = 0;
+    int bits = 0;
+    for (group = IndicatorGroup(o.min_version); group <= IndicatorGroup(o.max_version); ++group) {
+        const int lo = o.min_version > kGroupFirst[group] ? o.min_version : kGroupFirst[group];
+        const int hi = o.max_version < kGroupLast[group] ? o.max_version : kGroupLast[group];
+        if (length > static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits))) {
+            continue;
+        }
+        const int planned = PlanSegments(bytes, n, group, o.kanji == QR_KANJI_SHIFT_JIS, plan);
+        if (planned < 0) {
+            continue;
+        }
+        bits = eciBits + planned;
+        version = SmallestVersion(bits, o.level, lo, hi);
+        if (version != 0) {
+            break;
+        }
+    }
+    if (version == 0) {
+        return QR_ERROR_TOO_LONG;
+    }
+    if (bitmap_bytes < static_cast<size_t>(QR_BITMAP_BYTES(version))) {
+        return QR_ERROR_BUFFER;
+    }
+    // Raise the level as far as the version's capacity allows.
+    int level = o.level;
+    if (o.boost_level) {
+        for (int l = MAX_LEVEL; l > level; --l) {
+            if (DataBits(version, l) >= bits) {
+                level = l;
+                break;
+            }
+        }
+    }
+
+    // Write the stream: the ECI header, then the planned segments.
+    const VersionEntry &row = QR_VersonInfo[version];
+    const int capacityBits = DataBits(version, level);
+    memset(ws.data, 0, ws.codewordBytes);
+    int pos = 0;
+    if (o.eci != QR_ECI_NONE) {
+        pos = WriteEciHeader(pos, o.eci, ws.data, capacityBits);
+    }
+    pos = WritePlannedSegments(bytes, n, group, plan, pos, ws.data, capacityBits);
+    if (pos < 0 || pos != bits) {
+        return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
+    }
+
+    // Terminator and pad, error correction and interleaving, layout and mask, pack.
+    TerminateAndPad(ws.data, pos, row.ncDataWords[level]);
+    InterleaveCodewords(row, level, ws.data, ws.codewords, ws.rsWork);
+    const int width = QR_WIDTH_OF(version);
+    const ModuleView matrix{ws.matrix, width, width};
+    ClearModules(matrix);
+    const int mask =
+        BuildMatrix(matrix, version, level, o.mask, ws.codewords, row.ncTotalWords, ws.penalty);
+    PackModules(matrix, bitmap);
+
+    if (info != nullptr) {
+        info->version = version;
+        info->width = width;
+        info->level = level;
+        info->mask = mask;
+        info->data_bits = bits;
+    }
+    return width;
 }

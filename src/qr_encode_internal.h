@@ -1,20 +1,39 @@
 // Internal declarations of the QR Code encoder, shared by its stages and by the
 // tests. Not installed: the public interface is qr_encode.h alone.
 //
-// Data flows between the stages through the one encoder record `g_state`:
-// each stage reads what the stage before it left there.
+// The pipeline, one file per stage:
+//
+//   segment      qr_data_encoding.cpp   (merge passes of EncodeData)
+//                qr_segment_optimal.cpp (shortest segmentation of qr_encode)
+//   version      qr_version_table.cpp
+//   pad          qr_padding.cpp
+//   error corr.  qr_error_correction.cpp (Reed-Solomon and interleaving)
+//   layout       qr_symbol_layout.cpp   (patterns, placement, masks, format)
+//   mask choice  qr_mask_choice.cpp     (penalty and choice of mask)
+//   pack         qr_packing.cpp
+//
+// Every stage function gets what it reads and writes through its parameters.
+// The entries named after the encoder record (EncodeSourceData,
+// SetFunctionModule, CountPenalty, FormatModule, ...) are thin wrappers that
+// read the record `g_state` and call those functions; they and EncodeData
+// (qr_core.cpp) are the only code that touches the record. qr_encode
+// (qr_encode_api.cpp) runs the same stages over the caller's workspace.
 #ifndef QR_ENCODE_INTERNAL_H
 #define QR_ENCODE_INTERNAL_H
 
 #include "qr_encode.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qrenc {
 
 // ---------------------------------------------------------------------------
-// Encoder state and version table (core and tables: qr_core.cpp)
+// Version table (qr_version_table.cpp)
 // ---------------------------------------------------------------------------
+
+// Largest width of any version, and of those EncodeData serves.
+constexpr int QR_MAX_FULL_WIDTH = QR_WIDTH_OF(QR_VERSION_MAX_FULL); // 177
 
 // One Reed-Solomon block group of a version and level.
 struct BlockGroup {
@@ -34,13 +53,29 @@ struct VersionEntry {
     BlockGroup blockGroup2[4];
 };
 
-// Rows 0 (no version) to 8, indexed by the version number.
-extern const VersionEntry QR_VersonInfo[QR_MAX_VERSION + 1];
+// Rows 0 (no version) to 40, indexed by the version number. EncodeData reads
+// rows 1 to QR_MAX_VERSION only.
+extern const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1];
+
+// Count-indicator group of a version: 0 for 1-9, 1 for 10-26, 2 for 27-40.
+int IndicatorGroup(int version);
+
+// Smallest version from minVersion to maxVersion whose data capacity at the
+// level holds `bits` bits, or 0.
+int SmallestVersion(int bits, int level, int minVersion, int maxVersion);
+
+// Most text bytes that any mode can put into `bits` data bits: numeric mode
+// packs the most (3 digits in 10 bits), so a longer text can never fit.
+int MaxTextBytes(int bits);
+
+// ---------------------------------------------------------------------------
+// Encoder record (qr_core.cpp)
+// ---------------------------------------------------------------------------
 
 // Size of the final codeword buffer (only the first m_ncAllCodeWord are used).
 constexpr int QR_ALL_CODEWORD_BYTES = 3724;
 
-// The encoder's working record: one instance of static storage, zero at start.
+// The working record of EncodeData: one instance of static storage.
 struct EncoderState {
     int m_nLevel;                                   // level index of the current encoding
     int nEncodeVersion;                             // smallest version that holds the stream, or 0
@@ -60,7 +95,7 @@ struct EncoderState {
 
 extern EncoderState g_state;
 
-// The module matrix as the layout functions take it: [x][y], stride 49.
+// The record's module matrix as the named layout entries take it: [x][y].
 using ModuleMatrix = unsigned char[QR_MAX_WIDTH][QR_MAX_WIDTH];
 
 // Smaller of two ints.
@@ -72,6 +107,9 @@ void putBitToPos(unsigned int pos, int fill, unsigned char *bitmap);
 // ---------------------------------------------------------------------------
 // Data encoding (qr_data_encoding.cpp)
 // ---------------------------------------------------------------------------
+// Character classes, the bit writer and segment bit lengths; the segment list
+// with the greedy merge passes of EncodeData; writing segments into the data
+// bit stream (mode indicator, count indicator, data bits, ISO/IEC 18004 7.4).
 
 // Segment mode codes.
 constexpr unsigned char MODE_NUMERAL = 0;
@@ -91,25 +129,90 @@ int IsKanjiData(int lead, int trail);
 unsigned char AlphabetToBinaly(int c);
 uint16_t KanjiToBinaly(uint16_t wc);
 
-// Appends the low ncData bits of wData at bit nIndex; returns the new bit
-// count, or -1 (sticky) when nIndex is -1 or the append would pass
-// QR_MAX_DATA_BITS.
+// Appends the low ncData (0 to 16) bits of wData at bit nIndex of a stream of
+// capacityBits bits whose bytes behind nIndex are 0. Returns the new bit
+// count, or -1 (sticky: nIndex -1 gives -1) when the bits do not fit.
+int WriteBits(int nIndex, uint32_t wData, int ncData, unsigned char *stream, int capacityBits);
+
+// WriteBits on the record's stream of QR_MAX_DATA_BITS bits.
 int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord);
 
 // Bits that a segment of ncData text bytes in mode nMode occupies.
 int GetBitLength(unsigned char nMode, int ncData, int nVerGroup);
 
-// Builds the optimised segment list and writes the data bit stream. Returns 1,
-// or 0 when the stream cannot be written (m_ncDataCodeWordBit is then -1).
+// Writes one segment of `length` text bytes (a Kanji segment counts its
+// bytes, two per character) at bit `pos`; -1 when it does not fit the stream.
+// A count too large for its indicator keeps only the indicator's low bits;
+// CountFits tells whether it fits.
+bool CountFits(unsigned char mode, int length, int group);
+int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int length, int group,
+                 unsigned char *stream, int capacityBits);
+
+// Writes an ECI header (ISO/IEC 18004 7.4.2): mode 0111 and the assignment
+// number in 8, 16 or 24 bits. Returns the new bit position or -1.
+int WriteEciHeader(int pos, int eci, unsigned char *stream, int capacityBits);
+// Bits of that header.
+int EciHeaderBits(int eci);
+
+// A segment list over caller-owned arrays: segment k has mode[k] and covers
+// length[k] text bytes, those after segments 0 .. k-1.
+struct SegmentList {
+    int *length;
+    unsigned char *mode;
+    int count;
+    int capacity; // entries of both arrays
+};
+
+// Classifies the text into runs of one character class and merges them by
+// the two greedy passes of EncodeData. Returns 0 when the text has more runs
+// than the list holds (far more than any symbol holds).
+int BuildMergedSegments(const unsigned char *text, int length, int group, SegmentList &list);
+
+// Writes every segment of the list into a zeroed stream; returns the bit
+// count or -1.
+int WriteSegmentList(const unsigned char *text, const SegmentList &list, int group,
+                     unsigned char *stream, int capacityBits);
+
+// Record entries: build the merged list into the arrays given, write the
+// stream, leave m_ncDataBlock and m_ncDataCodeWordBit in the record.
 int EncodeSourceData(const char *lpsSource, int ncLength, int nVerGroup, int *nBlockLength,
                      unsigned char *byBlockMode, unsigned char *byDataCodeWord);
-
 // Smallest version 1..8 whose capacity at m_nLevel holds the stream, or 0.
 int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
                      unsigned char *byBlockMode, unsigned char *byDataCodeWord);
 
 // ---------------------------------------------------------------------------
-// Error correction (qr_error_correction.cpp)
+// Shortest segmentation (qr_segment_optimal.cpp)
+// ---------------------------------------------------------------------------
+// A dynamic program over the text finds, for one indicator group, the
+// segmentation with the fewest bits among every split into numeric,
+// alphanumeric, byte and (when allowed) Kanji segments. Its decisions are
+// kept in a caller's scratch of SegmentPlanBytes(length) bytes, from which
+// WritePlannedSegments writes the stream.
+
+size_t SegmentPlanBytes(int length);
+
+// Returns the bits of the shortest segmentation for the group, or -1 when a
+// segment would need a count larger than its indicator holds.
+int PlanSegments(const unsigned char *text, int length, int group, bool kanji, unsigned char *plan);
+
+// Writes the planned segments at bit `pos` of a zeroed stream; returns the
+// new bit position or -1. `plan` must come from PlanSegments with the same
+// text, length, group and kanji flag.
+int WritePlannedSegments(const unsigned char *text, int length, int group, unsigned char *plan,
+                         int pos, unsigned char *stream, int capacityBits);
+
+// ---------------------------------------------------------------------------
+// Terminator and pad codewords (qr_padding.cpp)
+// ---------------------------------------------------------------------------
+
+// Closes a stream of `bits` bits (zero behind them) with the terminator and
+// fills the data codewords up to `capacity` with the pad codewords 236, 17
+// (ISO/IEC 18004 7.4.9, 7.4.10). Returns the bit count after the terminator.
+int TerminateAndPad(unsigned char *stream, int bits, int capacity);
+
+// ---------------------------------------------------------------------------
+// Error correction and interleaving (qr_error_correction.cpp)
 // ---------------------------------------------------------------------------
 
 extern const unsigned char byExpToInt[256];
@@ -117,20 +220,67 @@ extern const unsigned char byIntToExp[256];
 // Generator polynomials by error correction count n (null where none exists).
 extern const unsigned char *const byRSExp[69];
 
+// The n error correction codewords of a block of d data codewords, in the
+// order in which they follow the data (n one of the counts with a generator).
+void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc);
+
 // Replaces the d data codewords at the start of lpbyRSWork by the n error
-// correction codewords of the block.
+// correction codewords of the block; bytes n to d + n - 1 become 0.
 void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord);
+
+// Splits the data codewords of a version and level into blocks, computes each
+// block's error correction codewords in `rsWork` (at least 30 bytes) and
+// writes the final interleaved sequence of ncTotalWords codewords to `out`
+// (ISO/IEC 18004 7.6).
+void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char *data,
+                         unsigned char *out, unsigned char *rsWork);
 
 // ---------------------------------------------------------------------------
 // Symbol layout (qr_symbol_layout.cpp)
 // ---------------------------------------------------------------------------
+// Module bytes in a column-major matrix: module (x, y) at m[x * stride + y].
+// MODULE_FUNCTION (0x20) marks a function module and MODULE_FUNCTION_DARK
+// (0x10) its colour; a free module keeps its unmasked data bit in MODULE_DATA
+// (0x02) and its colour after masking in MODULE_MASKED (0x01). A module is
+// dark when byte & 0x11 is non-zero.
 
-// Module byte flags.
 constexpr unsigned char MODULE_FUNCTION = 0x20;
 constexpr unsigned char MODULE_FUNCTION_DARK = 0x10;
 constexpr unsigned char MODULE_DATA = 0x02;
 constexpr unsigned char MODULE_MASKED = 0x01;
 
+// A square of module bytes: width 21 to 177, stride >= width.
+struct ModuleView {
+    unsigned char *m;
+    int width;
+    int stride;
+    unsigned char &at(int x, int y) const {
+        return m[x * stride + y];
+    }
+};
+
+// True when the view is one the layout functions accept.
+bool ValidView(ModuleView v);
+
+void ClearModules(ModuleView v);
+void DrawFinder(ModuleView v, int x, int y);
+void DrawAlignment(ModuleView v, int x, int y);
+void DrawVersionInfo(ModuleView v, int version);
+// Finders, separators, reserved format area, version information, alignment
+// and timing patterns of the version whose width the view has.
+void DrawFunctionPatterns(ModuleView v, int version);
+// Lays `count` codewords along the two-column zigzag (ISO/IEC 18004 7.7.3).
+void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
+// Sets MODULE_MASKED of every free module from MODULE_DATA and mask 0..7
+// (other numbers act as 7). ApplyMaskPortable is the plain form.
+void ApplyMask(ModuleView v, int mask);
+void ApplyMaskPortable(ModuleView v, int mask);
+// Format information of the level and mask (ISO/IEC 18004 7.9).
+void DrawFormatInfo(ModuleView v, int level, int mask);
+// Reduces every module to 1 (dark) or 0.
+void FinishModules(ModuleView v);
+
+// Record entries.
 void SetFunctionModule(ModuleMatrix byModuleData);
 void SetFinderPattern(int x, int y, ModuleMatrix byModuleData);
 void SetAlignmentPattern(int x, int y, ModuleMatrix byModuleData);
@@ -138,8 +288,41 @@ void SetVersionPattern(ModuleMatrix byModuleData);
 void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord);
 void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData);
 void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData);
+
+// ---------------------------------------------------------------------------
+// Mask penalty and choice (qr_mask_choice.cpp)
+// ---------------------------------------------------------------------------
+
+// 64-bit words of scratch that ScorePenalty needs for a width.
+constexpr size_t PenaltyScratchWords(int width) {
+    return static_cast<size_t>(width + 24) * static_cast<size_t>((width + 63) / 64);
+}
+
+// Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like
+// patterns, balance), using `scratch` of PenaltyScratchWords(width) words.
+// ScorePenaltyPortable is the plain form; both give the same score.
+int ScorePenalty(ModuleView v, uint64_t *scratch);
+int ScorePenaltyPortable(ModuleView v, uint64_t *scratch);
+
+// Builds the finished symbol in a cleared view from the codewords: function patterns,
+// placement, the mask (mask 0..7, or -1 for the one of lowest penalty, the
+// first on ties) with its format information, every module reduced to 0/1.
+// Returns the mask applied.
+int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
+                int count, uint64_t *scratch);
+
+// Record entries.
 int CountPenalty(const ModuleMatrix byModuleData);
 void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord);
+
+// ---------------------------------------------------------------------------
+// Packing (qr_packing.cpp)
+// ---------------------------------------------------------------------------
+
+// Packs the finished square (modules 0 or 1) row by row from the most
+// significant bit of bitmap[0]: bit y * width + x is module (x, y). Writes
+// exactly ceil(width^2 / 8) bytes.
+void PackModules(ModuleView v, unsigned char *bitmap);
 
 } // namespace qrenc
 

@@ -1,6 +1,9 @@
-// Error correction: GF(256) tables, the generator polynomials and the
-// Reed-Solomon remainder of one block (ISO/IEC 18004 7.5.2, Annex A).
+// Error correction: GF(256) tables, the generator polynomials, the
+// Reed-Solomon remainder of one block (ISO/IEC 18004 7.5.2, Annex A), and the
+// split into blocks with the interleaving of their codewords (7.6).
 #include "qr_encode_internal.h"
+
+#include <cstring>
 
 namespace qrenc {
 
@@ -233,26 +236,85 @@ const unsigned char *const byRSExp[69] = {
     byRSExp64, nullptr,   byRSExp66, nullptr, byRSExp68,
 };
 
-void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord) {
-    const unsigned char *g = byRSExp[ncRSCodeWord];
-    const int last = ncDataCodeWord + ncRSCodeWord - 1; // never written: zero on entry
-    // Long division of D(x) * x^n by g_n(x), one data codeword per step: the
-    // leading coefficient is cancelled by subtracting c * g_n(x), and the
-    // remaining dividend moves one byte towards the start.
-    for (int step = 0; step < ncDataCodeWord; ++step) {
-        const unsigned char c = lpbyRSWork[0];
-        int j = 0;
+// alpha^i for i = 0 to 509: byExpToInt repeated, so that the exponent of a
+// product, a sum of two logarithms (at most 508), needs no reduction.
+struct ExpTable {
+    unsigned char v[2 * 255];
+};
+
+static constexpr ExpTable MakeExpTable() {
+    ExpTable t{};
+    int x = 1;
+    for (int i = 0; i < 255; ++i) {
+        t.v[i] = t.v[i + 255] = static_cast<unsigned char>(x);
+        x <<= 1;
+        if (x > 255) {
+            x ^= 0x11D;
+        }
+    }
+    return t;
+}
+
+static constexpr ExpTable kExp = MakeExpTable();
+
+// The remainder of D(x) * x^n divided by g_n(x), computed as the shift
+// register of ISO/IEC 18004 7.5.2: for each data codeword, the feedback
+// c = codeword + ecc[0] leaves the register and c * g_n(x) is added to what
+// remains, one place further on.
+void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc) {
+    const unsigned char *g = byRSExp[n];
+    memset(ecc, 0, static_cast<size_t>(n));
+    for (int i = 0; i < d; ++i) {
+        const unsigned c = data[i] ^ ecc[0];
         if (c != 0) {
-            const int e = byIntToExp[c];
-            for (; j < ncRSCodeWord; ++j) {
-                // e + g[j] is at most 508, so one subtraction reduces it modulo 255.
-                const int k = e + g[j] >= 255 ? e + g[j] - 255 : e + g[j];
-                lpbyRSWork[j] = static_cast<unsigned char>(lpbyRSWork[j + 1] ^ byExpToInt[k]);
+            const unsigned char *exp = kExp.v + byIntToExp[c];
+            for (int j = 0; j < n - 1; ++j) {
+                ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ exp[g[j]]);
             }
+            ecc[n - 1] = exp[g[n - 1]];
+        } else {
+            memmove(ecc, ecc + 1, static_cast<size_t>(n - 1));
+            ecc[n - 1] = 0;
         }
-        for (; j < last; ++j) {
-            lpbyRSWork[j] = lpbyRSWork[j + 1];
+    }
+}
+
+void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord) {
+    // The data move aside so that the remainder can take the start of the
+    // buffer; the bytes behind it, where the data were, end up zero.
+    unsigned char data[QR_MAX_BLOCK_BYTES];
+    memcpy(data, lpbyRSWork, static_cast<size_t>(ncDataCodeWord));
+    memset(lpbyRSWork + ncRSCodeWord, 0, static_cast<size_t>(ncDataCodeWord));
+    ReedSolomonRemainder(data, ncDataCodeWord, ncRSCodeWord, lpbyRSWork);
+}
+
+// Block b takes the next D1 (group 1) or D2 = D1 + 1 (group 2) data codewords.
+// Data codeword j of block b goes to j * S + b while j < D1; the extra last
+// codeword of a group-2 block follows all the others, in block order. Every
+// block of a level has the same number E of error correction codewords;
+// codeword j of block b goes to cap + j * S + b.
+void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char *data,
+                         unsigned char *out, unsigned char *rsWork) {
+    const BlockGroup &g1 = row.blockGroup1[level];
+    const BlockGroup &g2 = row.blockGroup2[level];
+    const int blocks = g1.ncBlocks + g2.ncBlocks;
+    const int cap = row.ncDataWords[level];
+    int src = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const bool inGroup2 = b >= g1.ncBlocks;
+        const BlockGroup &g = inGroup2 ? g2 : g1;
+        const int d = g.ncBlockData;
+        const int e = g.ncBlockWords - g.ncBlockData;
+        for (int j = 0; j < d; ++j) {
+            const int dst =
+                j < g1.ncBlockData ? j * blocks + b : blocks * g1.ncBlockData + (b - g1.ncBlocks);
+            out[dst] = data[src + j];
         }
+        ReedSolomonRemainder(data + src, d, e, rsWork);
+        for (int j = 0; j < e; ++j) {
+            out[cap + j * blocks + b] = rsWork[j];
+        }
+        src += d;
     }
 }
 

@@ -46,7 +46,7 @@ TEST(EncoderState, ArraysHaveTheSizesOfTheLimits) {
 TEST(VersionTable, RowIsThirtySevenInt32) {
     EXPECT_EQ(sizeof(BlockGroup), 3 * sizeof(int32_t));
     EXPECT_EQ(sizeof(VersionEntry), 37 * sizeof(int32_t));
-    EXPECT_EQ(sizeof(QR_VersonInfo), (QR_MAX_VERSION + 1) * sizeof(VersionEntry));
+    EXPECT_EQ(sizeof(QR_VersonInfo), (QR_VERSION_MAX_FULL + 1) * sizeof(VersionEntry));
 }
 
 TEST(VersionTable, RowZeroIsEmptyAndRowsAreIndexedByVersion) {

@@ -1,0 +1,30 @@
+// Terminator and pad codewords: close the data bit stream and fill the data
+// capacity of the version (ISO/IEC 18004 7.4.9 and 7.4.10).
+#include "qr_encode_internal.h"
+
+namespace qrenc {
+
+// Pad codewords, alternating from the first.
+constexpr unsigned char PAD_CODEWORD_1 = 236;
+constexpr unsigned char PAD_CODEWORD_2 = 17;
+
+// Terminator: up to four 0 bits.
+constexpr int TERMINATOR_BITS = 4;
+
+int TerminateAndPad(unsigned char *stream, int bits, int capacity) {
+    // The terminator is shortened when the stream falls short of the capacity
+    // by fewer bits; the stream is zero behind its bits, so it only moves the
+    // end of the stream.
+    const int t = min(TERMINATOR_BITS, capacity * 8 - bits);
+    if (t > 0) {
+        bits += t;
+    }
+    // Pad codewords fill the capacity from the first byte that holds no bit.
+    bool first = true;
+    for (int i = (bits + 7) / 8; i < capacity; ++i, first = !first) {
+        stream[i] = first ? PAD_CODEWORD_1 : PAD_CODEWORD_2;
+    }
+    return bits;
+}
+
+} // namespace qrenc
