@@ -73,7 +73,7 @@ start=$SECONDS
 # portable build is configured as on a machine with only a compiler, CMake
 # and no optional package, which must skip qr-render, the tests and the
 # benchmark program with one message each and still build the rest.
-cmake -S . -B build-s390x -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-s390x.cmake \
+cmake -S . -B build-s390x --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-s390x.cmake \
     -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-s390x -j"$JOBS" --target qr
 mkdir -p build-portable
