@@ -11,7 +11,8 @@
 # file named by QR_CORPUS: one text per line, each byte written as \xHH.
 # Each program runs in a scratch directory of its own, which keeps the
 # file.tmp of the text before, so a refused text must leave it as it was in
-# both; no other file may appear there.
+# both; no other file may appear there. QR_CHECK_JOBS (default 2) comparisons
+# run side by side, each on every QR_CHECK_JOBS-th text.
 #
 # Prints each differing text in hex with what differed and exits with 1;
 # prints "N texts identical" and what the reference made of them, and exits
@@ -58,14 +59,22 @@ fi
 
 TIMEOUT_SECONDS=30
 MAX_REPORTED=20
+MAX_HEX=160
+JOBS=${QR_CHECK_JOBS:-2}
+case $JOBS in
+'' | *[!0-9]* | 0)
+    echo "$0: QR_CHECK_JOBS must be a positive number" >&2
+    exit 2
+    ;;
+esac
 
 # run <side> <program> [runner...]: runs the program on $text in its scratch
-# directory; sets $status.
+# directory $work/<side>; sets $status.
 run() {
     local side=$1 program=$2
     shift 2
-    (cd "$scratch/$side" && exec timeout "$TIMEOUT_SECONDS" "$@" "$program" "$text" \
-        >"$scratch/$side.stdout" 2>"$scratch/$side.stderr" </dev/null)
+    (cd "$work/$side" && exec timeout "$TIMEOUT_SECONDS" "$@" "$program" "$text" \
+        >"$work/$side.stdout" 2>"$work/$side.stderr" </dev/null)
     status=$?
 }
 
@@ -74,87 +83,106 @@ run() {
 stray() {
     local file
     names=""
-    for file in "$scratch/$1"/* "$scratch/$1"/.[!.]* "$scratch/$1"/..?*; do
+    for file in "$work/$1"/* "$work/$1"/.[!.]* "$work/$1"/..?*; do
         [ -e "$file" ] || [ -L "$file" ] || continue
         [ "${file##*/}" = file.tmp ] || names+=" ${file##*/}"
     done
 }
 
-declare -A made
-total=0
-differing=0
-while IFS= read -r line || [ -n "$line" ]; do
-    total=$((total + 1))
-    printf -v text '%b' "$line"
-    hex=${line//\\x/}
+# check_shard <shard>: compares the programs on texts shard + 1, shard + 1 +
+# JOBS, ... of the corpus, in scratch directories of its own. Prints one line
+# per text, fields separated by tabs: the text's number, then "same" and what
+# the reference made of it, or "differs", a heading and each difference.
+check_shard() {
+    local shard=$1 index=0 line text hex first result side problems
+    local reference_status candidate_status status names
+    work=$scratch/shard$shard
+    mkdir -p "$work/reference" "$work/candidate"
+    while IFS= read -r line || [ -n "$line" ]; do
+        index=$((index + 1))
+        [ $(((index - 1) % JOBS)) -eq "$shard" ] || continue
+        printf -v text '%b' "$line"
 
-    run reference "$reference"
-    reference_status=$status
-    run candidate "$candidate" "${runner[@]}"
-    candidate_status=$status
+        run reference "$reference"
+        reference_status=$status
+        run candidate "$candidate" "${runner[@]}"
+        candidate_status=$status
 
-    problems=()
-    for side in reference candidate; do
-        status_var=${side}_status
-        if [ "${!status_var}" -eq 124 ]; then
-            problems+=("$side timed out after $TIMEOUT_SECONDS s")
+        problems=()
+        [ "$reference_status" -ne 124 ] || problems+=("reference timed out after $TIMEOUT_SECONDS s")
+        [ "$candidate_status" -ne 124 ] || problems+=("candidate timed out after $TIMEOUT_SECONDS s")
+        if [ "$reference_status" -ne "$candidate_status" ]; then
+            problems+=("exit status $reference_status (reference) vs $candidate_status (candidate)")
         fi
-    done
-    if [ "$reference_status" -ne "$candidate_status" ]; then
-        problems+=("exit status $reference_status (reference) vs $candidate_status (candidate)")
-    fi
-    if ! result=$(cmp "$scratch/reference.stdout" "$scratch/candidate.stdout" 2>&1); then
-        problems+=("standard output: ${result//"$scratch/"/}")
-    fi
-    ref_file=$scratch/reference/file.tmp
-    cand_file=$scratch/candidate/file.tmp
-    if [ -e "$ref_file" ] && [ -e "$cand_file" ]; then
-        if ! result=$(cmp "$ref_file" "$cand_file" 2>&1); then
-            problems+=("file.tmp: ${result//"$scratch/"/}")
+        if ! result=$(cmp "$work/reference.stdout" "$work/candidate.stdout" 2>&1); then
+            problems+=("standard output: ${result//"$work/"/}")
         fi
-    elif [ -e "$ref_file" ]; then
-        problems+=("file.tmp only from the reference")
-    elif [ -e "$cand_file" ]; then
-        problems+=("file.tmp only from the candidate")
-    fi
-    for side in reference candidate; do
-        stray "$side"
-        if [ -n "$names" ]; then
-            problems+=("stray files from the $side:$names")
+        if [ -e "$work/reference/file.tmp" ] && [ -e "$work/candidate/file.tmp" ]; then
+            if ! result=$(cmp "$work/reference/file.tmp" "$work/candidate/file.tmp" 2>&1); then
+                problems+=("file.tmp: ${result//"$work/"/}")
+            fi
+        elif [ -e "$work/reference/file.tmp" ]; then
+            problems+=("file.tmp only from the reference")
+        elif [ -e "$work/candidate/file.tmp" ]; then
+            problems+=("file.tmp only from the candidate")
         fi
-    done
+        for side in reference candidate; do
+            stray "$side"
+            [ -z "$names" ] || problems+=("stray files from the $side:$names")
+        done
 
-    if [ ${#problems[@]} -gt 0 ]; then
-        differing=$((differing + 1))
-        if [ "$differing" -le "$MAX_REPORTED" ]; then
-            first=""
-            read -r first <"$scratch/reference.stdout"
-            first=${first:-exit status $reference_status}
-            echo "text $total differs (hex ${hex:-<empty>}; reference: $first):"
-            printf '  %s\n' "${problems[@]}"
+        first=""
+        read -r first <"$work/reference.stdout"
+        first=${first:-exit status $reference_status}
+        if [ ${#problems[@]} -eq 0 ]; then
+            printf '%s\tsame\t%s\n' "$index" "$first"
+            continue
         fi
+        hex=${line//\\x/}
+        if [ ${#hex} -gt "$MAX_HEX" ]; then
+            hex="${hex:0:MAX_HEX}... ($((${#hex} / 2)) bytes)"
+        fi
+        printf '%s\tdiffers\ttext %s differs (hex %s; reference: %s):' \
+            "$index" "$index" "${hex:-<empty>}" "$first"
+        printf '\t%s' "${problems[@]}"
+        printf '\n'
         # Start the next text from the same state on both sides.
-        rm -rf "${scratch:?}/reference" "${scratch:?}/candidate"
-        mkdir "$scratch/reference" "$scratch/candidate"
-        continue
-    fi
+        rm -rf "${work:?}/reference" "${work:?}/candidate"
+        mkdir "$work/reference" "$work/candidate"
+    done <"$corpus"
+}
 
-    if [ "$reference_status" -ne 0 ]; then
-        made["exit status $reference_status"]=$((${made["exit status $reference_status"]:-0} + 1))
-    else
-        read -r first <"$scratch/reference.stdout"
-        made[$first]=$((${made[$first]:-0} + 1))
+pids=()
+for ((shard = 0; shard < JOBS; shard++)); do
+    check_shard "$shard" >"$scratch/outcomes$shard" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
+    if ! wait "$pid"; then
+        echo "$0: a comparison shard failed" >&2
+        exit 2
     fi
-done <"$corpus"
+done
 
+sort -n "$scratch"/outcomes* >"$scratch/outcomes"
+total=$(wc -l <"$scratch/outcomes")
 if [ "$total" -eq 0 ]; then
     echo "$0: the corpus $corpus holds no text" >&2
     exit 2
 fi
+differing=0
+while IFS=$'\t' read -r -a fields; do
+    [ "${fields[1]}" = differs ] || continue
+    differing=$((differing + 1))
+    [ "$differing" -le "$MAX_REPORTED" ] || continue
+    echo "${fields[2]}"
+    printf '  %s\n' "${fields[@]:3}"
+done <"$scratch/outcomes"
 if [ "$differing" -gt 0 ]; then
     [ "$differing" -le "$MAX_REPORTED" ] || echo "(only the first $MAX_REPORTED are shown)"
     echo "$differing of $total texts differ"
     exit 1
 fi
-summary=$(for key in "${!made[@]}"; do echo "$key: ${made[$key]}"; done | sort | paste -sd ';' -)
-echo "$total texts identical (${summary//;/; })"
+summary=$(cut -f3 "$scratch/outcomes" | sort | uniq -c |
+    awk '{ n = $1; $1 = ""; printf "%s%s: %d", sep, substr($0, 2), n; sep = "; " }')
+echo "$total texts identical ($summary)"
