@@ -318,7 +318,8 @@ int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch);
 // Builds the finished symbol in a cleared view from the codewords: function patterns,
 // placement, the mask (mask 0..7, or -1 for the one of lowest penalty, the
 // first on ties) with its format information, every module reduced to 0/1.
-// Returns the mask applied.
+// Returns the mask applied, or -1 without writing for a view, version or mask
+// out of range.
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch);
 

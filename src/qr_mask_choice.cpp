@@ -552,6 +552,10 @@ int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
 
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch) {
+    if (!ValidView(v) || version < 1 || version > QR_VERSION_MAX_FULL ||
+        v.width != QR_WIDTH_OF(version) || mask < -1 || mask > 7 || scratch == nullptr) {
+        return -1;
+    }
     DrawFunctionPatterns(v, version);
     PlaceCodewords(v, codewords, count);
     if (mask == -1) {
@@ -581,8 +585,9 @@ int CountPenalty(const ModuleMatrix byModuleData) {
 
 void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
     const ModuleView v{&byModuleData[0][0], g_state.m_nSymbleSize, QR_MAX_WIDTH};
-    if (!ValidView(v) || v.width > QR_MAX_WIDTH || g_state.QR_m_nVersion < 1 ||
-        g_state.QR_m_nVersion > QR_MAX_VERSION) {
+    if (!ValidView(v) || g_state.QR_m_nVersion < 1 || g_state.QR_m_nVersion > QR_MAX_VERSION ||
+        v.width != QR_WIDTH_OF(g_state.QR_m_nVersion) || g_state.m_nMaskingNo < -1 ||
+        g_state.m_nMaskingNo > 7) {
         return;
     }
     memset(byModuleData, 0, sizeof(ModuleMatrix));
