@@ -220,12 +220,16 @@ extern const unsigned char byIntToExp[256];
 // Generator polynomials by error correction count n (null where none exists).
 extern const unsigned char *const byRSExp[69];
 
+// The n error correction codewords of a block of d data codewords, in the
+// order in which they follow the data (n one of the counts with a generator).
+void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc);
+
 // Replaces the d data codewords at the start of lpbyRSWork by the n error
-// correction codewords of the block.
+// correction codewords of the block; bytes n to d + n - 1 become 0.
 void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord);
 
 // Splits the data codewords of a version and level into blocks, computes each
-// block's error correction codewords in `rsWork` (QR_MAX_BLOCK_BYTES) and
+// block's error correction codewords in `rsWork` (at least 30 bytes) and
 // writes the final interleaved sequence of ncTotalWords codewords to `out`
 // (ISO/IEC 18004 7.6).
 void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char *data,
@@ -304,8 +308,8 @@ int ScorePenaltyPortable(ModuleView v, uint64_t *scratch);
 // placement, the mask (mask 0..7, or -1 for the one of lowest penalty, the
 // first on ties) with its format information, every module reduced to 0/1.
 // Returns the mask applied.
-int BuildMatrix(ModuleView v, int version, int level, int mask,
-                const unsigned char *codewords, int count, uint64_t *scratch);
+int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
+                int count, uint64_t *scratch);
 
 // Record entries.
 int CountPenalty(const ModuleMatrix byModuleData);
