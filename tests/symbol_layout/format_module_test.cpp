@@ -164,4 +164,28 @@ TEST(FormatModule, BuildsTheRecordSymbolAndSetsTheMask) {
     }
 }
 
+// A width or version outside what the record holds (nothing encoded yet, or
+// a version beyond 8) leaves the matrix and the mask as they were.
+TEST(FormatModule, RefusesAWidthOrVersionOutsideTheRecord) {
+    struct Case {
+        int width;
+        int version;
+    };
+    const Case cases[] = {{0, 0}, {0, 1}, {20, 1}, {50, 8}, {53, 9}, {21, 0}, {177, 40}};
+    for (const Case &c : cases) {
+        g_state.m_nSymbleSize = c.width;
+        g_state.QR_m_nVersion = c.version;
+        g_state.m_nLevel = LEVEL_M;
+        g_state.m_ncAllCodeWord = 26;
+        g_state.m_nMaskingNo = -1;
+        std::memset(g_state.m_byModuleData, 0xA5, sizeof g_state.m_byModuleData);
+        qrenc::FormatModule(g_state.m_byModuleData, g_state.m_byAllCodeWord);
+        EXPECT_EQ(g_state.m_nMaskingNo, -1) << "width " << c.width << " version " << c.version;
+        const unsigned char *b = &g_state.m_byModuleData[0][0];
+        EXPECT_EQ(std::vector<unsigned char>(b, b + sizeof g_state.m_byModuleData),
+                  std::vector<unsigned char>(sizeof g_state.m_byModuleData, 0xA5))
+            << "width " << c.width << " version " << c.version;
+    }
+}
+
 } // namespace

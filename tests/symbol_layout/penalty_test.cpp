@@ -357,6 +357,34 @@ TEST(PenaltyReference, AgreesOnRealSymbols) {
     }
 }
 
+// The plain form and the accelerated form score alike on random flagged
+// symbols of every width under every mask, in tight buffers and in buffers
+// of stride 177 with noise below the square.
+TEST(PenaltyForms, PlainAndAcceleratedAgreeOnEveryWidthAndMask) {
+    const unsigned char values[6] = {0x00, 0x01, 0x02, 0x03, 0x20, 0x30};
+    std::mt19937 rng(305);
+    std::uniform_int_distribution<int> pick(0, 5);
+    std::uniform_int_distribution<int> noise(0, 255);
+    for (int w = 21; w <= qrenc::QR_MAX_FULL_WIDTH; ++w) {
+        for (int stride : {w, qrenc::QR_MAX_FULL_WIDTH}) {
+            Modules m(w, stride);
+            for (int x = 0; x < w; ++x) {
+                for (int y = 0; y < stride; ++y) {
+                    m.At(x, y) = static_cast<unsigned char>(y < w ? values[pick(rng)] : noise(rng));
+                }
+            }
+            std::vector<uint64_t> scratch(qrenc::PenaltyScratchWords(w));
+            for (int mask = 0; mask < 8; ++mask) {
+                qrenc::ApplyMask(m.View(), mask);
+                const int fast = qrenc::ScorePenalty(m.View(), scratch.data());
+                const int plain = qrenc::ScorePenaltyPortable(m.View(), scratch.data());
+                ASSERT_EQ(plain, fast) << "width " << w << " stride " << stride << " mask " << mask;
+                ASSERT_GT(fast, 0);
+            }
+        }
+    }
+}
+
 // --- CountPenalty, the entry over the encoder record -------------------------
 
 // CountPenalty scores the record's matrix at the width of m_nSymbleSize.
