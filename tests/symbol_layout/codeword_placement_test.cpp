@@ -128,6 +128,30 @@ TEST(Placement, FewerCodewordsStopEarly) {
     }
 }
 
+// More codewords than the symbol holds fill its free modules and no more:
+// the walk goes on into the remainder modules and stops there, and function
+// modules and bytes outside the square keep theirs.
+TEST(Placement, SurplusCodewordsStopAtTheEndOfTheWalk) {
+    std::mt19937 rng(120);
+    for (int version : {1, 2, 7, 14, 21, 40}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        const VersionFacts v = FactsOf(version);
+        const auto words = RandomBytes(rng, static_cast<size_t>(v.totalCodewords) + 500);
+        Modules base(v.width, v.width + 7);
+        qrenc::DrawFunctionPatterns(base.View(), version);
+        const auto order = ZigzagOrder(base);
+        Modules m = base;
+        qrenc::PlaceCodewords(m.View(), words.data(), static_cast<int>(words.size()));
+        for (size_t k = 0; k < order.size(); ++k) {
+            const auto [x, y] = order[k];
+            const bool bit = (words[k / 8] >> (7 - k % 8)) & 1;
+            ASSERT_EQ(m.At(x, y), bit ? qrenc::MODULE_DATA : 0) << "bit " << k;
+            m.At(x, y) = 0;
+        }
+        EXPECT_EQ(m.bytes, base.bytes);
+    }
+}
+
 // Versions with remainder bits leave that many modules that no codeword bit
 // reaches, the last ones of the walk. For versions 2 to 6 the seven sit
 // above the bottom-left separator.

@@ -156,6 +156,10 @@ TEST(StageRefusal, DISABLED_DrawVersionInfoRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) { qrenc::DrawVersionInfo(v, 7); });
 }
 
+TEST(StageRefusal, DISABLED_ClearModulesRefusesBadViews) {
+    ExpectRefusesEveryBadView([](qrenc::ModuleView v) { qrenc::ClearModules(v); });
+}
+
 TEST(StageRefusal, DISABLED_FinishModulesRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) { qrenc::FinishModules(v); });
 }
