@@ -64,9 +64,10 @@ int IndicatorGroup(int version);
 // level holds `bits` bits, or 0.
 int SmallestVersion(int bits, int level, int minVersion, int maxVersion);
 
-// Most text bytes that any mode can put into `bits` data bits: numeric mode
-// packs the most (3 digits in 10 bits), so a longer text can never fit.
-int MaxTextBytes(int bits);
+// Most text bytes that any mode can put into `bits` data bits of a version of
+// the count-indicator group: numeric mode packs the most (3 digits in 10
+// bits), so a longer text can never fit.
+int MaxTextBytes(int bits, int group);
 
 // ---------------------------------------------------------------------------
 // Encoder record (qr_core.cpp)
@@ -275,6 +276,8 @@ void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
 // (other numbers act as 7). ApplyMaskPortable is the plain form.
 void ApplyMask(ModuleView v, int mask);
 void ApplyMaskPortable(ModuleView v, int mask);
+// The 15-bit format word of a level and mask (ISO/IEC 18004 7.9).
+int FormatWordOf(int level, int mask);
 // Format information of the level and mask (ISO/IEC 18004 7.9).
 void DrawFormatInfo(ModuleView v, int level, int mask);
 // Reduces every module to 1 (dark) or 0.
@@ -293,9 +296,10 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData);
 // Mask penalty and choice (qr_mask_choice.cpp)
 // ---------------------------------------------------------------------------
 
-// 64-bit words of scratch that ScorePenalty needs for a width.
+// 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
+// for a width: up to three column sets per column and the padding.
 constexpr size_t PenaltyScratchWords(int width) {
-    return static_cast<size_t>(width + 24) * static_cast<size_t>((width + 63) / 64);
+    return static_cast<size_t>(3 * width + 16) * static_cast<size_t>((width + 63) / 64);
 }
 
 // Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like
@@ -303,6 +307,13 @@ constexpr size_t PenaltyScratchWords(int width) {
 // ScorePenaltyPortable is the plain form; both give the same score.
 int ScorePenalty(ModuleView v, uint64_t *scratch);
 int ScorePenaltyPortable(ModuleView v, uint64_t *scratch);
+
+// The mask (0 to 7) of lowest penalty for the symbol in the view, whose
+// function patterns and codewords are in place and whose format area is
+// reserved light; the first on ties. The matrix is not changed.
+// ChooseMaskPortable is the plain form.
+int ChooseMask(ModuleView v, int level, uint64_t *scratch);
+int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch);
 
 // Builds the finished symbol in a cleared view from the codewords: function patterns,
 // placement, the mask (mask 0..7, or -1 for the one of lowest penalty, the
