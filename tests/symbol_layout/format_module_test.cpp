@@ -108,6 +108,56 @@ TEST(BuildMatrix, PresetMaskIsAppliedWithoutSearch) {
     }
 }
 
+// ChooseMask and its plain form pick the first mask of lowest penalty by
+// the literal reference, each mask scored with its format information, and
+// leave the matrix as it was; on symbols of every version, at every level,
+// in buffers of several strides.
+TEST(ChooseMask, FirstMaskOfLowestReferencePenaltyOnEveryVersion) {
+    std::mt19937 rng(450);
+    for (const VersionFacts &v : AllVersions()) {
+        const std::vector<int> strides = StridesFor(v.width);
+        for (int level = LEVEL_L; level <= LEVEL_H; ++level) {
+            SCOPED_TRACE(testing::Message() << "version " << v.version << " level " << level);
+            const auto codewords = RandomBytes(rng, static_cast<size_t>(v.totalCodewords));
+            const int stride = strides[static_cast<size_t>(level) % strides.size()];
+            Modules m(v.width, stride, kOutside);
+            BuildUnmasked(m, v.version, codewords);
+            const Modules before = m;
+            auto scratch = Scratch(v.width);
+            const int fast = qrenc::ChooseMask(m.View(), level, scratch.data());
+            EXPECT_EQ(m.bytes, before.bytes);
+            const int plain = qrenc::ChooseMaskPortable(m.View(), level, scratch.data());
+            EXPECT_EQ(m.bytes, before.bytes);
+            EXPECT_EQ(plain, fast);
+            if (v.version <= 8 || level == LEVEL_M) { // the reference is slow on large symbols
+                EXPECT_EQ(fast, FirstLowest(PenaltiesByMask(v.version, level, codewords)));
+            }
+        }
+    }
+}
+
+// The plain and accelerated choice agree on many more symbols than the
+// reference can score, the mask applied before (which the choice ignores)
+// varying too.
+TEST(ChooseMask, PlainAndAcceleratedAgree) {
+    std::mt19937 rng(460);
+    for (const VersionFacts &v : AllVersions()) {
+        for (int trial = 0; trial < 12; ++trial) {
+            const auto codewords = RandomBytes(rng, static_cast<size_t>(v.totalCodewords));
+            Modules m(v.width, trial % 2 == 0 ? v.width : qrenc::QR_MAX_FULL_WIDTH, kOutside);
+            BuildUnmasked(m, v.version, codewords);
+            auto scratch = Scratch(v.width);
+            const int level = trial % 4;
+            const int fresh = qrenc::ChooseMask(m.View(), level, scratch.data());
+            qrenc::ApplyMask(m.View(), trial % 8);
+            ASSERT_EQ(qrenc::ChooseMaskPortable(m.View(), level, scratch.data()), fresh)
+                << "version " << v.version << " trial " << trial;
+            ASSERT_EQ(qrenc::ChooseMask(m.View(), level, scratch.data()), fresh)
+                << "version " << v.version << " trial " << trial;
+        }
+    }
+}
+
 // Among codeword sets whose lowest penalty is shared by two masks, the
 // lower-numbered mask wins: only a strictly lower score replaces the best.
 TEST(BuildMatrixTies, LowerMaskWinsATie) {

@@ -242,6 +242,7 @@ TEST(FormatInfo, EveryLevelAndMaskIsACodeword) {
             const std::string bits = ReadFormat(m, false);
             ASSERT_EQ(bits.find('?'), std::string::npos) << bits;
             ASSERT_EQ(bits, ReadFormat(m, true));
+            EXPECT_EQ(qrenc::FormatWordOf(level, mask), std::stoi(bits, nullptr, 2));
             const int word = std::stoi(bits, nullptr, 2) ^ 0x5412;
             EXPECT_EQ(word >> 10, kLevelBits[level] << 3 | mask) << level << "/" << mask;
             int remainder = word;

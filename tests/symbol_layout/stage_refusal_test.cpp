@@ -111,11 +111,24 @@ TEST(StageRefusal, ScorePenaltyRefusesBadViewsWithZero) {
     }
 }
 
+TEST(StageRefusal, ChooseMaskRefusesBadViewsWithZero) {
+    for (auto choose : {qrenc::ChooseMask, qrenc::ChooseMaskPortable}) {
+        ExpectRefusesEveryBadView([choose](qrenc::ModuleView v) {
+            std::vector<uint64_t> scratch(qrenc::PenaltyScratchWords(qrenc::QR_MAX_FULL_WIDTH) +
+                                          64);
+            EXPECT_EQ(choose(v, LEVEL_H, scratch.data()), 0);
+        });
+    }
+}
+
 // A valid view with no scratch is refused as well.
-TEST(StageRefusal, ScorePenaltyRefusesANullScratch) {
+TEST(StageRefusal, PenaltyAndChoiceRefuseANullScratch) {
     Modules m(21, 21);
     for (auto score : {qrenc::ScorePenalty, qrenc::ScorePenaltyPortable}) {
         EXPECT_EQ(score(m.View(), nullptr), 0);
+    }
+    for (auto choose : {qrenc::ChooseMask, qrenc::ChooseMaskPortable}) {
+        EXPECT_EQ(choose(m.View(), LEVEL_L, nullptr), 0);
     }
 }
 
