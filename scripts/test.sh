@@ -8,8 +8,12 @@
 #   3. builds and runs it again under AddressSanitizer and
 #      UndefinedBehaviorSanitizer at -O1 (build-asan/);
 #   4. builds the libFuzzer target with clang (build-fuzz/) and fuzzes
-#      EncodeData for about a minute from the seed corpus, with a fixed seed;
-#      a crashing input is kept in build-fuzz/artifacts/ and printed in hex.
+#      EncodeData and qr_encode for about a minute each from their seed
+#      corpora, with a fixed seed; a crashing input is kept in build-fuzz/ and
+#      printed in hex.
+#   5. cross-builds qr for s390x (build-s390x/, run under qemu-user) and builds
+#      it natively with QR_PORTABLE=ON and no optional package
+#      (build-portable/); both must match build-test/qr on a seeded corpus.
 # Exits non-zero on the first failure.
 set -euo pipefail
 
@@ -29,6 +33,9 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         cmake make g++ clang libclang-rt-dev pkg-config \
         libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev \
         libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin >/dev/null
+    # the s390x cross build, its emulator and the corpus generator
+    apt-get install -y -qq --no-install-recommends \
+        g++-s390x-linux-gnu qemu-user-static python3 >/dev/null
 fi
 
 # The GoogleTest programs that ctest runs test by test in <build dir>.
@@ -108,5 +115,36 @@ fuzz() { # <target> <seed corpus dir> <what it drives>
 
 fuzz qr_fuzz_encode fuzz/corpus EncodeData
 fuzz qr_fuzz_full fuzz/corpus_full qr_encode
+
+step "s390x and portable builds against the native build"
+start=$SECONDS
+# Big-endian and without any compiler extension: qr for s390x, statically
+# linked and run under qemu-user, then qr built with QR_PORTABLE=ON. The
+# portable build is configured as on a machine with only a compiler, CMake
+# and no optional package, which must skip qr-render, the tests and the
+# benchmark program with one message each and still build the rest.
+cmake -S . -B build-s390x --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-s390x.cmake \
+    -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-s390x -j"$JOBS" --target qr
+mkdir -p build-portable
+cmake -S . -B build-portable -DQR_PORTABLE=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+    >/dev/null 2>build-portable/configure.log || { cat build-portable/configure.log; exit 1; }
+cat build-portable/configure.log
+for part in qr-render tests "benchmark program"; do
+    if ! grep -q "^qr: $part skipped: not found: " build-portable/configure.log; then
+        echo "configuring without the optional packages did not skip $part"
+        exit 1
+    fi
+done
+cmake --build build-portable -j"$JOBS"
+compared=0
+scripts/cross_check.sh build-test/qr build-s390x/qr qemu-s390x-static || compared=1
+scripts/cross_check.sh build-test/qr build-portable/qr || compared=1
+echo "s390x and portable comparisons: $((SECONDS - start)) s"
+if [ "$compared" -ne 0 ]; then
+    echo "the s390x or the portable build differs from the native build"
+    exit 1
+fi
 
 step "all tests passed"
