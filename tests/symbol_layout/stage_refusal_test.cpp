@@ -142,10 +142,9 @@ TEST(StageRefusal, CountPenaltyWithTheRecordWidthUnset) {
     }
 }
 
-// The stages below write without checking the view. Each test passes once
-// the stage refuses like the ones above.
+// The stages that only write refuse the same views, leaving the buffer as it was.
 
-TEST(StageRefusal, DISABLED_ApplyMaskRefusesBadViews) {
+TEST(StageRefusal, ApplyMaskRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) {
         for (int mask = 0; mask < 8; ++mask) {
             qrenc::ApplyMask(v, mask);
@@ -153,7 +152,7 @@ TEST(StageRefusal, DISABLED_ApplyMaskRefusesBadViews) {
     });
 }
 
-TEST(StageRefusal, DISABLED_ApplyMaskPortableRefusesBadViews) {
+TEST(StageRefusal, ApplyMaskPortableRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) {
         for (int mask = 0; mask < 8; ++mask) {
             qrenc::ApplyMaskPortable(v, mask);
@@ -161,23 +160,23 @@ TEST(StageRefusal, DISABLED_ApplyMaskPortableRefusesBadViews) {
     });
 }
 
-TEST(StageRefusal, DISABLED_DrawFormatInfoRefusesBadViews) {
+TEST(StageRefusal, DrawFormatInfoRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) { qrenc::DrawFormatInfo(v, LEVEL_H, 0); });
 }
 
-TEST(StageRefusal, DISABLED_DrawVersionInfoRefusesBadViews) {
+TEST(StageRefusal, DrawVersionInfoRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) { qrenc::DrawVersionInfo(v, 7); });
 }
 
-TEST(StageRefusal, DISABLED_ClearModulesRefusesBadViews) {
+TEST(StageRefusal, ClearModulesRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) { qrenc::ClearModules(v); });
 }
 
-TEST(StageRefusal, DISABLED_FinishModulesRefusesBadViews) {
+TEST(StageRefusal, FinishModulesRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) { qrenc::FinishModules(v); });
 }
 
-TEST(StageRefusal, DISABLED_BuildMatrixRefusesBadViews) {
+TEST(StageRefusal, BuildMatrixRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) {
         std::vector<uint64_t> scratch(qrenc::PenaltyScratchWords(qrenc::QR_MAX_FULL_WIDTH) + 64);
         for (int mask : {-1, 3}) {
@@ -187,7 +186,7 @@ TEST(StageRefusal, DISABLED_BuildMatrixRefusesBadViews) {
 }
 
 // A valid view with a version of another width builds nothing either.
-TEST(StageRefusal, DISABLED_BuildMatrixRefusesAVersionOfAnotherWidth) {
+TEST(StageRefusal, BuildMatrixRefusesAVersionOfAnotherWidth) {
     std::vector<uint64_t> scratch(qrenc::PenaltyScratchWords(qrenc::QR_MAX_FULL_WIDTH));
     for (int version : {0, 2, 41}) {
         GuardedBuffer buffer;
