@@ -5,14 +5,12 @@
 // Exit status: 0 done; 1 no argument; 2 the text cannot be encoded; 3
 // "file.tmp" cannot be written; 4 standard output cannot be written.
 #include "qr_encode.h"
+#include "safe_output.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -47,50 +45,6 @@ char *pBinFill(int value, char *dest) {
     return dest;
 }
 
-// Replaces "file.tmp" atomically: the bytes go to a temporary file in the same
-// directory, which is renamed over the old file only once it is complete, so a
-// failed run never leaves a truncated file behind.
-bool WriteOutputFile(const unsigned char *data, size_t size) {
-    char tempName[] = "file.tmp.XXXXXX";
-    const int fd = mkstemp(tempName);
-    if (fd < 0) {
-        fprintf(stderr, "qr: cannot create %s: %s\n", kOutputFile, strerror(errno));
-        return false;
-    }
-    // mkstemp creates the file private to the user; give it the permissions
-    // that a plain create would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-
-    FILE *file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int err = errno;
-        close(fd);
-        unlink(tempName);
-        fprintf(stderr, "qr: cannot write %s: %s\n", kOutputFile, strerror(err));
-        return false;
-    }
-    const bool written = fwrite(data, 1, size, file) == size && fflush(file) == 0;
-    int err = errno;
-    const bool closed = fclose(file) == 0;
-    if (written && !closed) {
-        err = errno;
-    }
-    if (!written || !closed) {
-        unlink(tempName);
-        fprintf(stderr, "qr: cannot write %s: %s\n", kOutputFile, strerror(err));
-        return false;
-    }
-    if (rename(tempName, kOutputFile) != 0) {
-        err = errno;
-        unlink(tempName);
-        fprintf(stderr, "qr: cannot replace %s: %s\n", kOutputFile, strerror(err));
-        return false;
-    }
-    return true;
-}
-
 // Names the cause of a failed encoding. The driver always asks for level H and
 // an automatic version, so the text is either empty or too long.
 void ReportEncodeFailure(const char *text) {
@@ -108,6 +62,8 @@ void ReportEncodeFailure(const char *text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A file size limit then fails the write (status 3) instead of killing qr.
+    qrtools::IgnoreFileSizeSignal();
     if (argc <= 1) {
         return EXIT_NO_ARGUMENT;
     }
@@ -119,7 +75,12 @@ int main(int argc, char **argv) {
 
     const int modules = QR_width * QR_width;
     const int size = modules % 8 != 0 ? modules / 8 + 1 : modules / 8;
-    if (!WriteOutputFile(QR_m_data, static_cast<size_t>(size))) {
+    // Replaced atomically (see safe_output.h): a failed or killed run never
+    // leaves a truncated file.
+    const std::string problem =
+        qrtools::WriteFileSafely(kOutputFile, QR_m_data, static_cast<size_t>(size));
+    if (!problem.empty()) {
+        fprintf(stderr, "qr: %s\n", problem.c_str());
         return EXIT_FILE_FAILED;
     }
 

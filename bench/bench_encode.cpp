@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,55 @@ void BM_FormatModule(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_FormatModule)->ArgName("version")->Arg(1)->Arg(4)->Arg(8);
+
+// The longest text of `mode` that qr_encode puts into `version` at level H.
+std::string FullRangeTextFor(int version, TextMode mode, std::vector<unsigned char> &workspace,
+                             std::vector<unsigned char> &bitmap) {
+    static const char *const kFill[] = {"31415926535897932384", "HELLO WORLD 2026 QR/$%",
+                                        "https://example.org/a-path?query=value"};
+    const std::string fill = kFill[mode];
+    qr_options options;
+    qr_options_init(&options);
+    options.level = LEVEL_H;
+    options.max_version = version;
+    std::string text;
+    for (;;) {
+        const std::string longer = text + fill[text.size() % fill.size()];
+        if (qr_encode(&options, longer.data(), longer.size(), workspace.data(), workspace.size(),
+                      bitmap.data(), bitmap.size(), nullptr) < 0) {
+            return text;
+        }
+        text = longer;
+    }
+}
+
+// qr_encode at level H for the longest text of a mode that a version holds,
+// each thread with its own workspace.
+void BM_QrEncode(benchmark::State &state) {
+    const int version = static_cast<int>(state.range(0));
+    std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL));
+    std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(QR_VERSION_MAX_FULL));
+    const std::string text =
+        FullRangeTextFor(version, static_cast<TextMode>(state.range(1)), workspace, bitmap);
+    qr_options options;
+    qr_options_init(&options);
+    options.level = LEVEL_H;
+    qr_symbol_info info{};
+    for (auto _ : state) {
+        const int width = qr_encode(&options, text.data(), text.size(), workspace.data(),
+                                    workspace.size(), bitmap.data(), bitmap.size(), &info);
+        benchmark::DoNotOptimize(width);
+        benchmark::DoNotOptimize(bitmap.data());
+    }
+    if (info.version != version) {
+        state.SkipWithError("the text does not need the intended version");
+    }
+    state.SetLabel("v" + std::to_string(version) + " " + std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_QrEncode)
+    ->ArgNames({"version", "mode"})
+    ->ArgsProduct({{1, 4, 8, 10, 25, 40}, {NUMERIC, ALPHANUMERIC, BYTES}});
+BENCHMARK(BM_QrEncode)->ArgNames({"version", "mode"})->Args({40, BYTES})->Threads(2);
 
 } // namespace
 

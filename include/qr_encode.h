@@ -72,10 +72,13 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 
 /* Workspace for symbols up to max_version (1 to 40): the module matrix, the
    data and final codewords, the penalty's column sets, and alignment slack.
-   QR_WORKSPACE_BYTES(8) is 3,771 and QR_WORKSPACE_BYTES(40) is 44,171. */
-#define QR_WORKSPACE_BYTES(max_version)                                                    \
-    (QR_WIDTH_OF(max_version) * QR_WIDTH_OF(max_version) + 2 * QR_BITMAP_BYTES(max_version) + \
-     160 + 8 * (QR_WIDTH_OF(max_version) + 24) * ((QR_WIDTH_OF(max_version) + 63) / 64) + 24)
+   QR_WORKSPACE_BYTES(8) is 4,091 and QR_WORKSPACE_BYTES(40) is 46,667. */
+#define QR_WORKSPACE_BYTES(max_version)                                                            \
+    (QR_WIDTH_OF(max_version) * QR_WIDTH_OF(max_version) + 2 * QR_BITMAP_BYTES(max_version) +      \
+     160 +                                                                                         \
+     8 * (QR_WIDTH_OF(max_version) + 32 + 32 * ((QR_WIDTH_OF(max_version) + 63) / 64)) *           \
+         ((QR_WIDTH_OF(max_version) + 63) / 64) +                                                  \
+     24)
 
 #define QR_MASK_AUTO (-1)
 #define QR_KANJI_SHIFT_JIS 0 /* byte pairs that are Shift JIS Kanji go to Kanji mode */
@@ -83,7 +86,8 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_ECI_NONE (-1)
 #define QR_ECI_UTF8 26
 
-#define QR_ERROR_ARGUMENT (-1) /* a level, version range, mask, ECI or pointer outside its range */
+#define QR_ERROR_ARGUMENT (-1) /* a level, version range, mask, ECI or pointer outside its range   \
+                                */
 #define QR_ERROR_TOO_LONG (-2) /* the text does not fit max_version at the level */
 #define QR_ERROR_BUFFER (-3)   /* workspace or bitmap smaller than needed */
 

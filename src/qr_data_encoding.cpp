@@ -114,11 +114,20 @@ int WriteBits(int nIndex, uint32_t wData, int ncData, unsigned char *stream, int
     if (nIndex < 0 || ncData < 0 || ncData > 16 || ncData > capacityBits - nIndex) {
         return -1;
     }
-    for (int i = 0; i < ncData; ++i) {
-        if (wData & (1U << (ncData - 1 - i))) {
-            const int p = nIndex + i;
-            stream[p / 8] |= static_cast<unsigned char>(0x80 >> (p % 8));
-        }
+    if (ncData == 0) {
+        return nIndex;
+    }
+    // The field lands in the 24 bits from byte nIndex / 8 on; only the bytes
+    // that hold bits of it are touched.
+    const int first = nIndex >> 3;
+    const int offset = nIndex & 7;
+    const uint32_t field = (wData & ((1U << ncData) - 1)) << (24 - offset - ncData);
+    stream[first] |= static_cast<unsigned char>(field >> 16);
+    if (offset + ncData > 8) {
+        stream[first + 1] |= static_cast<unsigned char>(field >> 8);
+    }
+    if (offset + ncData > 16) {
+        stream[first + 2] |= static_cast<unsigned char>(field);
     }
     return nIndex + ncData;
 }

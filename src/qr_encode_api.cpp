@@ -9,11 +9,13 @@ namespace {
 
 constexpr int MAX_LEVEL = LEVEL_H;
 constexpr int ECI_MAX = 999999;
+constexpr size_t RS_WORK_BYTES = 160; // the largest error correction count is 30
 
 // The caller's workspace carved into the buffers of one encoding for symbols
-// up to a version: the penalty's column sets (8-byte aligned), the module
-// matrix (which also holds the segmentation plan before the layout), the data
-// stream, the final codewords and the Reed-Solomon work block.
+// up to a version: the penalty's column sets (8-byte aligned), the data
+// stream, the final codewords, the Reed-Solomon work block (the four together
+// are the mask search's scratch once the codewords are placed) and the module
+// matrix (which also holds the segmentation plan before the layout).
 struct Workspace {
     uint64_t *penalty;
     unsigned char *matrix;
@@ -24,6 +26,27 @@ struct Workspace {
     unsigned char *rsWork;
 };
 
+// Words of the penalty's region, as QR_WORKSPACE_BYTES counts them.
+constexpr size_t PenaltyRegionWords(int w) {
+    return static_cast<size_t>(w + 32 + 32 * ((w + 63) / 64)) * static_cast<size_t>((w + 63) / 64);
+}
+
+// The mask search uses the penalty's sets and, behind them, the data stream,
+// codewords and work block, which are no longer needed by then.
+constexpr bool MaskSearchFits() {
+    for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
+        const int w = QR_WIDTH_OF(v);
+        const size_t words = PenaltyRegionWords(w);
+        const size_t region =
+            8 * words + 2 * static_cast<size_t>(QR_BITMAP_BYTES(v)) + RS_WORK_BYTES;
+        if (8 * PenaltyScratchWords(w) > region) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(MaskSearchFits(), "the mask search fits its region of the workspace");
+
 bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws) {
     if (bytes < static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))) {
         return false;
@@ -32,16 +55,17 @@ bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws
     uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
     p = (p + 7) & ~static_cast<uintptr_t>(7);
     ws.penalty = reinterpret_cast<uint64_t *>(p);
-    unsigned char *next = reinterpret_cast<unsigned char *>(ws.penalty + PenaltyScratchWords(w));
-    ws.matrix = next;
-    ws.matrixBytes = static_cast<size_t>(w) * static_cast<size_t>(w);
-    next += ws.matrixBytes;
+    const size_t words = PenaltyRegionWords(w);
+    unsigned char *next = reinterpret_cast<unsigned char *>(ws.penalty + words);
     ws.codewordBytes = static_cast<size_t>(QR_BITMAP_BYTES(maxVersion));
     ws.data = next;
     next += ws.codewordBytes;
     ws.codewords = next;
     next += ws.codewordBytes;
     ws.rsWork = next;
+    next += RS_WORK_BYTES;
+    ws.matrix = next;
+    ws.matrixBytes = static_cast<size_t>(w) * static_cast<size_t>(w);
     return true;
 }
 
@@ -112,10 +136,19 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
     }
-    // No mode packs more than 3 digits into 10 bits: a longer text cannot
-    // fit the largest version allowed, whatever its segmentation.
+    // No mode packs more than 3 digits into 10 bits: a text longer than the
+    // largest version of each group allowed can hold cannot fit, whatever its
+    // segmentation. Such a text is refused before a byte of it is read.
     const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(o.eci);
-    if (length > static_cast<size_t>(MaxTextBytes(DataBits(o.max_version, o.level) - eciBits))) {
+    const int firstGroup = IndicatorGroup(o.min_version);
+    const int lastGroup = IndicatorGroup(o.max_version);
+    size_t longest = 0;
+    for (int g = firstGroup; g <= lastGroup; ++g) {
+        const int hi = o.max_version < kGroupLast[g] ? o.max_version : kGroupLast[g];
+        const size_t most = static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits, g));
+        longest = most > longest ? most : longest;
+    }
+    if (length > longest) {
         return QR_ERROR_TOO_LONG;
     }
     const int n = static_cast<int>(length);
@@ -131,10 +164,10 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     int version = 0;
     int group = 0;
     int bits = 0;
-    for (group = IndicatorGroup(o.min_version); group <= IndicatorGroup(o.max_version); ++group) {
+    for (group = firstGroup; group <= lastGroup; ++group) {
         const int lo = o.min_version > kGroupFirst[group] ? o.min_version : kGroupFirst[group];
         const int hi = o.max_version < kGroupLast[group] ? o.max_version : kGroupLast[group];
-        if (length > static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits))) {
+        if (length > static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits, group))) {
             continue;
         }
         const int planned = PlanSegments(bytes, n, group, o.kanji == QR_KANJI_SHIFT_JIS, plan);

@@ -64,9 +64,10 @@ int IndicatorGroup(int version);
 // level holds `bits` bits, or 0.
 int SmallestVersion(int bits, int level, int minVersion, int maxVersion);
 
-// Most text bytes that any mode can put into `bits` data bits: numeric mode
-// packs the most (3 digits in 10 bits), so a longer text can never fit.
-int MaxTextBytes(int bits);
+// Most text bytes that any mode can put into `bits` data bits of a version of
+// the count-indicator group: numeric mode packs the most (3 digits in 10
+// bits), so a longer text can never fit.
+int MaxTextBytes(int bits, int group);
 
 // ---------------------------------------------------------------------------
 // Encoder record (qr_core.cpp)
@@ -220,12 +221,16 @@ extern const unsigned char byIntToExp[256];
 // Generator polynomials by error correction count n (null where none exists).
 extern const unsigned char *const byRSExp[69];
 
+// The n error correction codewords of a block of d data codewords, in the
+// order in which they follow the data (n one of the counts with a generator).
+void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc);
+
 // Replaces the d data codewords at the start of lpbyRSWork by the n error
-// correction codewords of the block.
+// correction codewords of the block; bytes n to d + n - 1 become 0.
 void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord);
 
 // Splits the data codewords of a version and level into blocks, computes each
-// block's error correction codewords in `rsWork` (QR_MAX_BLOCK_BYTES) and
+// block's error correction codewords in `rsWork` (at least 30 bytes) and
 // writes the final interleaved sequence of ncTotalWords codewords to `out`
 // (ISO/IEC 18004 7.6).
 void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char *data,
@@ -271,6 +276,8 @@ void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
 // (other numbers act as 7). ApplyMaskPortable is the plain form.
 void ApplyMask(ModuleView v, int mask);
 void ApplyMaskPortable(ModuleView v, int mask);
+// The 15-bit format word of a level and mask (ISO/IEC 18004 7.9).
+int FormatWordOf(int level, int mask);
 // Format information of the level and mask (ISO/IEC 18004 7.9).
 void DrawFormatInfo(ModuleView v, int level, int mask);
 // Reduces every module to 1 (dark) or 0.
@@ -289,9 +296,10 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData);
 // Mask penalty and choice (qr_mask_choice.cpp)
 // ---------------------------------------------------------------------------
 
-// 64-bit words of scratch that ScorePenalty needs for a width.
+// 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
+// for a width: up to three column sets per column and the padding.
 constexpr size_t PenaltyScratchWords(int width) {
-    return static_cast<size_t>(width + 24) * static_cast<size_t>((width + 63) / 64);
+    return static_cast<size_t>(3 * width + 16) * static_cast<size_t>((width + 63) / 64);
 }
 
 // Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like
@@ -300,12 +308,19 @@ constexpr size_t PenaltyScratchWords(int width) {
 int ScorePenalty(ModuleView v, uint64_t *scratch);
 int ScorePenaltyPortable(ModuleView v, uint64_t *scratch);
 
+// The mask (0 to 7) of lowest penalty for the symbol in the view, whose
+// function patterns and codewords are in place and whose format area is
+// reserved light; the first on ties. The matrix is not changed.
+// ChooseMaskPortable is the plain form.
+int ChooseMask(ModuleView v, int level, uint64_t *scratch);
+int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch);
+
 // Builds the finished symbol in a cleared view from the codewords: function patterns,
 // placement, the mask (mask 0..7, or -1 for the one of lowest penalty, the
 // first on ties) with its format information, every module reduced to 0/1.
 // Returns the mask applied.
-int BuildMatrix(ModuleView v, int version, int level, int mask,
-                const unsigned char *codewords, int count, uint64_t *scratch);
+int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
+                int count, uint64_t *scratch);
 
 // Record entries.
 int CountPenalty(const ModuleMatrix byModuleData);

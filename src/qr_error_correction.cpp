@@ -236,27 +236,56 @@ const unsigned char *const byRSExp[69] = {
     byRSExp64, nullptr,   byRSExp66, nullptr, byRSExp68,
 };
 
-void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord) {
-    const unsigned char *g = byRSExp[ncRSCodeWord];
-    const int last = ncDataCodeWord + ncRSCodeWord - 1; // never written: zero on entry
-    // Long division of D(x) * x^n by g_n(x), one data codeword per step: the
-    // leading coefficient is cancelled by subtracting c * g_n(x), and the
-    // remaining dividend moves one byte towards the start.
-    for (int step = 0; step < ncDataCodeWord; ++step) {
-        const unsigned char c = lpbyRSWork[0];
-        int j = 0;
-        if (c != 0) {
-            const int e = byIntToExp[c];
-            for (; j < ncRSCodeWord; ++j) {
-                // e + g[j] is at most 508, so one subtraction reduces it modulo 255.
-                const int k = e + g[j] >= 255 ? e + g[j] - 255 : e + g[j];
-                lpbyRSWork[j] = static_cast<unsigned char>(lpbyRSWork[j + 1] ^ byExpToInt[k]);
-            }
-        }
-        for (; j < last; ++j) {
-            lpbyRSWork[j] = lpbyRSWork[j + 1];
+// alpha^i for i = 0 to 509: byExpToInt repeated, so that the exponent of a
+// product, a sum of two logarithms (at most 508), needs no reduction.
+struct ExpTable {
+    unsigned char v[2 * 255];
+};
+
+static constexpr ExpTable MakeExpTable() {
+    ExpTable t{};
+    int x = 1;
+    for (int i = 0; i < 255; ++i) {
+        t.v[i] = t.v[i + 255] = static_cast<unsigned char>(x);
+        x <<= 1;
+        if (x > 255) {
+            x ^= 0x11D;
         }
     }
+    return t;
+}
+
+static constexpr ExpTable kExp = MakeExpTable();
+
+// The remainder of D(x) * x^n divided by g_n(x), computed as the shift
+// register of ISO/IEC 18004 7.5.2: for each data codeword, the feedback
+// c = codeword + ecc[0] leaves the register and c * g_n(x) is added to what
+// remains, one place further on.
+void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc) {
+    const unsigned char *g = byRSExp[n];
+    memset(ecc, 0, static_cast<size_t>(n));
+    for (int i = 0; i < d; ++i) {
+        const unsigned c = data[i] ^ ecc[0];
+        if (c != 0) {
+            const unsigned char *exp = kExp.v + byIntToExp[c];
+            for (int j = 0; j < n - 1; ++j) {
+                ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ exp[g[j]]);
+            }
+            ecc[n - 1] = exp[g[n - 1]];
+        } else {
+            memmove(ecc, ecc + 1, static_cast<size_t>(n - 1));
+            ecc[n - 1] = 0;
+        }
+    }
+}
+
+void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord) {
+    // The data move aside so that the remainder can take the start of the
+    // buffer; the bytes behind it, where the data were, end up zero.
+    unsigned char data[QR_MAX_BLOCK_BYTES];
+    memcpy(data, lpbyRSWork, static_cast<size_t>(ncDataCodeWord));
+    memset(lpbyRSWork + ncRSCodeWord, 0, static_cast<size_t>(ncDataCodeWord));
+    ReedSolomonRemainder(data, ncDataCodeWord, ncRSCodeWord, lpbyRSWork);
 }
 
 // Block b takes the next D1 (group 1) or D2 = D1 + 1 (group 2) data codewords.
@@ -281,9 +310,7 @@ void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char
                 j < g1.ncBlockData ? j * blocks + b : blocks * g1.ncBlockData + (b - g1.ncBlocks);
             out[dst] = data[src + j];
         }
-        memset(rsWork, 0, QR_MAX_BLOCK_BYTES);
-        memcpy(rsWork, data + src, static_cast<size_t>(d));
-        GetRSCodeWord(rsWork, d, e);
+        ReedSolomonRemainder(data + src, d, e, rsWork);
         for (int j = 0; j < e; ++j) {
             out[cap + j * blocks + b] = rsWork[j];
         }

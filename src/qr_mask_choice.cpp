@@ -64,6 +64,24 @@ struct PlainOps {
     // The bytes are read one by one into a value whose byte k is p[k], so
     // the order of bytes in memory does not matter; one multiply then
     // gathers bit 0 of each byte into the top byte.
+    // Bit k set where bit `bit` of byte k of the sixteen at p is set.
+    QR_ALWAYS_INLINE static uint64_t GatherBit(const unsigned char *p, int bit) {
+        constexpr uint64_t GATHER_LOW_BITS = 0x0102040810204080ULL;
+        uint64_t lo = 0, hi = 0;
+        for (int k = 7; k >= 0; --k) {
+            lo = (lo << 8) | p[k];
+            hi = (hi << 8) | p[8 + k];
+        }
+        lo = (lo >> bit) & BYTE_ONES;
+        hi = (hi >> bit) & BYTE_ONES;
+        return ((lo * GATHER_LOW_BITS) >> 56) | (((hi * GATHER_LOW_BITS) >> 56) << 8);
+    }
+    QR_ALWAYS_INLINE static void FlagBits(const unsigned char *p, uint64_t &functionDark,
+                                          uint64_t &data, uint64_t &function) {
+        functionDark = GatherBit(p, 4);
+        data = GatherBit(p, 1);
+        function = GatherBit(p, 5);
+    }
     QR_ALWAYS_INLINE static uint64_t DarkBits(const unsigned char *p) {
         constexpr uint64_t GATHER_LOW_BITS = 0x0102040810204080ULL;
         uint64_t lo = 0, hi = 0;
@@ -78,6 +96,19 @@ struct PlainOps {
 };
 
 struct NativeOps {
+    // Bit k of each result set from byte k of the sixteen at p: its
+    // MODULE_FUNCTION_DARK, MODULE_DATA and MODULE_FUNCTION flags.
+    QR_ALWAYS_INLINE static void FlagBits(const unsigned char *p, uint64_t &functionDark,
+                                          uint64_t &data, uint64_t &function) {
+#if defined(QR_PENALTY_SSE2)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        functionDark = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi64(v, 3)));
+        data = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi64(v, 6)));
+        function = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi64(v, 2)));
+#else
+        PlainOps::FlagBits(p, functionDark, data, function);
+#endif
+    }
     QR_ALWAYS_INLINE static int PopCount(uint64_t v) {
 #if defined(QR_PENALTY_BUILTIN_POPCOUNT)
         return __builtin_popcountll(v);
@@ -239,17 +270,10 @@ static int BalancePenalty(int dark, int w) {
 // Sum of the four penalty rules over the square, in one pass over the column
 // sets: along column x by shifts within its set, and along every row at once
 // by combining the sets of columns x, x + 1, ... bit by bit.
+// `first` points at the set of column 0; PAD_BEFORE zero sets precede it and
+// PAD_AFTER follow the last column.
 template <typename Ops, int K>
-QR_ALWAYS_INLINE static int Penalty(ModuleView v, uint64_t *scratch) {
-    const int w = v.width;
-    uint64_t *first = scratch + PAD_BEFORE * K;
-    for (int i = 0; i < PAD_BEFORE * K; ++i) {
-        scratch[i] = 0;
-    }
-    for (int i = 0; i < PAD_AFTER * K; ++i) {
-        first[w * K + i] = 0;
-    }
-    const int dark = ReadColumns<Ops, K>(v, first);
+QR_ALWAYS_INLINE static int PenaltyOfSets(const uint64_t *first, int w, int dark) {
     auto col = [first](int x) { return Bits<K>::Load(first + x * K); };
 
     const Bits<K> full = Bits<K>::Below(w);       // positions 0 .. w - 1 of a line
@@ -299,6 +323,26 @@ QR_ALWAYS_INLINE static int Penalty(ModuleView v, uint64_t *scratch) {
     return runs + blocks * PENALTY_BLOCK + finders + BalancePenalty(dark, w);
 }
 
+// Clears the padding around the column sets that start PAD_BEFORE sets into
+// `sets`; returns the set of column 0.
+template <int K> QR_ALWAYS_INLINE static uint64_t *PaddedSets(uint64_t *sets, int w) {
+    uint64_t *first = sets + PAD_BEFORE * K;
+    for (int i = 0; i < PAD_BEFORE * K; ++i) {
+        sets[i] = 0;
+    }
+    for (int i = 0; i < PAD_AFTER * K; ++i) {
+        first[w * K + i] = 0;
+    }
+    return first;
+}
+
+template <typename Ops, int K>
+QR_ALWAYS_INLINE static int Penalty(ModuleView v, uint64_t *scratch) {
+    uint64_t *first = PaddedSets<K>(scratch, v.width);
+    const int dark = ReadColumns<Ops, K>(v, first);
+    return PenaltyOfSets<Ops, K>(first, v.width, dark);
+}
+
 template <typename Ops>
 QR_ALWAYS_INLINE static int PenaltyOfWidth(ModuleView v, uint64_t *scratch) {
     if (v.width <= 64) {
@@ -327,27 +371,175 @@ QR_PENALTY_CLONES int ScorePenalty(ModuleView v, uint64_t *scratch) {
 // ---------------------------------------------------------------------------
 // Choice of mask
 // ---------------------------------------------------------------------------
+// The eight candidates are scored without touching the matrix: two sets per
+// column, read once, give every mask's colours. A holds the dark function
+// modules and the data bits of the free modules, B the free modules; under
+// mask m a module is dark where A xor (B and the mask's condition) is set.
+// The format information, which differs per mask, is added on top (its
+// modules are reserved light in A and B).
+
+// Mask condition sets: kMaskSets.set[m][j % 6] has bit i set where mask m
+// inverts module (j, i), for rows 0 to 191; built at compile time from the
+// conditions of ISO/IEC 18004 Table 10 (the column enters only through j mod
+// 2, j mod 3 and j div 3 mod 2, so six column phases describe every column).
+constexpr int MASK_PHASES = 6;
+constexpr int MAX_WORDS = (QR_MAX_FULL_WIDTH + 63) / 64;
+
+static constexpr bool MaskBit(int m, int i, int j) {
+    switch (m) {
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
+
+struct MaskSets {
+    uint64_t set[8][MASK_PHASES][MAX_WORDS];
+};
+
+static constexpr MaskSets MakeMaskSets() {
+    MaskSets t{};
+    for (int m = 0; m < 8; ++m) {
+        for (int j = 0; j < MASK_PHASES; ++j) {
+            for (int i = 0; i < 64 * MAX_WORDS; ++i) {
+                if (MaskBit(m, i, j)) {
+                    t.set[m][j][i / 64] |= 1ULL << (i % 64);
+                }
+            }
+        }
+    }
+    return t;
+}
+
+static constexpr MaskSets kMaskSets = MakeMaskSets();
+
+// Format information positions (x, y) of bit k, first copy beside the
+// top-left finder; the second copy is at (w - 1 - k, 8) for k < 8 and at
+// (8, w - 15 + k) for k >= 8, and (8, w - 8) is always dark.
+static const unsigned char kFormatX[15] = {8, 8, 8, 8, 8, 8, 8, 8, 7, 5, 4, 3, 2, 1, 0};
+static const unsigned char kFormatY[15] = {0, 1, 2, 3, 4, 5, 7, 8, 8, 8, 8, 8, 8, 8, 8};
+
+template <int K> QR_ALWAYS_INLINE static void SetModule(uint64_t *first, int x, int y) {
+    first[x * K + (y >> 6)] |= 1ULL << (y & 63);
+}
+
+// Reads sets A and B of every column (see above).
+template <typename Ops, int K>
+QR_ALWAYS_INLINE static void ReadMaskBase(ModuleView v, uint64_t *a, uint64_t *b) {
+    const int w = v.width;
+    for (int x = 0; x < w; ++x) {
+        const unsigned char *column = v.m + x * v.stride;
+        uint64_t *sa = a + x * K;
+        uint64_t *sb = b + x * K;
+        for (int i = 0; i < K; ++i) {
+            sa[i] = sb[i] = 0;
+        }
+        auto add = [column, sa, sb](int o) {
+            uint64_t functionDark, data, function;
+            Ops::FlagBits(column + o, functionDark, data, function);
+            const uint64_t base = functionDark | (data & ~function);
+            const uint64_t free = ~function & 0xFFFF;
+            const int word = o >> 6;
+            const int shift = o & 63;
+            sa[word] |= base << shift;
+            sb[word] |= free << shift;
+            if (shift > 64 - CHUNK_BYTES) {
+                sa[word + 1] |= base >> (64 - shift);
+                sb[word + 1] |= free >> (64 - shift);
+            }
+        };
+        int o = 0;
+        for (; o < w - CHUNK_BYTES; o += CHUNK_BYTES) {
+            add(o);
+        }
+        add(w - CHUNK_BYTES);
+    }
+}
+
+// Scratch: A, B, then the padded column sets of the candidate.
+template <typename Ops, int K>
+QR_ALWAYS_INLINE static int ChooseMaskOfWidth(ModuleView v, int level, uint64_t *scratch) {
+    const int w = v.width;
+    uint64_t *a = scratch;
+    uint64_t *b = a + w * K;
+    uint64_t *first = PaddedSets<K>(b + w * K, w);
+    ReadMaskBase<Ops, K>(v, a, b);
+
+    int best = 0;
+    int bestScore = 0;
+    for (int m = 0; m < 8; ++m) {
+        int dark = 0;
+        int phase = 0;
+        for (int x = 0; x < w; ++x) {
+            const uint64_t *cond = kMaskSets.set[m][phase];
+            for (int i = 0; i < K; ++i) {
+                const uint64_t c = a[x * K + i] ^ (b[x * K + i] & cond[i]);
+                first[x * K + i] = c;
+                dark += Ops::PopCount(c);
+            }
+            phase = phase + 1 == MASK_PHASES ? 0 : phase + 1;
+        }
+        const int word = FormatWordOf(level, m);
+        for (int k = 0; k < 15; ++k) {
+            if ((word >> k) & 1) {
+                SetModule<K>(first, kFormatX[k], kFormatY[k]);
+                if (k < 8) {
+                    SetModule<K>(first, w - 1 - k, 8);
+                } else {
+                    SetModule<K>(first, 8, w - 15 + k);
+                }
+                dark += 2;
+            }
+        }
+        SetModule<K>(first, 8, w - 8);
+        ++dark;
+        const int score = PenaltyOfSets<Ops, K>(first, w, dark);
+        if (m == 0 || score < bestScore) {
+            bestScore = score;
+            best = m;
+        }
+    }
+    return best;
+}
+
+template <typename Ops>
+QR_ALWAYS_INLINE static int ChooseMaskWith(ModuleView v, int level, uint64_t *scratch) {
+    if (v.width <= 64) {
+        return ChooseMaskOfWidth<Ops, 1>(v, level, scratch);
+    }
+    if (v.width <= 128) {
+        return ChooseMaskOfWidth<Ops, 2>(v, level, scratch);
+    }
+    return ChooseMaskOfWidth<Ops, 3>(v, level, scratch);
+}
+
+int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch) {
+    return ValidView(v) && scratch != nullptr ? ChooseMaskWith<PlainOps>(v, level, scratch) : 0;
+}
+
+QR_PENALTY_CLONES int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
+    return ValidView(v) && scratch != nullptr ? ChooseMaskWith<NativeOps>(v, level, scratch) : 0;
+}
 
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch) {
     DrawFunctionPatterns(v, version);
     PlaceCodewords(v, codewords, count);
-
     if (mask == -1) {
-        // Every mask in turn with its format information; the first of the
-        // lowest score wins.
-        int best = 0;
-        int bestScore = 0;
-        for (int m = 0; m <= 7; ++m) {
-            ApplyMask(v, m);
-            DrawFormatInfo(v, level, m);
-            const int score = ScorePenalty(v, scratch);
-            if (m == 0 || score < bestScore) {
-                bestScore = score;
-                best = m;
-            }
-        }
-        mask = best;
+        mask = ChooseMask(v, level, scratch);
     }
     ApplyMask(v, mask);
     DrawFormatInfo(v, level, mask);

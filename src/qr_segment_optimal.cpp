@@ -82,6 +82,29 @@ inline Best CheapestOther(const int *cost, unsigned char mode, bool atStart) {
     return b;
 }
 
+// Character classes by byte: bit 0 a digit, bit 1 a member of the
+// alphanumeric set of ISO/IEC 18004 Table 5 (digits, A-Z, space $ % * + - . / :).
+constexpr unsigned char CLASS_DIGIT = 1;
+constexpr unsigned char CLASS_ALNUM = 2;
+
+struct ClassTable {
+    unsigned char c[256];
+};
+
+constexpr ClassTable MakeClassTable() {
+    ClassTable t{};
+    const char alnum[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+    for (int i = 0; alnum[i] != '\0'; ++i) {
+        t.c[static_cast<unsigned char>(alnum[i])] = CLASS_ALNUM;
+    }
+    for (int d = '0'; d <= '9'; ++d) {
+        t.c[d] |= CLASS_DIGIT;
+    }
+    return t;
+}
+
+constexpr ClassTable kClass = MakeClassTable();
+
 } // namespace
 
 size_t SegmentPlanBytes(int length) {
@@ -101,9 +124,24 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
         before2[s] = before1[s] = INF;
     }
     StoreRecord(plan, 0, 0);
+    bool onlyByte = false; // no state but BYTE reached position p - 1
 
     for (int p = 1; p <= length; ++p) {
         const int c = text[p - 1];
+        const unsigned char cls = kClass.c[c];
+        const bool kanjiPair = kanji && p >= 2 && IsKanjiData(text[p - 2], c);
+        if (onlyByte && cls == 0 && !kanjiPair) {
+            // Only byte mode takes this byte, and only a byte segment leads
+            // here: it goes on (the common case in running text).
+            StoreRecord(plan, p, BYTE << (3 * BYTE));
+            if (kanji) {
+                for (unsigned s = 0; s < STATE_COUNT; ++s) {
+                    before2[s] = before1[s];
+                }
+            }
+            before1[BYTE] += 8;
+            continue;
+        }
         uint32_t record = 0;
         auto set = [&](unsigned s, int cost, unsigned from) {
             now[s] = cost;
@@ -114,7 +152,7 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
         }
         const bool start1 = p == 1;
 
-        if (IsNumeralData(c)) {
+        if (cls & CLASS_DIGIT) {
             const Best open = CheapestOther(before1, MODE_NUMERAL, start1);
             if (!start1 && before1[NUM_0] + 4 <= open.cost + headNum + 4) {
                 set(NUM_1, before1[NUM_0] + 4, NUM_0);
@@ -128,7 +166,7 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
                 set(NUM_0, before1[NUM_2] + 3, NUM_2);
             }
         }
-        if (IsAlphabetData(c)) {
+        if (cls & CLASS_ALNUM) {
             const Best open = CheapestOther(before1, MODE_ALPHABET, start1);
             if (!start1 && before1[ALNUM_0] + 6 <= open.cost + headAlnum + 6) {
                 set(ALNUM_1, before1[ALNUM_0] + 6, ALNUM_0);
@@ -147,7 +185,7 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
                 set(BYTE, open.cost + headByte + 8, open.state);
             }
         }
-        if (kanji && p >= 2 && IsKanjiData(text[p - 2], c)) {
+        if (kanjiPair) {
             const bool start2 = p == 2;
             const Best open = CheapestOther(before2, MODE_KANJI, start2);
             if (!start2 && before2[KANJI] + 13 <= open.cost + headKanji + 13) {
@@ -157,9 +195,11 @@ int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
             }
         }
         StoreRecord(plan, p, record);
+        onlyByte = true;
         for (unsigned s = 0; s < STATE_COUNT; ++s) {
             before2[s] = before1[s];
             before1[s] = now[s];
+            onlyByte = onlyByte && (s == BYTE || now[s] == INF);
         }
     }
 

@@ -398,13 +398,17 @@ static constexpr FormatWords MakeFormatWords() {
 
 static constexpr FormatWords kFormatWords = MakeFormatWords();
 
+int FormatWordOf(int level, int mask) {
+    // A level index outside 0 to 2 is level H.
+    return kFormatWords.word[static_cast<unsigned>(level) <= 2 ? level : 3][mask & 7];
+}
+
 // The format word is drawn beside the top-left finder and split between the
 // other two, with the always-dark module at (8, w - 8).
 void DrawFormatInfo(ModuleView v, int level, int mask) {
     const int w = v.width;
     const int stride = v.stride;
-    // A level index outside 0 to 2 draws level H.
-    const int word = kFormatWords.word[static_cast<unsigned>(level) <= 2 ? level : 3][mask & 7];
+    const int word = FormatWordOf(level, mask);
     auto bit = [word](int k) { return FunctionByte((word >> k) & 1); };
     // Column 8 is contiguous; row 8 steps by the stride.
     unsigned char *column8 = v.m + 8 * stride;

@@ -1,4 +1,4 @@
-// The version table and the encoder record. Rather than re-listing the table,
+// The version table and the public limits. Rather than re-listing the table,
 // these tests check the structural rules that every row must obey; a mistyped
 // entry breaks at least one of them. A few rows are spot-checked in full.
 #include "qr_encode_internal.h"
@@ -12,7 +12,6 @@
 namespace {
 
 using qrenc::BlockGroup;
-using qrenc::g_state;
 using qrenc::QR_VersonInfo;
 using qrenc::VersionEntry;
 
@@ -22,31 +21,15 @@ int Width(int version) {
     return 4 * version + 17;
 }
 
-// Must stay the first test of this program: it looks at the record before any
-// other test has used it. Static storage with no dynamic initialisation is zero.
-TEST(EncoderState, IsZeroAtProgramStart) {
-    static const unsigned char zero[sizeof(g_state)] = {};
-    EXPECT_EQ(0, std::memcmp(&g_state, zero, sizeof(g_state)));
-}
-
-TEST(EncoderState, ArraysHaveTheSizesOfTheLimits) {
-    EXPECT_EQ(sizeof(g_state.m_byBlockMode), size_t{QR_MAX_DATA_BYTES});
-    EXPECT_EQ(sizeof(g_state.m_nBlockLength), QR_MAX_DATA_BYTES * sizeof(int));
-    EXPECT_EQ(sizeof(g_state.m_byDataCodeWord), size_t{QR_MAX_DATA_BYTES});
-    EXPECT_EQ(sizeof(g_state.m_byAllCodeWord), size_t{qrenc::QR_ALL_CODEWORD_BYTES});
-    EXPECT_EQ(sizeof(g_state.m_byRSWork), size_t{QR_MAX_BLOCK_BYTES});
-    EXPECT_EQ(sizeof(g_state.m_byModuleData[0]), size_t{QR_MAX_WIDTH});
-    EXPECT_EQ(sizeof(g_state.m_byModuleData), size_t{QR_MAX_WIDTH * QR_MAX_WIDTH});
-
-    EXPECT_EQ(QR_MAX_DATA_BITS, 8 * QR_MAX_DATA_BYTES);
+// The public limits follow from the largest version; the header states each
+// as a number, so a mistyped one would pass the compiler. (The sizes of the
+// encoder record's arrays are their declarations, and the 37-int row is a
+// static_assert in qr_version_table.cpp; the record's zero start is checked by a
+// program of its own, encoder_state_start_test.cpp.)
+TEST(PublicLimits, FollowFromTheLargestVersion) {
     EXPECT_EQ(QR_MAX_WIDTH, Width(QR_MAX_VERSION));
     EXPECT_EQ(QR_OUTPUT_BYTES, (QR_MAX_WIDTH * QR_MAX_WIDTH + 7) / 8);
-}
-
-TEST(VersionTable, RowIsThirtySevenInt32) {
-    EXPECT_EQ(sizeof(BlockGroup), 3 * sizeof(int32_t));
-    EXPECT_EQ(sizeof(VersionEntry), 37 * sizeof(int32_t));
-    EXPECT_EQ(sizeof(QR_VersonInfo), (QR_VERSION_MAX_FULL + 1) * sizeof(VersionEntry));
+    EXPECT_EQ(QR_MAX_DATA_BITS, 8 * QR_MAX_DATA_BYTES);
 }
 
 TEST(VersionTable, RowZeroIsEmptyAndRowsAreIndexedByVersion) {

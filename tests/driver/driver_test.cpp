@@ -7,8 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <grp.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,30 +178,17 @@ TEST(DriverTest, EncodingFailureNamesTheCauseAndExitsWithTwo) {
     }
 }
 
-// Copies the program where an unprivileged user can run it: the build tree
-// may lie below a directory that only root can enter.
-std::string CopyProgramTo(const std::string &dir) {
-    const std::string copy = dir + "/qr";
-    WriteFile(copy, ReadFile(kProgram));
-    chmod(copy.c_str(), 0755);
-    return copy;
-}
-
 TEST(DriverTest, UnwritableDirectoryExitsWithThreeAndKeepsTheOldFile) {
     // Root ignores directory permissions, so as root the child gives up its
     // privileges first and runs as "nobody" in a directory owned by root.
     TempDir top;
     ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
-    const std::string program = CopyProgramTo(top.path());
+    const std::string program = CopyExecutable(kProgram, top.path());
     const std::string work = top.path() + "/work";
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     ProcessOptions options;
     if (geteuid() == 0) {
-        options.inChild = [] {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
-                _exit(125);
-            }
-        };
+        options.inChild = DropRootToNobody;
     } else {
         ASSERT_EQ(chmod(work.c_str(), 0555), 0);
     }
@@ -219,17 +207,12 @@ TEST(DriverTest, UnwritableDirectoryExitsWithThreeAndKeepsTheOldFile) {
 }
 
 TEST(DriverTest, FullDiskExitsWithThreeAndKeepsTheOldFile) {
-    // A file size limit of 0 makes every write fail as on a full disk (with
-    // EFBIG once SIGXFSZ is ignored), without needing a mount.
+    // A file size limit of 0, set as "ulimit -f 0" does (SIGXFSZ left at its
+    // default action, which would kill the program), makes every write fail
+    // as on a full disk once qr ignores the signal, without needing a mount.
     TempDir dir;
     ProcessOptions options;
-    options.inChild = [] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {0, 0};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            _exit(125);
-        }
-    };
+    options.inChild = [] { UlimitFileSize(0); };
     const ProcessResult r = RunOverOldFile({"HELLO WORLD"}, options, dir.path());
     EXPECT_EQ(r.status, 3);
     ExpectOneLine(r.err);
@@ -238,15 +221,135 @@ TEST(DriverTest, FullDiskExitsWithThreeAndKeepsTheOldFile) {
     EXPECT_EQ(r.out.find("square width"), std::string::npos) << "no picture after a failure";
 }
 
-TEST(DriverTest, UnwritableStandardOutputIsReported) {
+TEST(DriverTest, FileLargerThanTheLimitExitsWithThreeAndKeepsTheOldFile) {
+    // The limit cuts the write short after 20 of the 56 bytes.
+    TempDir dir;
+    ProcessOptions options;
+    options.inChild = [] { UlimitFileSize(20); };
+    const ProcessResult r = RunOverOldFile({"A"}, options, dir.path());
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, std::string("qr: cannot write file.tmp: ") + std::strerror(EFBIG) + "\n");
+}
+
+// Standard output that cannot be written: a full device, and a pipe whose
+// reader has gone while SIGPIPE is ignored (otherwise the signal ends qr, as
+// it ends any program). The file is written all the same.
+TEST(DriverTest, UnwritableStandardOutputExitsWithFour) {
+    const Expected expected = ExpectedRun("HELLO WORLD");
+    {
+        SCOPED_TRACE("/dev/full");
+        TempDir dir;
+        ProcessOptions options;
+        options.cwd = dir.path();
+        options.stdoutPath = "/dev/full";
+        const ProcessResult r = RunProcess(kProgram, {"HELLO WORLD"}, options);
+        EXPECT_EQ(r.status, 4);
+        ExpectOneLine(r.err);
+        EXPECT_EQ(r.err, std::string("qr: cannot write to standard output: ") +
+                             std::strerror(ENOSPC) + "\n");
+        EXPECT_EQ(ReadFile(dir.path() + "/file.tmp"), expected.fileBytes);
+    }
+    {
+        SCOPED_TRACE("closed pipe");
+        TempDir dir;
+        ProcessOptions options;
+        options.cwd = dir.path();
+        options.openStdout = [](int fds[2]) {
+            int pipeFds[2];
+            if (pipe(pipeFds) != 0) {
+                return -1;
+            }
+            close(pipeFds[0]); // the reader is gone before the first write
+            fds[0] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            fds[1] = pipeFds[1];
+            return fds[0] < 0 ? -1 : 0;
+        };
+        options.inChild = [] { signal(SIGPIPE, SIG_IGN); };
+        const ProcessResult r = RunProcess(kProgram, {"HELLO WORLD"}, options);
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, std::string("qr: cannot write to standard output: ") +
+                             std::strerror(EPIPE) + "\n");
+        EXPECT_EQ(ReadFile(dir.path() + "/file.tmp"), expected.fileBytes);
+    }
+}
+
+// Every status on one page, each exactly: a change that mixed two of them up
+// fails here.
+TEST(DriverTest, ExitStatusesAreExact) {
     TempDir dir;
     ProcessOptions options;
     options.cwd = dir.path();
-    options.stdoutPath = "/dev/full";
-    const ProcessResult r = RunProcess(kProgram, {"HELLO WORLD"}, options);
-    EXPECT_NE(r.status, 0);
-    ExpectOneLine(r.err);
-    EXPECT_NE(r.err.find(std::strerror(ENOSPC)), std::string::npos) << r.err;
+    EXPECT_EQ(RunProcess(kProgram, {}, options).status, 1) << "no argument";
+    EXPECT_EQ(RunProcess(kProgram, {""}, options).status, 2) << "empty text";
+    EXPECT_EQ(RunProcess(kProgram, {std::string(85, 'z')}, options).status, 2) << "too long";
+    ProcessOptions limited = options;
+    limited.inChild = [] { UlimitFileSize(0); };
+    EXPECT_EQ(RunProcess(kProgram, {"A"}, limited).status, 3) << "file.tmp not written";
+    ProcessOptions full = options;
+    full.stdoutPath = "/dev/full";
+    EXPECT_EQ(RunProcess(kProgram, {"A"}, full).status, 4) << "standard output not written";
+    EXPECT_EQ(RunProcess(kProgram, {"A"}, options).status, 0);
+}
+
+// Runs killed at random moments, with and without an old file.tmp: file.tmp
+// is always the old or the complete new content, never a torn one. Where the
+// file system makes unnamed temporary files, the new file has a name only
+// once it is complete: a run that had no file.tmp to replace leaves no stray
+// file at all, and one that replaces file.tmp can leave one only in the gap
+// between linkat and rename, and only with the complete new content.
+TEST(DriverTest, RunsKilledAtRandomMomentsLeaveNoStrayOrTornFile) {
+    const Expected expected = ExpectedRun("HELLO WORLD");
+    for (const bool oldFile : {false, true}) {
+        SCOPED_TRACE(oldFile ? "replacing file.tmp" : "creating file.tmp");
+        TempDir dir;
+        const bool unnamed = SupportsUnnamedTemporaryFiles(dir.path());
+        KillRuns spec = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
+                         oldFile,  kOldContent,     {},         300,        oldFile ? 2u : 1u};
+        const KillReport r = KillAtRandomMoments(spec);
+        std::printf("%s: %d runs (median %ld us), %d killed, %d with a stray file\n",
+                    oldFile ? "replacing" : "creating", r.runs, r.medianMicroseconds, r.killed,
+                    r.leftovers);
+        EXPECT_EQ(r.failed, 0) << r.firstProblem;
+        EXPECT_EQ(r.torn, 0) << r.firstProblem;
+        EXPECT_GE(r.killed, spec.runs / 20) << "the kills came too late to test anything";
+        if (!unnamed) {
+            continue; // the named fallback: a stray file is possible throughout the write
+        }
+        EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
+        if (oldFile) {
+            // The gap is two system calls wide: a small share of the runs at
+            // most, far below this bound.
+            EXPECT_LE(r.leftovers, spec.runs / 40) << r.firstProblem;
+        } else {
+            EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
+        }
+    }
+}
+
+// The worst moment for a temporary file that has a name while it is written:
+// each run is killed as soon as a name appears in its directory. With unnamed
+// temporary files the first name is file.tmp itself, complete, when there was
+// none; when file.tmp is replaced, it is the temporary name of the complete
+// file, just before the rename, which the kill may or may not beat.
+TEST(DriverTest, RunsKilledWhenANameAppearsLeaveOnlyCompleteFiles) {
+    const Expected expected = ExpectedRun("HELLO WORLD");
+    for (const bool oldFile : {false, true}) {
+        SCOPED_TRACE(oldFile ? "replacing file.tmp" : "creating file.tmp");
+        TempDir dir;
+        if (!SupportsUnnamedTemporaryFiles(dir.path())) {
+            GTEST_SKIP() << "no O_TMPFILE on the file system of " << dir.path();
+        }
+        KillRuns spec = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
+                         oldFile,  kOldContent,     {},         40,         0};
+        spec.killAtFirstName = true;
+        const KillReport r = KillAtRandomMoments(spec);
+        EXPECT_EQ(r.failed, 0) << r.firstProblem;
+        EXPECT_EQ(r.torn, 0) << r.firstProblem;
+        EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
+        if (!oldFile) {
+            EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
+        }
+    }
 }
 
 } // namespace

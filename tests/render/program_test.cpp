@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,9 +56,63 @@ class Program : public ::testing::Test {
         return qrtest::RunProcess(QR_RENDER_PATH, args, options);
     }
 
+    // The picture that `-f svg` (or `-o NAME.svg`) draws of bitmap_.
+    std::string Svg() const {
+        qrrender::Symbol symbol;
+        EXPECT_EQ(qrrender::ParseBitmap(bitmap_, symbol), "");
+        return qrrender::RenderSvg(symbol, qrrender::Look());
+    }
+
+    // Runs a copy of qr-render that "nobody" can reach, as "nobody" when the
+    // test runs as root (so that a program that replaced a device or
+    // /dev/stdout could not do so), in a working directory that "nobody" can
+    // read.
+    ProcessResult RunUnprivileged(const std::vector<std::string> &args,
+                                  ProcessOptions options = ProcessOptions()) {
+        EXPECT_EQ(chmod(directory_.path().c_str(), 0755), 0);
+        EXPECT_EQ(chmod(programDirectory_.path().c_str(), 0755), 0);
+        const std::string program =
+            qrtest::CopyExecutable(QR_RENDER_PATH, programDirectory_.path());
+        options.cwd = directory_.path();
+        const std::function<void()> inChild = options.inChild;
+        options.inChild = [inChild] {
+            qrtest::DropRootToNobody();
+            if (inChild) {
+                inChild();
+            }
+        };
+        const ProcessResult run = qrtest::RunProcess(program, args, options);
+        EXPECT_NE(run.status, 125) << "cannot give up root in the child";
+        return run;
+    }
+
     qrtest::TempDir directory_;
+    qrtest::TempDir programDirectory_;
     std::string bitmap_; // version 3, as the encoder wrote it
 };
+
+// The inode and kind of what a path names, links not followed.
+struct Node {
+    ino_t inode = 0;
+    mode_t type = 0;
+    dev_t device = 0; // st_rdev of a device
+    bool operator==(const Node &other) const {
+        return inode == other.inode && type == other.type && device == other.device;
+    }
+};
+
+void PrintTo(const Node &node, std::ostream *out) {
+    *out << "inode " << node.inode << ", type " << std::oct << node.type << std::dec << ", device "
+         << major(node.device) << ":" << minor(node.device);
+}
+
+Node NodeOf(const std::string &path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return Node();
+    }
+    return Node{info.st_ino, static_cast<mode_t>(info.st_mode & S_IFMT), info.st_rdev};
+}
 
 TEST_F(Program, DrawsFileTmpOnATerminalInUtf8) {
     WriteFile("file.tmp", bitmap_);
@@ -230,16 +292,212 @@ TEST_F(Program, ReportsFailedWritesAndKeepsTheOldFile) {
     EXPECT_EQ(noDirectory.err,
               "qr-render: cannot write missing/code.svg: No such file or directory\n");
 
-    // The file system refuses the write half way: the old picture survives
-    // whole and the temporary file is gone.
+    // The file system refuses the write half way (a file size limit, set as
+    // "ulimit -f" sets it, with SIGXFSZ at its default action, which would
+    // kill a program that does not ignore it): the old picture survives whole
+    // and the temporary file is gone.
     WriteFile("code.png", "the old picture");
     ProcessOptions limited;
-    limited.inChild = [] { qrtest::LimitFileSize(100); };
+    limited.inChild = [] { qrtest::UlimitFileSize(100); };
     const ProcessResult tooLarge = Run({"-o", "code.png", "--scale", "20"}, limited);
     EXPECT_EQ(tooLarge.status, 1);
     EXPECT_EQ(tooLarge.err, "qr-render: cannot write code.png: File too large\n");
     EXPECT_EQ(ReadFile("code.png"), "the old picture");
     EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp", "code.png"}));
+}
+
+TEST_F(Program, CreatesAMissingFileAndReplacesAnExistingOne) {
+    WriteFile("file.tmp", bitmap_);
+    const mode_t mask = umask(0);
+    umask(mask);
+
+    const ProcessResult created = Run({"-o", "new.svg"});
+    EXPECT_EQ(created.status, 0) << created.err;
+    EXPECT_EQ(created.err, "");
+    EXPECT_EQ(ReadFile("new.svg"), Svg());
+    struct stat info {};
+    ASSERT_EQ(stat(Path("new.svg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+
+    // Replaced by a new file, not rewritten in place: a second name of the
+    // old file (as a reader that holds it open) still sees the old content.
+    WriteFile("old.svg", "the old picture");
+    ASSERT_EQ(link(Path("old.svg").c_str(), Path("old-link").c_str()), 0);
+    const ProcessResult replaced = Run({"-o", "old.svg"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(ReadFile("old.svg"), Svg());
+    EXPECT_EQ(ReadFile("old-link"), "the old picture");
+    ASSERT_EQ(stat(Path("old.svg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp", "new.svg", "old.svg", "old-link"}));
+}
+
+// A symbolic link is followed: the file it leads to is replaced, in its own
+// directory, and the link stays as it was; a link to a missing file creates
+// that file.
+TEST_F(Program, WritesThroughASymbolicLinkAndKeepsTheLink) {
+    WriteFile("file.tmp", bitmap_);
+    ASSERT_EQ(mkdir(Path("pictures").c_str(), 0755), 0);
+    WriteFile("pictures/code.svg", "the old picture");
+    ASSERT_EQ(symlink("pictures/code.svg", Path("code.svg").c_str()), 0);
+    ASSERT_EQ(symlink("code.svg", Path("chain.svg").c_str()), 0); // a link to the link
+    ASSERT_EQ(symlink("pictures/new.svg", Path("new.svg").c_str()), 0);
+
+    for (const char *link : {"code.svg", "chain.svg", "new.svg"}) {
+        SCOPED_TRACE(link);
+        const Node before = NodeOf(Path(link));
+        const ProcessResult run = Run({"-o", link});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(NodeOf(Path(link)), before) << "the link itself was replaced";
+    }
+    char target[64] = {};
+    ASSERT_GT(readlink(Path("code.svg").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "pictures/code.svg");
+    EXPECT_EQ(ReadFile("pictures/code.svg"), Svg());
+    EXPECT_EQ(ReadFile("pictures/new.svg"), Svg());
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"file.tmp", "pictures", "code.svg", "chain.svg", "new.svg"}));
+    EXPECT_EQ(qrtest::ListDir(Path("pictures")), (std::vector<std::string>{"code.svg", "new.svg"}));
+
+    ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+    const ProcessResult loop = Run({"-o", "loop", "-f", "svg"});
+    EXPECT_EQ(loop.status, 1);
+    EXPECT_EQ(loop.err, "qr-render: cannot write loop: Too many levels of symbolic links\n");
+}
+
+// A FIFO is opened and written, not replaced by a regular file.
+TEST_F(Program, WritesIntoAFifoWithoutReplacingIt) {
+    WriteFile("file.tmp", bitmap_);
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+    const Node before = NodeOf(Path("pipe"));
+    // Opened for reading first, so that qr-render's open does not wait; the
+    // picture fits the pipe's buffer, so its writes do not wait either.
+    const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const ProcessResult run = Run({"-f", "svg", "-o", "pipe"});
+    std::string received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(reader, buffer, sizeof buffer)) > 0) {
+        received.append(buffer, static_cast<size_t>(n));
+    }
+    close(reader);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(received, Svg());
+    EXPECT_EQ(NodeOf(Path("pipe")), before);
+    EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp", "pipe"}));
+}
+
+// Devices are written in place. /dev/null and /dev/full themselves are
+// written by an unprivileged run; as root, copies of them made with mknod
+// are written with full privileges too.
+TEST_F(Program, WritesToDevicesWithoutReplacingThem) {
+    WriteFile("file.tmp", bitmap_);
+    const Node null = NodeOf("/dev/null");
+    const Node full = NodeOf("/dev/full");
+    ASSERT_EQ(null.type, S_IFCHR);
+
+    const ProcessResult toNull = RunUnprivileged({"-f", "svg", "-o", "/dev/null"});
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    EXPECT_EQ(toNull.err, "");
+    EXPECT_EQ(NodeOf("/dev/null"), null);
+
+    const ProcessResult toFull = RunUnprivileged({"-f", "svg", "-o", "/dev/full"});
+    EXPECT_EQ(toFull.status, 1);
+    EXPECT_EQ(toFull.err, "qr-render: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(NodeOf("/dev/full"), full);
+    EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp"}));
+
+    if (geteuid() != 0) {
+        return;
+    }
+    if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "mknod: " << std::strerror(errno);
+    }
+    const Node copy = NodeOf(Path("null"));
+    const ProcessResult asRoot = Run({"-f", "svg", "-o", "null"});
+    EXPECT_EQ(asRoot.status, 0) << asRoot.err;
+    EXPECT_EQ(NodeOf(Path("null")), copy);
+    EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp", "null"}));
+}
+
+// -o /dev/stdout writes to the standard output that the program was given
+// (here a pipe that belongs to the user, as a shell's pipe would), and leaves
+// /dev/stdout alone. As root the run is unprivileged, so that /dev/stdout
+// could not be replaced whatever the program did.
+TEST_F(Program, WritesToDevStdoutAsAnOrdinaryUser) {
+    WriteFile("file.tmp", bitmap_);
+    const Node stdoutLink = NodeOf("/dev/stdout");
+    ProcessOptions options;
+    options.openStdout = [](int fds[2]) {
+        if (pipe(fds) != 0) {
+            return -1;
+        }
+        if (geteuid() == 0 &&
+            (fchown(fds[0], 65534, 65534) != 0 || fchown(fds[1], 65534, 65534) != 0)) {
+            return -1;
+        }
+        return 0;
+    };
+    for (const char *path : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(path);
+        const ProcessResult run = RunUnprivileged({"-f", "svg", "-o", path}, options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, Svg());
+    }
+    EXPECT_EQ(NodeOf("/dev/stdout"), stdoutLink);
+    EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp"}));
+}
+
+// Runs killed at random moments, and at the moment a name appears in the
+// directory: code.svg is always the old or the complete new picture, and
+// where the file system makes unnamed temporary files, no run that created
+// code.svg leaves a stray file, and a stray file from a run that replaced it
+// (only possible between linkat and rename) holds the complete picture.
+TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
+    WriteFile("file.tmp", bitmap_);
+    const bool unnamed = qrtest::SupportsUnnamedTemporaryFiles(directory_.path());
+    for (const bool atFirstName : {false, true}) {
+        for (const bool oldFile : {false, true}) {
+            SCOPED_TRACE(std::string(oldFile ? "replacing" : "creating") +
+                         (atFirstName ? ", killed when a name appears" : ", killed at random"));
+            if (atFirstName && !unnamed) {
+                continue;
+            }
+            qrtest::KillRuns spec = {QR_RENDER_PATH,
+                                     {"-o", "code.svg"},
+                                     directory_.path(),
+                                     "code.svg",
+                                     Svg(),
+                                     oldFile,
+                                     "the old picture",
+                                     {"file.tmp"},
+                                     atFirstName ? 20 : 200,
+                                     oldFile ? 4u : 3u};
+            spec.killAtFirstName = atFirstName;
+            const qrtest::KillReport r = qrtest::KillAtRandomMoments(spec);
+            std::printf("%s: %d runs (median %ld us), %d killed, %d with a stray file\n",
+                        oldFile ? "replacing" : "creating", r.runs, r.medianMicroseconds, r.killed,
+                        r.leftovers);
+            EXPECT_EQ(r.failed, 0) << r.firstProblem;
+            EXPECT_EQ(r.torn, 0) << r.firstProblem;
+            if (!atFirstName) { // a run that names its file last may exit before the kill
+                EXPECT_GE(r.killed, spec.runs / 20) << "the kills came too late to test anything";
+            }
+            if (!unnamed) {
+                continue; // the named fallback: a stray file is possible throughout the write
+            }
+            EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
+            if (!oldFile) {
+                EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
+            } else if (!atFirstName) {
+                EXPECT_LE(r.leftovers, spec.runs / 40) << r.firstProblem;
+            }
+        }
+    }
 }
 
 } // namespace

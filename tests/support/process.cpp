@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
+#include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,11 +116,21 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     }
     argv.push_back(nullptr);
 
+    int watch = -1;
+    if (!options.killWhenNameAppearsIn.empty()) {
+        watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (watch < 0 || inotify_add_watch(watch, options.killWhenNameAppearsIn.c_str(),
+                                           IN_CREATE | IN_MOVED_TO) < 0) {
+            throw SystemError("inotify on " + options.killWhenNameAppearsIn);
+        }
+    }
+
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) {
         throw SystemError("fork");
     }
+    const auto started = std::chrono::steady_clock::now();
     if (pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
         int out = outPipe[1];
@@ -143,15 +158,45 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     close(errPipe[1]);
 
     ProcessResult result;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    // Standard output, standard error and the directory watch, if any.
+    pollfd fds[3] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {watch, POLLIN, 0}};
     std::string *sinks[2] = {&result.out, &result.err};
     int remaining = 2;
+    bool timerPending = options.killAfterMicroseconds >= 0;
+    // A child that has exited stays a zombie until waitpid below, so the
+    // signal can reach no other process.
+    const auto killChild = [&] {
+        kill(pid, SIGKILL);
+        timerPending = false;
+        if (fds[2].fd >= 0) {
+            close(fds[2].fd);
+            fds[2].fd = -1;
+        }
+    };
     while (remaining > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        timespec timeout{};
+        if (timerPending) {
+            const long elapsed =
+                static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - started)
+                                      .count());
+            const long left = options.killAfterMicroseconds - elapsed;
+            if (left <= 0) {
+                killChild();
+                continue;
+            }
+            timeout.tv_sec = left / 1000000;
+            timeout.tv_nsec = left % 1000000 * 1000;
+        }
+        const int ready = ppoll(fds, 3, timerPending ? &timeout : nullptr, nullptr);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             throw SystemError("poll");
+        }
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            killChild();
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) {
@@ -167,6 +212,9 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
                 --remaining;
             }
         }
+    }
+    if (fds[2].fd >= 0) {
+        close(fds[2].fd);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
@@ -184,6 +232,145 @@ void LimitFileSize(unsigned long bytes) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
         _exit(125);
     }
+}
+
+void UlimitFileSize(unsigned long bytes) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        _exit(125);
+    }
+}
+
+void DropRootToNobody() {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+        _exit(125);
+    }
+}
+
+std::string CopyExecutable(const std::string &program, const std::string &dir) {
+    const std::string copy = dir + "/" + program.substr(program.find_last_of('/') + 1);
+    WriteFile(copy, ReadFile(program));
+    if (chmod(copy.c_str(), 0755) != 0) {
+        throw SystemError("chmod " + copy);
+    }
+    return copy;
+}
+
+namespace {
+
+// Leaves `dir` as a run of `spec` expects to find it.
+void PrepareKillRun(const KillRuns &spec) {
+    const std::set<std::string> inputs(spec.inputs.begin(), spec.inputs.end());
+    for (const std::string &name : ListDir(spec.dir)) {
+        if (inputs.count(name) == 0) {
+            unlink((spec.dir + "/" + name).c_str());
+        }
+    }
+    if (spec.oldFileExists) {
+        WriteFile(spec.dir + "/" + spec.target, spec.oldContent);
+    }
+}
+
+// Checks what one run left; returns the problem found, or "".
+std::string CheckKillRun(const KillRuns &spec, const ProcessResult &run, KillReport &report) {
+    std::string problem;
+    if (run.status == 128 + SIGKILL) {
+        ++report.killed;
+    } else if (run.status == 0) {
+        ++report.completed;
+    } else {
+        ++report.failed;
+        problem = "status " + std::to_string(run.status) + ": " + run.err;
+    }
+    const std::set<std::string> inputs(spec.inputs.begin(), spec.inputs.end());
+    bool targetSeen = false;
+    bool stray = false;
+    bool strayIncomplete = false;
+    for (const std::string &name : ListDir(spec.dir)) {
+        if (inputs.count(name) != 0) {
+            continue;
+        }
+        const std::string content = ReadFile(spec.dir + "/" + name);
+        if (name == spec.target) {
+            targetSeen = true;
+            const bool isOld = spec.oldFileExists && content == spec.oldContent;
+            if (content != spec.newContent && !(isOld && run.status != 0)) {
+                ++report.torn;
+                problem = spec.target + " holds " + std::to_string(content.size()) + " bytes: " +
+                          (isOld ? "the old content after a complete run"
+                                 : "neither the old nor the new content");
+            }
+        } else {
+            stray = true;
+            strayIncomplete = strayIncomplete || content != spec.newContent;
+            if (problem.empty()) {
+                problem = "stray file " + name + " (" + std::to_string(content.size()) +
+                          " bytes) after run " + std::to_string(report.runs + 1) + ", status " +
+                          std::to_string(run.status);
+            }
+        }
+    }
+    if (!targetSeen && (spec.oldFileExists || run.status == 0)) {
+        ++report.torn;
+        problem = spec.target + " is missing";
+    }
+    report.leftovers += stray ? 1 : 0;
+    report.incompleteLeftovers += strayIncomplete ? 1 : 0;
+    return problem;
+}
+
+} // namespace
+
+KillReport KillAtRandomMoments(const KillRuns &spec) {
+    KillReport report;
+    ProcessOptions options;
+    options.cwd = spec.dir;
+    // killAfter < 0: no timer.
+    const auto runOnce = [&](long killAfter, bool atFirstName) {
+        PrepareKillRun(spec);
+        options.killAfterMicroseconds = killAfter;
+        options.killWhenNameAppearsIn = atFirstName ? spec.dir : "";
+        const ProcessResult run = RunProcess(spec.program, spec.args, options);
+        const std::string problem = CheckKillRun(spec, run, report);
+        if (report.firstProblem.empty()) {
+            report.firstProblem = problem;
+        }
+        ++report.runs;
+    };
+
+    std::vector<long> durations;
+    for (int i = 0; i < 9; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        runOnce(-1, false);
+        durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count()));
+    }
+    std::sort(durations.begin(), durations.end());
+    report.medianMicroseconds = durations[durations.size() / 2];
+
+    std::mt19937 random(spec.seed);
+    std::uniform_int_distribution<long> delay(0, report.medianMicroseconds * 5 / 4);
+    for (int i = 0; i < spec.runs; ++i) {
+        if (spec.killAtFirstName) {
+            runOnce(-1, true);
+        } else {
+            runOnce(delay(random), false);
+        }
+    }
+    PrepareKillRun(spec);
+    return report;
+}
+
+bool SupportsUnnamedTemporaryFiles(const std::string &dir) {
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
 }
 
 TempDir::TempDir() {

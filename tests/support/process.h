@@ -38,6 +38,13 @@ struct ProcessOptions {
     // keeps brace lists of the first three fields free of missing-field
     // warnings.)
     std::function<int(int fds[2])> openStdout = nullptr;
+    // When not negative: the child is sent SIGKILL once this many microseconds
+    // have passed since the fork, unless it has exited by then.
+    long killAfterMicroseconds = -1;
+    // When set: the child is sent SIGKILL as soon as a name appears in this
+    // directory (a file created, linked or renamed into it), unless it has
+    // exited by then.
+    std::string killWhenNameAppearsIn = "";
 };
 
 struct ProcessResult {
@@ -56,6 +63,64 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
 // EFBIG, as on a full disk, instead of killing the child. Exits with status
 // 125 when the cap cannot be set.
 void LimitFileSize(unsigned long bytes);
+
+// For ProcessOptions::inChild: caps the size of the files the child writes at
+// `bytes` as the shell's "ulimit -f" does, leaving SIGXFSZ at its default
+// action, so a program that does not ignore the signal itself is killed by its
+// first write past the cap. Exits with status 125 when the cap cannot be set.
+void UlimitFileSize(unsigned long bytes);
+
+// For ProcessOptions::inChild when the test runs as root: gives up root for
+// the user and group "nobody" (65534), so that permissions apply to the child.
+// Exits with status 125 when that fails. Does nothing for other users.
+void DropRootToNobody();
+
+// Copies an executable into `dir` (mode 0755) and returns the copy's path, so
+// that "nobody" can run it although the build tree may lie below a directory
+// that only root can enter.
+std::string CopyExecutable(const std::string &program, const std::string &dir);
+
+// Runs of a program killed with SIGKILL at random moments, each checked for
+// what it leaves in its directory; see KillAtRandomMoments.
+struct KillRuns {
+    std::string program;
+    std::vector<std::string> args;
+    std::string dir;        // the working directory, holding nothing but `inputs`
+    std::string target;     // name of the file that a run writes, in `dir`
+    std::string newContent; // what a complete run writes there
+    bool oldFileExists;     // whether `target` holds `oldContent` before each run
+    std::string oldContent;
+    std::vector<std::string> inputs; // other entries of `dir`, left alone by a run
+    int runs;
+    unsigned seed; // of the random delays
+    // Instead of at a random moment, each run is killed the moment the first
+    // new name appears in `dir`: the worst moment for a temporary file that
+    // has a name while it is written.
+    bool killAtFirstName = false;
+};
+
+struct KillReport {
+    int runs = 0;
+    int killed = 0;    // runs ended by the SIGKILL
+    int completed = 0; // runs that exited with status 0
+    int failed = 0;    // runs that exited with another status
+    int torn = 0;      // runs after which `target` was neither the old nor the new content
+    int leftovers = 0; // runs after which a stray file remained in `dir`
+    int incompleteLeftovers = 0; // those whose stray file was not the complete new content
+    long medianMicroseconds = 0; // of an unkilled run
+    std::string firstProblem;    // what the first torn, failed or stray case showed
+};
+
+// Measures the median duration of a few unkilled runs, then runs the program
+// `runs` times, each killed after a random delay drawn uniformly from zero to
+// 1.25 times that median (so that most runs die at some point of their work
+// and the rest complete), or when a name appears (killAtFirstName). Before
+// each run `target` is set up as described and every stray file is removed;
+// after it, `dir` is checked. The unkilled runs are checked and counted too.
+KillReport KillAtRandomMoments(const KillRuns &spec);
+
+// Whether the file system of `dir` makes unnamed temporary files (O_TMPFILE).
+bool SupportsUnnamedTemporaryFiles(const std::string &dir);
 
 // A fresh directory under $TMPDIR (or /tmp), removed with its content by the
 // destructor.

@@ -1,11 +1,10 @@
-// file_io.cpp - reading the bitmap and writing the picture.
+// file_io.cpp - reading the bitmap and writing the picture to standard output.
 #include "file_io.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qrrender {
@@ -32,14 +31,6 @@ bool WriteAll(int fd, const std::string &data) {
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-// mkstemp creates files readable by the owner only; give the new file the
-// permissions any other newly created file would get.
-mode_t DefaultFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -83,28 +74,6 @@ std::string WriteToStandardOutput(const std::string &data) {
         return "cannot write to standard output: " + Reason();
     }
     return "";
-}
-
-std::string WriteFileAtomically(const std::string &path, const std::string &data) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        return "cannot write " + path + ": " + Reason();
-    }
-    std::string problem;
-    if (fchmod(fd, DefaultFileMode()) != 0 || !WriteAll(fd, data) || fsync(fd) != 0) {
-        problem = "cannot write " + path + ": " + Reason();
-    }
-    if (close(fd) != 0 && problem.empty()) {
-        problem = "cannot write " + path + ": " + Reason();
-    }
-    if (problem.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        problem = "cannot replace " + path + ": " + Reason();
-    }
-    if (!problem.empty()) {
-        unlink(temporary.c_str());
-    }
-    return problem;
 }
 
 } // namespace qrrender

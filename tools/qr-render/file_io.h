@@ -1,5 +1,5 @@
-// file_io.h - reading the bitmap and writing the picture, with the system's
-// reason on every failure.
+// file_io.h - reading the bitmap and writing the picture to standard output,
+// with the system's reason on every failure.
 #ifndef QR_RENDER_FILE_IO_H
 #define QR_RENDER_FILE_IO_H
 
@@ -18,10 +18,7 @@ std::string ReadInputFile(const std::string &path, std::string &bytes);
 // Writes all of `data` to file descriptor 1.
 std::string WriteToStandardOutput(const std::string &data);
 
-// Writes `data` to a new temporary file beside `path` and renames it over
-// `path`, so readers see either the old file or the complete new one, never a
-// truncated one. The temporary file is removed on every failure.
-std::string WriteFileAtomically(const std::string &path, const std::string &data);
+// Files named with -o are written by qrtools::WriteFileSafely (safe_output.h).
 
 } // namespace qrrender
 

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "file_io.h"
 #include "render.h"
+#include "safe_output.h"
 
 #include <cstdio>
 #include <exception>
@@ -56,8 +57,9 @@ int Run(int argc, char **argv) {
     }
 
     const std::string picture = Render(commandLine.format, symbol, commandLine.look);
-    problem = commandLine.output.empty() ? WriteToStandardOutput(picture)
-                                         : WriteFileAtomically(commandLine.output, picture);
+    problem = commandLine.output.empty()
+                  ? WriteToStandardOutput(picture)
+                  : qrtools::WriteFileSafely(commandLine.output, picture.data(), picture.size());
     if (!problem.empty()) {
         return Fail(problem);
     }
@@ -67,6 +69,9 @@ int Run(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A file size limit then fails the write (status 1) instead of killing
+    // qr-render halfway.
+    qrtools::IgnoreFileSizeSignal();
     try {
         return Run(argc, argv);
     } catch (const std::exception &error) {
