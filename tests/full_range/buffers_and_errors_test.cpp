@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -226,7 +225,8 @@ TEST(FullErrors, TextsThatDoNotFitTheLargestVersionAllowed) {
 }
 
 // A length no text could have is refused before a byte of the text is read:
-// the one byte given ends before an inaccessible page.
+// the one byte given ends before an inaccessible page. The shortest such
+// length is one digit more than the largest version allowed holds.
 TEST(FullErrors, AnImpossibleLengthIsRefusedWithoutReading) {
     PageEndText guard;
     const unsigned char *one = guard.Place("7");
@@ -234,45 +234,27 @@ TEST(FullErrors, AnImpossibleLengthIsRefusedWithoutReading) {
     std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(40), 0xA5);
     struct Case {
         int level, maxVersion;
-        size_t length;
+        size_t length; // 0: one digit over the capacity
     };
-    const Case cases[] = {
-        {LEVEL_L, 40, 7091},
+    std::vector<Case> cases = {
         {LEVEL_L, 40, size_t{1} << 31},
         {LEVEL_L, 40, SIZE_MAX / 2},
         {LEVEL_L, 40, SIZE_MAX},
-        {LEVEL_H, 1, 18},
-        {LEVEL_L, 9, 553},
     };
+    for (const int l : kLevels) {
+        for (const int v : {1, 9, 10, 26, 27, 40}) {
+            cases.push_back({l, v, static_cast<size_t>(Capacity(v, l, NUMERIC)) + 1});
+        }
+    }
     for (const Case &c : cases) {
         const qr_options o = Options(c.level, 1, c.maxVersion);
         EXPECT_EQ(qr_encode(&o, one, c.length, ws.data(), ws.size(), bitmap.data(), bitmap.size(),
                             nullptr),
                   QR_ERROR_TOO_LONG)
-            << c.length;
+            << "level " << kLevelNames[c.level] << ", versions 1 to " << c.maxVersion << ", "
+            << c.length << " bytes";
         EXPECT_TRUE(AllZero(bitmap.data(), bitmap.size()));
     }
-}
-
-// FAULT (open, encoder): 7090 digits fit no version (version 40-L holds
-// 7089 digits, its count indicator being 14 bits wide), yet the constant-time
-// refusal lets 7090 bytes through (its bound assumes a 10-bit indicator) and
-// qr_encode reads them all before it refuses: with one byte of text before
-// an inaccessible page the call faults. Expected: QR_ERROR_TOO_LONG without
-// reading the text. The call runs in a child process.
-TEST(FullErrors, TheShortestImpossibleLengthIsRefusedWithoutReading) {
-    EXPECT_EXIT(
-        {
-            PageEndText guard;
-            const unsigned char *one = guard.Place("7");
-            std::vector<unsigned char> ws(QR_WORKSPACE_BYTES(40));
-            std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(40));
-            const qr_options o = Options(LEVEL_L, 1, 40);
-            const int r = qr_encode(&o, one, 7090, ws.data(), ws.size(), bitmap.data(),
-                                    bitmap.size(), nullptr);
-            std::exit(r == QR_ERROR_TOO_LONG ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
 }
 
 TEST(FullErrors, WorkspaceSmallerThanTheLargestVersionNeeds) {
