@@ -7,6 +7,7 @@
 #include "decoders.h"
 #include "full_range_reference.h"
 #include "full_range_texts.h"
+#include "symbol_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,46 @@ TEST(FullRoundTrip, BoostRaisesTheLevelAsFarAsTheVersionAllows) {
         }
     }
     EXPECT_GT(boosted, 30); // the texts do exercise the boost
+}
+
+// The strict reader is an oracle with teeth: one wrong module anywhere in a
+// large symbol is reported, by the reader or by the block check.
+TEST(FullStrictReader, NoticesOneWrongModuleInLargeSymbols) {
+    for (const int v : {7, 14, 32, 40}) {
+        const std::string text = TextOfMode(BYTE, Capacity(v, LEVEL_M, BYTE) / 2);
+        const Encoding e = Encode(Options(LEVEL_M, v, v), text);
+        ASSERT_EQ(e.result, Width(v));
+        const int w = Width(v);
+        const int c = qrtest::AlignmentCentres(v)[1]; // an alignment centre off the timing lines
+        const Expected symbol{v, LEVEL_M, e.info.mask};
+        ASSERT_EQ(CheckSymbol(e.bitmap.data(), w, symbol).problem, "");
+        struct Damage {
+            const char *what;
+            int x, y;
+            const char *problem; // the start of the report
+        };
+        const Damage damages[] = {
+            {"finder", 3, 3, "strict reader: finder"},
+            {"timing", 10, 6, "strict reader: timing"},
+            {"alignment centre", c, c, "strict reader: alignment"},
+            {"alignment ring", c + 1, c, "strict reader: alignment"},
+            {"format, first copy", 8, 1, "strict reader: the two copies"},
+            {"format, second copy", w - 2, 8, "strict reader: the two copies"},
+            {"version, upper right", w - 10, 4, "strict reader: wrong version"},
+            {"version, lower left", 5, w - 9, "strict reader: wrong version"},
+            {"data, first codeword", w - 1, w - 1, "block 0 is no Reed-Solomon codeword"},
+            {"data, last block", 9, w - 9, "block "},
+        };
+        for (const Damage &d : damages) {
+            std::vector<unsigned char> bitmap = e.bitmap;
+            const size_t k =
+                static_cast<size_t>(d.y) * static_cast<size_t>(w) + static_cast<size_t>(d.x);
+            bitmap[k / 8] ^= static_cast<unsigned char>(0x80 >> (k % 8));
+            const std::string problem = CheckSymbol(bitmap.data(), w, symbol).problem;
+            EXPECT_EQ(problem.rfind(d.problem, 0), 0u)
+                << "version " << v << ", " << d.what << ": " << problem;
+        }
+    }
 }
 
 } // namespace
