@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace fullrange {
 namespace {
@@ -48,6 +49,34 @@ TEST(FullBuffers, SizesOfTheInterface) {
     EXPECT_EQ(o.kanji, QR_KANJI_OFF);
     EXPECT_EQ(o.eci, QR_ECI_NONE);
     EXPECT_EQ(o.boost_level, 0);
+}
+
+// qr_module_at reads the packed symbol: bit y * width + x from the most
+// significant bit of byte 0; 0 outside the symbol.
+TEST(FullBuffers, ModuleAtReadsThePackedBits) {
+    for (const int v : {1, 2, 40}) {
+        const Encoding e = Encode(Options(LEVEL_Q, v, v), "module at");
+        const int w = Width(v);
+        ASSERT_EQ(e.result, w);
+        int dark = 0;
+        for (int y = 0; y < w; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const size_t k =
+                    static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                const int bit = (e.bitmap[k / 8] >> (7 - k % 8)) & 1;
+                ASSERT_EQ(qr_module_at(e.bitmap.data(), w, x, y), bit) << x << ", " << y;
+                dark += bit;
+            }
+        }
+        EXPECT_GT(dark, w * w / 4);
+        EXPECT_EQ(qr_module_at(e.bitmap.data(), w, 0, 0), 1); // finder corner
+        EXPECT_EQ(qr_module_at(e.bitmap.data(), w, 7, 7), 0); // separator
+        for (const auto &xy : {std::make_pair(-1, 0), std::make_pair(0, -1), std::make_pair(w, 0),
+                               std::make_pair(0, w)}) {
+            EXPECT_EQ(qr_module_at(e.bitmap.data(), w, xy.first, xy.second), 0);
+        }
+        EXPECT_EQ(qr_module_at(nullptr, w, 0, 0), 0);
+    }
 }
 
 // One call with guard bytes before and after the workspace and the bitmap.
