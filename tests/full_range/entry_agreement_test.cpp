@@ -3,6 +3,7 @@
 // the same symbol, with the mask chosen by the same penalty or forced to
 // the one EncodeData chose.
 #include "full_range_reference.h"
+#include "full_range_texts.h"
 #include "process.h"
 #include "symbol_reader.h"
 
@@ -134,6 +135,36 @@ TEST(FullEntry, SameSymbolAsEncodeDataForTextsOfOneMode) {
             }
         }
     }
+}
+
+// Seeded mixed texts: where EncodeData's segmentation and the shortest one
+// give the same codewords, the two symbols are the same, mask included.
+TEST(FullEntry, SameSymbolAsEncodeDataWhereTheCodewordsAgree) {
+    std::mt19937 rng(2718);
+    int agreeing = 0;
+    for (int i = 0; i < 400; ++i) {
+        const int l = i % 4;
+        const size_t length = std::uniform_int_distribution<size_t>(
+            1, static_cast<size_t>(Capacity(8, l, BYTE)))(rng);
+        const std::string text = MixedText(rng, length, 1 + i % 20);
+        SCOPED_TRACE(testing::Message() << "level " << kLevelNames[l] << ", " << Show(text));
+        const EncodeDataSymbol d = CallEncodeData(l, 0, text);
+        const Encoding q = Encode(Options(l, 1, 8, QR_MASK_AUTO, QR_KANJI_SHIFT_JIS), text);
+        ASSERT_GT(q.result, 0);
+        if (d.width != q.result) {
+            EXPECT_LT(q.result, d.width == -1 ? 50 : d.width); // never larger
+            continue;
+        }
+        const std::vector<uint8_t> a = qrtest::ReadSymbol(d.bitmap.data(), d.width).codewords;
+        const std::vector<uint8_t> b = qrtest::ReadSymbol(q.bitmap.data(), q.result).codewords;
+        ASSERT_FALSE(a.empty());
+        if (a == b) {
+            ++agreeing;
+            EXPECT_EQ(0, std::memcmp(d.bitmap.data(), q.bitmap.data(),
+                                     static_cast<size_t>(QR_BITMAP_BYTES(q.info.version))));
+        }
+    }
+    EXPECT_GT(agreeing, 100);
 }
 
 } // namespace
