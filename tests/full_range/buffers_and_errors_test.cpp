@@ -79,48 +79,43 @@ TEST(FullBuffers, ModuleAtReadsThePackedBits) {
     }
 }
 
-// One call with guard bytes before and after the workspace and the bitmap.
+// One call with guard bytes before and after the workspace and the bitmap,
+// both `offset` bytes past an 8-byte boundary.
 struct GuardedCall {
     static constexpr size_t kGuard = 64;
     static constexpr unsigned char kGuardByte = 0x5A;
     std::vector<unsigned char> workspace, bitmap;
-    size_t workspaceOffset = 0;
+    size_t offset = 0;
     qr_symbol_info info{};
     int result = 0;
 
     GuardedCall(const qr_options &o, const std::string &text, size_t workspaceBytes,
-                size_t bitmapBytes, size_t offset = 0, unsigned char workspaceFill = 0xC3)
-        : workspace(workspaceBytes + offset + 2 * kGuard, kGuardByte),
-          bitmap(bitmapBytes + 2 * kGuard, kGuardByte), workspaceOffset(offset) {
+                size_t bitmapBytes, size_t at = 0, unsigned char workspaceFill = 0xC3)
+        : workspace(workspaceBytes + at + 2 * kGuard, kGuardByte),
+          bitmap(bitmapBytes + at + 2 * kGuard, kGuardByte), offset(at) {
         std::memset(workspace.data() + kGuard + offset, workspaceFill, workspaceBytes);
-        std::memset(bitmap.data() + kGuard, 0xA5, bitmapBytes);
+        std::memset(bitmap.data() + kGuard + offset, 0xA5, bitmapBytes);
         const std::vector<char> bytes(text.begin(), text.end());
         result = qr_encode(&o, bytes.data(), bytes.size(), workspace.data() + kGuard + offset,
-                           workspaceBytes, bitmap.data() + kGuard, bitmapBytes, &info);
-    }
-    size_t WorkspaceBytes() const {
-        return workspace.size() - workspaceOffset - 2 * kGuard;
+                           workspaceBytes, bitmap.data() + kGuard + offset, bitmapBytes, &info);
     }
     const unsigned char *Symbol() const {
-        return bitmap.data() + kGuard;
+        return bitmap.data() + kGuard + offset;
     }
     size_t BitmapBytes() const {
-        return bitmap.size() - 2 * kGuard;
+        return bitmap.size() - offset - 2 * kGuard;
     }
     bool GuardsIntact() const {
-        const auto intact = [](const unsigned char *p, size_t n) {
-            for (size_t i = 0; i < n; ++i) {
-                if (p[i] != kGuardByte) {
+        const auto intact = [this](const std::vector<unsigned char> &buffer) {
+            for (size_t i = 0; i < buffer.size(); ++i) {
+                const bool guard = i < kGuard + offset || i >= buffer.size() - kGuard;
+                if (guard && buffer[i] != kGuardByte) {
                     return false;
                 }
             }
             return true;
         };
-        const size_t wsEnd = kGuard + workspaceOffset + WorkspaceBytes();
-        return intact(workspace.data(), kGuard + workspaceOffset) &&
-               intact(workspace.data() + wsEnd, workspace.size() - wsEnd) &&
-               intact(bitmap.data(), kGuard) &&
-               intact(bitmap.data() + kGuard + BitmapBytes(), kGuard);
+        return intact(workspace) && intact(bitmap);
     }
     bool BitmapZero() const {
         return AllZero(Symbol(), BitmapBytes());
@@ -330,9 +325,10 @@ TEST(FullErrors, BitmapSmallerThanTheChosenVersionNeeds) {
     }
 }
 
-// The same symbol from a workspace at every offset from an 8-byte boundary,
-// filled with any bytes beforehand; nothing written outside the buffers.
-TEST(FullBuffers, WorkspaceAtAnyAlignmentWithAnyContent) {
+// The same symbol from a workspace and a bitmap at every offset from an
+// 8-byte boundary, the workspace filled with any bytes beforehand; nothing
+// written outside the buffers.
+TEST(FullBuffers, BuffersAtAnyAlignmentWorkspaceWithAnyContent) {
     struct Case {
         int maxVersion;
         int level;
