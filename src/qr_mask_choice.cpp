@@ -26,6 +26,9 @@
 #else
 #define QR_PENALTY_CLONES
 #endif
+#if defined(QR_PENALTY_SSE2) || defined(QR_PENALTY_BUILTIN_POPCOUNT)
+#define QR_PENALTY_NATIVE 1
+#endif
 // The scoring helpers are inlined into each copy so that they use its instructions.
 #if defined(__GNUC__) || defined(__clang__)
 #define QR_ALWAYS_INLINE __attribute__((always_inline)) inline
@@ -361,12 +364,19 @@ int ScorePenaltyPortable(ModuleView v, uint64_t *scratch) {
     return PenaltyOfWidth<PlainOps>(v, scratch);
 }
 
+#if defined(QR_PENALTY_NATIVE)
 QR_PENALTY_CLONES int ScorePenalty(ModuleView v, uint64_t *scratch) {
     if (!ValidView(v) || scratch == nullptr) {
         return 0;
     }
     return PenaltyOfWidth<NativeOps>(v, scratch);
 }
+#else
+// Without processor-specific forms the plain form is the only one.
+int ScorePenalty(ModuleView v, uint64_t *scratch) {
+    return ScorePenaltyPortable(v, scratch);
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Choice of mask
@@ -530,9 +540,15 @@ int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch) {
     return ValidView(v) && scratch != nullptr ? ChooseMaskWith<PlainOps>(v, level, scratch) : 0;
 }
 
+#if defined(QR_PENALTY_NATIVE)
 QR_PENALTY_CLONES int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
     return ValidView(v) && scratch != nullptr ? ChooseMaskWith<NativeOps>(v, level, scratch) : 0;
 }
+#else
+int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
+    return ChooseMaskPortable(v, level, scratch);
+}
+#endif
 
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch) {
