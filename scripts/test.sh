@@ -31,7 +31,7 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends \
         cmake make g++ clang libclang-rt-dev pkg-config \
-        libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev \
+        libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev libqrencode-dev \
         libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin >/dev/null
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
@@ -76,6 +76,12 @@ run_suite() { # <build dir> <cmake options...>
 
 run_suite build-test
 run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_BENCHMARKS=OFF
+
+# qr_encode from several threads at once, under ThreadSanitizer (build-tsan/).
+step "threads under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR_TSAN=ON -DQR_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan -j"$JOBS" --target full_range_threads_test
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/full_range/full_range_threads_test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQR_BUILD_FUZZ=ON -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
