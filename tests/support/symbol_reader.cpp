@@ -375,9 +375,5 @@ bool IsReedSolomonCodeword(const Block &block) {
     return true;
 }
 
-const std::vector<int> &AlignmentCentres(int version) {
-    static const std::vector<int> kNone;
-    return version >= 1 && version <= 40 ? kAlignment[version] : kNone;
-}
 
 } // namespace qrtest

@@ -23,10 +23,6 @@ struct SymbolReading {
     std::vector<uint8_t> codewords;
 };
 
-// Row and column coordinates of the alignment pattern centres of a version
-// (ISO/IEC 18004 Annex E, table E.1); empty for version 1.
-const std::vector<int> &AlignmentCentres(int version);
-
 // Reads a symbol of `width` modules (21 to 177) from a packed bitmap (module
 // (x, y) is bit y * width + x from the most significant bit of byte 0).
 SymbolReading ReadSymbol(const unsigned char *bitmap, int width);
