@@ -1,29 +1,42 @@
 #!/usr/bin/env bash
-# Prints callgrind's count of machine instructions per EncodeData call (level H,
-# version chosen automatically, the "Using version" line included) for the three
-# reference symbols. "first call" is a process's first encoding, which also pays
-# for resolving the C library's functions; "per call" is the mean over 100 calls.
-#   scripts/callgrind.sh [path/to/qr_callgrind_probe]
+# Prints callgrind's count of machine instructions per call:
+#  - EncodeData (level H, version chosen automatically, the "Using version"
+#    line included) for the three reference symbols. "first call" is a
+#    process's first encoding, which also pays for resolving the C library's
+#    functions; "per call" is the mean over 100 calls.
+#  - qr_encode (level H) for the longest URL-like byte text that versions 1,
+#    10, 25 and 40 hold: the mean over 10 calls, less the probe's own search
+#    for the text.
+#   scripts/callgrind.sh [path/to/qr_callgrind_probe [path/to/qr_callgrind_probe_full]]
 set -euo pipefail
 probe=${1:-build/bench/qr_callgrind_probe}
+probe_full=${2:-$(dirname "$probe")/qr_callgrind_probe_full}
 command -v valgrind >/dev/null || { echo "callgrind.sh: valgrind is not installed" >&2; exit 1; }
 
-count() { # <text> <calls>
-    local out
-    out=$(mktemp)
-    valgrind --tool=callgrind --toggle-collect=EncodeData --callgrind-out-file="$out" \
-        "$probe" "$1" "$2" >/dev/null 2>&1
-    sed -n 's/^summary: *//p;s/^totals: *//p' "$out" | head -n 1
-    rm -f "$out"
+collected() { # <function> <program and arguments...>
+    local fn=$1
+    shift
+    valgrind --tool=callgrind --toggle-collect="$fn" --callgrind-out-file=/dev/null "$@" 2>&1 \
+        >/dev/null | sed -n 's/.*Collected : *//p'
 }
 
 printf '%-10s %-9s %12s %12s  %s\n' symbol version "first call" "per call" text
 while IFS='|' read -r name version text; do
-    first=$(count "$text" 1)
-    many=$(count "$text" 100)
+    first=$(collected EncodeData "$probe" "$text" 1)
+    many=$(collected EncodeData "$probe" "$text" 100)
     printf '%-10s %-9s %12s %12s  %s\n' "$name" "$version" "$first" "$((many / 100))" "$text"
 done <<'TEXTS'
 version 1|1|12345678901234567
 version 4|4|HELLO WORLD 12345 ABCDEFGHIJKLMNOPQRSTUV
 version 8|8|https://example.org/path/to/some/resource/with/a/long/name/index.html?q=abcdefgh
 TEXTS
+
+if [ -x "$probe_full" ]; then
+    printf '\n%-10s %12s  %s\n' qr_encode "per call" text
+    for version in 1 10 25 40; do
+        search=$(collected qr_encode "$probe_full" "$version" 0)
+        total=$(collected qr_encode "$probe_full" "$version" 10)
+        bytes=$("$probe_full" "$version" 0)
+        printf '%-10s %12s  %s\n' "version $version" "$(((total - search) / 10))" "$bytes of URL"
+    done
+fi

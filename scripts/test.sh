@@ -8,8 +8,12 @@
 #   3. builds and runs it again under AddressSanitizer and
 #      UndefinedBehaviorSanitizer at -O1 (build-asan/);
 #   4. builds the libFuzzer target with clang (build-fuzz/) and fuzzes
-#      EncodeData for about a minute from the seed corpus, with a fixed seed;
-#      a crashing input is kept in build-fuzz/artifacts/ and printed in hex.
+#      EncodeData and qr_encode for about a minute each from their seed
+#      corpora, with a fixed seed; a crashing input is kept in build-fuzz/ and
+#      printed in hex.
+#   5. cross-builds qr for s390x (build-s390x/, run under qemu-user) and builds
+#      it natively with QR_PORTABLE=ON and no optional package
+#      (build-portable/); both must match build-test/qr on a seeded corpus.
 # Exits non-zero on the first failure.
 set -euo pipefail
 
@@ -27,9 +31,12 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends \
         cmake make g++ clang libclang-rt-dev pkg-config \
-        libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev \
+        libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev libqrencode-dev \
         libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin \
         man-db groff-base dpkg-dev >/dev/null
+    # the s390x cross build, its emulator and the corpus generator
+    apt-get install -y -qq --no-install-recommends \
+        g++-s390x-linux-gnu qemu-user-static python3 >/dev/null
 fi
 
 # The GoogleTest programs that ctest runs test by test in <build dir>.
@@ -74,34 +81,80 @@ run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_
 step "Debian package: build, install, use, remove"
 bash scripts/package_test.sh build-package
 
-step "fuzz EncodeData for ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED)"
+# qr_encode from several threads at once, under ThreadSanitizer (build-tsan/).
+step "threads under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR_TSAN=ON -DQR_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan -j"$JOBS" --target full_range_threads_test
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/full_range/full_range_threads_test
+
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQR_BUILD_FUZZ=ON -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j"$JOBS" --target qr_fuzz_encode
+cmake --build build-fuzz -j"$JOBS" --target qr_fuzz_encode qr_fuzz_full
 # The corpus grows in a scratch copy; the log and any crashing input stay in
 # build-fuzz/, where the exit trap does not reach.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp fuzz/corpus/* "$scratch/"
-artifacts=$PWD/build-fuzz/artifacts
-fuzz_log=$PWD/build-fuzz/fuzz.log
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-if ! build-fuzz/fuzz/qr_fuzz_encode -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
-    -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$scratch" >"$fuzz_log" 2>&1; then
-    tail -n 60 "$fuzz_log"
-    echo "fuzzing FAILED (-seed=$FUZZ_SEED); full log: $fuzz_log"
-    for input in "$artifacts"/*; do
-        [ -f "$input" ] || continue
-        echo "crashing input kept at $input ($(wc -c <"$input") bytes):"
-        if command -v xxd >/dev/null; then xxd "$input"; else od -A x -t x1z -v "$input"; fi
-        echo "repeat with: build-fuzz/fuzz/qr_fuzz_encode $input"
-    done
+
+fuzz() { # <target> <seed corpus dir> <what it drives>
+    local target=$1 corpus=$2
+    step "fuzz $3 for ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED)"
+    mkdir -p "$scratch/$target"
+    cp "$corpus"/* "$scratch/$target/"
+    local artifacts=$PWD/build-fuzz/artifacts-$target
+    local fuzz_log=$PWD/build-fuzz/$target.log
+    rm -rf "$artifacts"
+    mkdir -p "$artifacts"
+    if ! "build-fuzz/fuzz/$target" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+        -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+        "$scratch/$target" >"$fuzz_log" 2>&1; then
+        tail -n 60 "$fuzz_log"
+        echo "fuzzing FAILED (-seed=$FUZZ_SEED); full log: $fuzz_log"
+        for input in "$artifacts"/*; do
+            [ -f "$input" ] || continue
+            echo "crashing input kept at $input ($(wc -c <"$input") bytes):"
+            if command -v xxd >/dev/null; then xxd "$input"; else od -A x -t x1z -v "$input"; fi
+            echo "repeat with: build-fuzz/fuzz/$target $input"
+        done
+        exit 1
+    fi
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$fuzz_log" || true
+    local runs
+    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$fuzz_log")
+    echo "fuzzing: ${runs:-?} executions in ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED), no failure"
+}
+
+fuzz qr_fuzz_encode fuzz/corpus EncodeData
+fuzz qr_fuzz_full fuzz/corpus_full qr_encode
+
+step "s390x and portable builds against the native build"
+start=$SECONDS
+# Big-endian and without any compiler extension: qr for s390x, statically
+# linked and run under qemu-user, then qr built with QR_PORTABLE=ON. The
+# portable build is configured as on a machine with only a compiler, CMake
+# and no optional package, which must skip qr-render, the tests and the
+# benchmark program with one message each and still build the rest.
+cmake -S . -B build-s390x --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-s390x.cmake \
+    -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-s390x -j"$JOBS" --target qr
+mkdir -p build-portable
+cmake -S . -B build-portable -DQR_PORTABLE=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+    >/dev/null 2>build-portable/configure.log || { cat build-portable/configure.log; exit 1; }
+cat build-portable/configure.log
+for part in qr-render tests "benchmark program"; do
+    if ! grep -q "^qr: $part skipped: not found: " build-portable/configure.log; then
+        echo "configuring without the optional packages did not skip $part"
+        exit 1
+    fi
+done
+cmake --build build-portable -j"$JOBS"
+compared=0
+scripts/cross_check.sh build-test/qr build-s390x/qr qemu-s390x-static || compared=1
+scripts/cross_check.sh build-test/qr build-portable/qr || compared=1
+echo "s390x and portable comparisons: $((SECONDS - start)) s"
+if [ "$compared" -ne 0 ]; then
+    echo "the s390x or the portable build differs from the native build"
     exit 1
 fi
-grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$fuzz_log" || true
-runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$fuzz_log")
-echo "fuzzing: ${runs:-?} executions in ${FUZZ_SECONDS} s (-seed=$FUZZ_SEED), no failure"
 
 step "all tests passed"

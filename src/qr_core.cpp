@@ -32,7 +32,7 @@ void putBitToPos(unsigned int pos, int fill, unsigned char *bitmap) {
 // makes: level L has the most data bits. A longer text is refused before
 // segmentation, in constant time.
 static int LongestText() {
-    return MaxTextBytes(8 * QR_VersonInfo[QR_MAX_VERSION].ncDataWords[LEVEL_L]);
+    return MaxTextBytes(8 * QR_VersonInfo[QR_MAX_VERSION].ncDataWords[LEVEL_L], 0);
 }
 
 } // namespace qrenc

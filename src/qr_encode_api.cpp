@@ -136,10 +136,19 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
     }
-    // No mode packs more than 3 digits into 10 bits: a longer text cannot
-    // fit the largest version allowed, whatever its segmentation.
+    // No mode packs more than 3 digits into 10 bits: a text longer than the
+    // largest version of each group allowed can hold cannot fit, whatever its
+    // segmentation. Such a text is refused before a byte of it is read.
     const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(o.eci);
-    if (length > static_cast<size_t>(MaxTextBytes(DataBits(o.max_version, o.level) - eciBits))) {
+    const int firstGroup = IndicatorGroup(o.min_version);
+    const int lastGroup = IndicatorGroup(o.max_version);
+    size_t longest = 0;
+    for (int g = firstGroup; g <= lastGroup; ++g) {
+        const int hi = o.max_version < kGroupLast[g] ? o.max_version : kGroupLast[g];
+        const size_t most = static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits, g));
+        longest = most > longest ? most : longest;
+    }
+    if (length > longest) {
         return QR_ERROR_TOO_LONG;
     }
     const int n = static_cast<int>(length);
@@ -155,10 +164,10 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     int version = 0;
     int group = 0;
     int bits = 0;
-    for (group = IndicatorGroup(o.min_version); group <= IndicatorGroup(o.max_version); ++group) {
+    for (group = firstGroup; group <= lastGroup; ++group) {
         const int lo = o.min_version > kGroupFirst[group] ? o.min_version : kGroupFirst[group];
         const int hi = o.max_version < kGroupLast[group] ? o.max_version : kGroupLast[group];
-        if (length > static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits))) {
+        if (length > static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits, group))) {
             continue;
         }
         const int planned = PlanSegments(bytes, n, group, o.kanji == QR_KANJI_SHIFT_JIS, plan);

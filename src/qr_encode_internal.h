@@ -64,9 +64,10 @@ int IndicatorGroup(int version);
 // level holds `bits` bits, or 0.
 int SmallestVersion(int bits, int level, int minVersion, int maxVersion);
 
-// Most text bytes that any mode can put into `bits` data bits: numeric mode
-// packs the most (3 digits in 10 bits), so a longer text can never fit.
-int MaxTextBytes(int bits);
+// Most text bytes that any mode can put into `bits` data bits of a version of
+// the count-indicator group: numeric mode packs the most (3 digits in 10
+// bits), so a longer text can never fit.
+int MaxTextBytes(int bits, int group);
 
 // ---------------------------------------------------------------------------
 // Encoder record (qr_core.cpp)
@@ -271,6 +272,29 @@ void DrawVersionInfo(ModuleView v, int version);
 void DrawFunctionPatterns(ModuleView v, int version);
 // Lays `count` codewords along the two-column zigzag (ISO/IEC 18004 7.7.3).
 void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
+// Mask condition of ISO/IEC 18004 Table 10: true where mask nPatternNo (0 to
+// 7; any other number is 7) inverts the module in row i, column j.
+constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
+    switch (nPatternNo) {
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
+
 // Sets MODULE_MASKED of every free module from MODULE_DATA and mask 0..7
 // (other numbers act as 7). ApplyMaskPortable is the plain form.
 void ApplyMask(ModuleView v, int mask);
@@ -317,7 +341,8 @@ int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch);
 // Builds the finished symbol in a cleared view from the codewords: function patterns,
 // placement, the mask (mask 0..7, or -1 for the one of lowest penalty, the
 // first on ties) with its format information, every module reduced to 0/1.
-// Returns the mask applied.
+// Returns the mask applied, or -1 without writing for a view, version or mask
+// out of range.
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch);
 

@@ -26,6 +26,9 @@
 #else
 #define QR_PENALTY_CLONES
 #endif
+#if defined(QR_PENALTY_SSE2) || defined(QR_PENALTY_BUILTIN_POPCOUNT)
+#define QR_PENALTY_NATIVE 1
+#endif
 // The scoring helpers are inlined into each copy so that they use its instructions.
 #if defined(__GNUC__) || defined(__clang__)
 #define QR_ALWAYS_INLINE __attribute__((always_inline)) inline
@@ -361,12 +364,19 @@ int ScorePenaltyPortable(ModuleView v, uint64_t *scratch) {
     return PenaltyOfWidth<PlainOps>(v, scratch);
 }
 
+#if defined(QR_PENALTY_NATIVE)
 QR_PENALTY_CLONES int ScorePenalty(ModuleView v, uint64_t *scratch) {
     if (!ValidView(v) || scratch == nullptr) {
         return 0;
     }
     return PenaltyOfWidth<NativeOps>(v, scratch);
 }
+#else
+// Without processor-specific forms the plain form is the only one.
+int ScorePenalty(ModuleView v, uint64_t *scratch) {
+    return ScorePenaltyPortable(v, scratch);
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Choice of mask
@@ -385,27 +395,6 @@ QR_PENALTY_CLONES int ScorePenalty(ModuleView v, uint64_t *scratch) {
 constexpr int MASK_PHASES = 6;
 constexpr int MAX_WORDS = (QR_MAX_FULL_WIDTH + 63) / 64;
 
-static constexpr bool MaskBit(int m, int i, int j) {
-    switch (m) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
-}
-
 struct MaskSets {
     uint64_t set[8][MASK_PHASES][MAX_WORDS];
 };
@@ -415,7 +404,7 @@ static constexpr MaskSets MakeMaskSets() {
     for (int m = 0; m < 8; ++m) {
         for (int j = 0; j < MASK_PHASES; ++j) {
             for (int i = 0; i < 64 * MAX_WORDS; ++i) {
-                if (MaskBit(m, i, j)) {
+                if (MaskCondition(static_cast<unsigned>(m), i, j)) {
                     t.set[m][j][i / 64] |= 1ULL << (i % 64);
                 }
             }
@@ -530,12 +519,22 @@ int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch) {
     return ValidView(v) && scratch != nullptr ? ChooseMaskWith<PlainOps>(v, level, scratch) : 0;
 }
 
+#if defined(QR_PENALTY_NATIVE)
 QR_PENALTY_CLONES int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
     return ValidView(v) && scratch != nullptr ? ChooseMaskWith<NativeOps>(v, level, scratch) : 0;
 }
+#else
+int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
+    return ChooseMaskPortable(v, level, scratch);
+}
+#endif
 
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch) {
+    if (!ValidView(v) || version < 1 || version > QR_VERSION_MAX_FULL ||
+        v.width != QR_WIDTH_OF(version) || mask < -1 || mask > 7 || scratch == nullptr) {
+        return -1;
+    }
     DrawFunctionPatterns(v, version);
     PlaceCodewords(v, codewords, count);
     if (mask == -1) {
@@ -565,8 +564,9 @@ int CountPenalty(const ModuleMatrix byModuleData) {
 
 void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
     const ModuleView v{&byModuleData[0][0], g_state.m_nSymbleSize, QR_MAX_WIDTH};
-    if (!ValidView(v) || v.width > QR_MAX_WIDTH || g_state.QR_m_nVersion < 1 ||
-        g_state.QR_m_nVersion > QR_MAX_VERSION) {
+    if (!ValidView(v) || g_state.QR_m_nVersion < 1 || g_state.QR_m_nVersion > QR_MAX_VERSION ||
+        v.width != QR_WIDTH_OF(g_state.QR_m_nVersion) || g_state.m_nMaskingNo < -1 ||
+        g_state.m_nMaskingNo > 7) {
         return;
     }
     memset(byModuleData, 0, sizeof(ModuleMatrix));

@@ -32,6 +32,9 @@ static inline void PutByte(unsigned char *bitmap, size_t pos, unsigned b) {
 // last rows and columns, when the width is not a multiple of 8, go module by
 // module.
 void PackModules(ModuleView v, unsigned char *bitmap) {
+    if (!ValidView(v) || bitmap == nullptr) {
+        return;
+    }
     const int w = v.width;
     const int stride = v.stride;
     const size_t total = static_cast<size_t>(w) * static_cast<size_t>(w);

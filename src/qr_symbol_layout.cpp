@@ -40,6 +40,9 @@ bool ValidView(ModuleView v) {
 }
 
 void ClearModules(ModuleView v) {
+    if (!ValidView(v)) {
+        return;
+    }
     for (int x = 0; x < v.width; ++x) {
         memset(&v.at(x, 0), 0, static_cast<size_t>(v.width));
     }
@@ -69,6 +72,10 @@ void DrawFinder(ModuleView v, int x, int y) {
     static constexpr unsigned char byPattern[FINDER_SIZE] = {0x7F, 0x41, 0x5D, 0x5D,
                                                              0x5D, 0x41, 0x7F};
     static constexpr PatternColumns<FINDER_SIZE> kColumns = ToColumns(byPattern);
+    if (v.m == nullptr || x < 0 || y < 0 || x > v.width - FINDER_SIZE ||
+        y > v.width - FINDER_SIZE) {
+        return; // the pattern would not lie inside the square
+    }
     for (int j = 0; j < FINDER_SIZE; ++j) {
         memcpy(&v.at(x + j, y), kColumns.col[j], FINDER_SIZE);
     }
@@ -78,6 +85,9 @@ void DrawAlignment(ModuleView v, int x, int y) {
     // Dark ring, light ring, dark centre.
     static constexpr unsigned char byPattern[ALIGNMENT_SIZE] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
     static constexpr PatternColumns<ALIGNMENT_SIZE> kColumns = ToColumns(byPattern);
+    if (v.m == nullptr || x < 2 || y < 2 || x > v.width - 3 || y > v.width - 3) {
+        return; // the pattern would not lie inside the square
+    }
     // A centre already taken by a function pattern (a finder) gets no alignment pattern.
     if (v.at(x, y) & MODULE_FUNCTION) {
         return;
@@ -92,7 +102,8 @@ void DrawAlignment(ModuleView v, int x, int y) {
 // top-right finder, mirrored across the diagonal.
 void DrawVersionInfo(ModuleView v, int version) {
     const int w = v.width;
-    if (version < FIRST_VERSION_WITH_INFO) {
+    if (version < FIRST_VERSION_WITH_INFO || version > QR_VERSION_MAX_FULL || !ValidView(v) ||
+        w != QR_WIDTH_OF(version)) {
         return;
     }
     int word = version << 12;
@@ -213,28 +224,6 @@ void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count) {
 // Masks (ISO/IEC 18004 7.8)
 // ---------------------------------------------------------------------------
 
-// Mask condition of ISO/IEC 18004 Table 10 at row i, column j.
-static constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
-    switch (nPatternNo) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
-}
-
 // Every mask condition repeats after 6 columns (the column enters only through
 // j mod 2, j mod 3 and j div 3 mod 2), so one column of conditions per mask and
 // column phase describes the whole square: kMaskColumns.cond[m][j % 6][i] is 1
@@ -309,6 +298,9 @@ static inline unsigned MaskIndex(int mask) {
 }
 
 void ApplyMaskPortable(ModuleView v, int mask) {
+    if (!ValidView(v)) {
+        return;
+    }
     const unsigned m = MaskIndex(mask);
     int phase = 0; // x mod MASK_COLUMN_PERIOD
     unsigned char *column = v.m;
@@ -329,6 +321,9 @@ void ApplyMaskPortable(ModuleView v, int mask) {
 // The same operations on one SSE2 register; shifts are per 64-bit lane as in
 // the plain form.
 void ApplyMask(ModuleView v, int mask) {
+    if (!ValidView(v)) {
+        return;
+    }
     const unsigned m = MaskIndex(mask);
     const __m128i ones = _mm_set1_epi8(1);
     int phase = 0;
@@ -354,6 +349,9 @@ void ApplyMask(ModuleView v, int mask) {
 #endif
 
 void FinishModules(ModuleView v) {
+    if (!ValidView(v)) {
+        return;
+    }
     unsigned char *column = v.m;
     for (int x = 0; x < v.width; ++x, column += v.stride) {
         ForEachChunk(v.width, [column](int o) {
@@ -406,6 +404,9 @@ int FormatWordOf(int level, int mask) {
 // The format word is drawn beside the top-left finder and split between the
 // other two, with the always-dark module at (8, w - 8).
 void DrawFormatInfo(ModuleView v, int level, int mask) {
+    if (!ValidView(v)) {
+        return;
+    }
     const int w = v.width;
     const int stride = v.stride;
     const int word = FormatWordOf(level, mask);

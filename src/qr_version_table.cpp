@@ -327,14 +327,14 @@ int SmallestVersion(int bits, int level, int minVersion, int maxVersion) {
     return 0;
 }
 
-int MaxTextBytes(int bits) {
+int MaxTextBytes(int bits, int group) {
     // A numeric segment spends 10 bits on 3 digits, 7 on 2 and 4 on 1, after
-    // its 4-bit mode and (at least) 10-bit count indicators.
-    constexpr int HEADER = 4 + 10;
-    if (bits < HEADER) {
+    // its 4-bit mode and count indicators.
+    const int header = 4 + nIndicatorLenNumeral[group];
+    if (bits < header) {
         return 0;
     }
-    const int body = bits - HEADER;
+    const int body = bits - header;
     const int rest = body % 10;
     return body / 10 * 3 + (rest >= 7 ? 2 : rest >= 4 ? 1 : 0);
 }

@@ -1,11 +1,14 @@
-// putBitToPos packs the finished matrix into the caller's bitmap; min is the
-// small helper of the terminator length.
+// putBitToPos, the plain form of packing the finished matrix into the
+// caller's bitmap, and PackModules against it; min is the small helper of the
+// terminator length.
 #include "qr_encode_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -65,29 +68,46 @@ TEST(Min, ReturnsTheSmaller) {
 
 } // namespace
 
-// EncodeData packs the finished square a row at a time; it must set exactly the
-// bits that the plain form, one putBitToPos per module of a cleared bitmap,
-// sets. Checked on real encodings of every version and level.
-TEST(Packing, EqualsOnePutBitToPosPerModule) {
-    testing::internal::CaptureStdout();
-    for (int version = 1; version <= QR_MAX_VERSION; ++version) {
-        for (int level = LEVEL_L; level <= LEVEL_H; ++level) {
-            SCOPED_TRACE(testing::Message() << "version " << version << " level " << level);
-            const char text[] = "Qr 42"; // small enough for version 1 at level H
-            Bitmap packed{};
-            const int w = EncodeData(level, version, text, 0, packed.data());
-            ASSERT_EQ(w, 4 * version + 17);
-
-            Bitmap reference{};
+// PackModules packs the finished square a row at a time; it must set exactly
+// the bits that the plain form, one putBitToPos per module of a cleared
+// bitmap, sets, and write exactly ceil(w^2 / 8) bytes. Checked on random 0/1
+// squares of every width, in tight buffers and in wider ones (the encoder
+// record's stride 49 among them), with noise below each column's square.
+TEST(PackModules, EqualsOnePutBitToPosPerModule) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> bit(0, 1);
+    std::uniform_int_distribution<int> noise(2, 255);
+    constexpr size_t kGuard = 16;
+    for (int w = 21; w <= qrenc::QR_MAX_FULL_WIDTH; ++w) {
+        for (int stride : {w, w + 1, QR_MAX_WIDTH, qrenc::QR_MAX_FULL_WIDTH}) {
+            if (stride < w) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "width " << w << " stride " << stride);
+            std::vector<unsigned char> modules(static_cast<size_t>(w) *
+                                               static_cast<size_t>(stride));
+            for (int x = 0; x < w; ++x) {
+                for (int y = 0; y < stride; ++y) {
+                    modules[static_cast<size_t>(x * stride + y)] =
+                        static_cast<unsigned char>(y < w ? bit(rng) : noise(rng));
+                }
+            }
+            const size_t bytes = (static_cast<size_t>(w) * static_cast<size_t>(w) + 7) / 8;
+            std::vector<unsigned char> reference(bytes, 0);
             for (int x = 0; x < w; ++x) {
                 for (int y = 0; y < w; ++y) {
                     qrenc::putBitToPos(static_cast<unsigned int>(w * y + x + 1),
-                                       qrenc::g_state.m_byModuleData[x][y] != 0 ? 1 : 0,
+                                       modules[static_cast<size_t>(x * stride + y)],
                                        reference.data());
                 }
             }
-            EXPECT_EQ(packed, reference);
+            // The bitmap starts dirty: every byte is written, none beyond.
+            std::vector<unsigned char> packed(bytes + kGuard, 0xA5);
+            qrenc::PackModules(qrenc::ModuleView{modules.data(), w, stride}, packed.data());
+            ASSERT_EQ(std::vector<unsigned char>(packed.begin(), packed.begin() + bytes),
+                      reference);
+            ASSERT_EQ(std::vector<unsigned char>(packed.begin() + bytes, packed.end()),
+                      std::vector<unsigned char>(kGuard, 0xA5));
         }
     }
-    testing::internal::GetCapturedStdout();
 }

@@ -24,18 +24,12 @@ int Width(int version) {
 // The public limits follow from the largest version; the header states each
 // as a number, so a mistyped one would pass the compiler. (The sizes of the
 // encoder record's arrays are their declarations, and the 37-int row is a
-// static_assert in qr_core.cpp; the record's zero start is checked by a
+// static_assert in qr_version_table.cpp; the record's zero start is checked by a
 // program of its own, encoder_state_start_test.cpp.)
 TEST(PublicLimits, FollowFromTheLargestVersion) {
     EXPECT_EQ(QR_MAX_WIDTH, Width(QR_MAX_VERSION));
     EXPECT_EQ(QR_OUTPUT_BYTES, (QR_MAX_WIDTH * QR_MAX_WIDTH + 7) / 8);
     EXPECT_EQ(QR_MAX_DATA_BITS, 8 * QR_MAX_DATA_BYTES);
-}
-
-TEST(VersionTable, RowIsThirtySevenInt32) {
-    EXPECT_EQ(sizeof(BlockGroup), 3 * sizeof(int32_t));
-    EXPECT_EQ(sizeof(VersionEntry), 37 * sizeof(int32_t));
-    EXPECT_EQ(sizeof(QR_VersonInfo), (QR_VERSION_MAX_FULL + 1) * sizeof(VersionEntry));
 }
 
 TEST(VersionTable, RowZeroIsEmptyAndRowsAreIndexedByVersion) {

@@ -1,8 +1,9 @@
-// Test-side helpers for the segmentation tests: reading the segment list out of
-// the encoder record, and an independent emitter that writes the data bit
-// stream of a given segment list from the mode rules of ISO/IEC 18004. The
-// emitter shares no code with the encoder; comparing its output with the
-// encoder's stream checks the emission and the bit counts together.
+// Test-side helpers for the segmentation tests: running the segmentation
+// stages on the test's own buffers (and, for the tests of the record entries,
+// reading the segment list out of the encoder record), and an independent emitter that writes the
+// data bit stream of a given segment list from the mode rules of ISO/IEC 18004. The emitter shares
+// no code with the encoder; comparing its output with the encoder's stream checks the emission and
+// the bit counts together.
 #ifndef QR_TESTS_SEGMENT_HELPERS_H
 #define QR_TESTS_SEGMENT_HELPERS_H
 
@@ -158,8 +159,44 @@ inline std::vector<char> ExactCopy(const std::string &text) {
     return std::vector<char>(text.begin(), text.end());
 }
 
-// GetEncodeVersion on the record's own arrays, as the pipeline calls it.
+// The segmentation stages on the test's own buffers: the merged segment list
+// in arrays of QR_MAX_DATA_BYTES entries and the stream written into a zeroed
+// buffer of QR_MAX_DATA_BYTES bytes, each a heap block of exactly that size.
+struct Segmented {
+    int built = 0;             // of BuildMergedSegments
+    std::vector<Seg> segments; // the list (also when not built)
+    int bits = -1;             // of WriteSegmentList; -1 when refused or not built
+    std::vector<unsigned char> stream = std::vector<unsigned char>(QR_MAX_DATA_BYTES, 0);
+};
+
+inline Segmented Segment(const std::string &text, int group) {
+    const std::vector<char> bytes = ExactCopy(text);
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    std::vector<int> lengths(QR_MAX_DATA_BYTES);
+    std::vector<unsigned char> modes(QR_MAX_DATA_BYTES);
+    qrenc::SegmentList list{lengths.data(), modes.data(), 0, QR_MAX_DATA_BYTES};
+    Segmented out;
+    out.built = qrenc::BuildMergedSegments(data, static_cast<int>(bytes.size()), group, list);
+    for (int k = 0; k < list.count && k < QR_MAX_DATA_BYTES; ++k) {
+        out.segments.push_back({modes[static_cast<size_t>(k)], lengths[static_cast<size_t>(k)]});
+    }
+    if (out.built) {
+        out.bits = qrenc::WriteSegmentList(data, list, group, out.stream.data(), QR_MAX_DATA_BITS);
+    }
+    return out;
+}
+
+// The version EncodeData chooses for the text: the smallest of 1 to
+// QR_MAX_VERSION whose capacity at the level holds the stream of group 0, or 0.
 inline int ChooseVersion(const std::string &text, int level) {
+    const Segmented s = Segment(text, 0);
+    return s.bits < 0 ? 0 : qrenc::SmallestVersion(s.bits, level, 1, QR_MAX_VERSION);
+}
+
+// --- The record entries ------------------------------------------------------
+
+// GetEncodeVersion on the record's own arrays, as EncodeData calls it.
+inline int ChooseVersionInRecord(const std::string &text, int level) {
     const std::vector<char> bytes = ExactCopy(text);
     qrenc::g_state.m_nLevel = level;
     return qrenc::GetEncodeVersion(bytes.data(), static_cast<int>(bytes.size()),
@@ -167,7 +204,7 @@ inline int ChooseVersion(const std::string &text, int level) {
                                    qrenc::g_state.m_byDataCodeWord);
 }
 
-inline int EncodeSource(const std::string &text, int group) {
+inline int EncodeSourceInRecord(const std::string &text, int group) {
     const std::vector<char> bytes = ExactCopy(text);
     return qrenc::EncodeSourceData(bytes.data(), static_cast<int>(bytes.size()), group,
                                    qrenc::g_state.m_nBlockLength, qrenc::g_state.m_byBlockMode,

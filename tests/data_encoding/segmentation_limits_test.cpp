@@ -54,7 +54,7 @@ TEST_P(ManySegments, DoNotTouchTheRestOfTheRecord) {
     std::memset(g_state.m_byRSWork, 0xA6, sizeof(g_state.m_byRSWork));
     std::memset(g_state.m_byModuleData, 0xA7, sizeof(g_state.m_byModuleData));
 
-    EXPECT_EQ(segtest::ChooseVersion(text, LEVEL_H), 0);
+    EXPECT_EQ(segtest::ChooseVersionInRecord(text, LEVEL_H), 0);
 
     EXPECT_EQ(g_state.m_nLevel, LEVEL_H);
     EXPECT_EQ(g_state.nEncodeVersion, 0x11111111);
@@ -75,26 +75,24 @@ TEST_P(ManySegments, DoNotTouchTheRestOfTheRecord) {
     EXPECT_LE(g_state.m_ncDataBlock, QR_MAX_DATA_BYTES);
 }
 
-// The same texts with the arrays handed in as separate buffers, each followed
-// by a guard zone: an overrun of the mode array no longer lands unseen in the
-// length array behind it.
-TEST_P(ManySegments, StayWithinArraysHandedIn) {
+// The same texts given to the segmentation stage with a list of
+// QR_MAX_DATA_BYTES entries in separate buffers, each followed by a guard
+// zone: the list is refused, and nothing lands beyond its capacity.
+TEST_P(ManySegments, StayWithinTheListCapacity) {
     const std::vector<char> text =
         segtest::ExactCopy(segtest::Repeat(GetParam().unit, GetParam().length));
     constexpr size_t kGuard = 256;
     std::vector<int> lengths(QR_MAX_DATA_BYTES + kGuard, 0x5A5A5A5A);
     std::vector<unsigned char> modes(QR_MAX_DATA_BYTES + kGuard, 0x5A);
-    std::vector<unsigned char> stream(QR_MAX_DATA_BYTES + kGuard, 0x5A);
+    SegmentList list{lengths.data(), modes.data(), 0, QR_MAX_DATA_BYTES};
 
-    g_state.m_nLevel = LEVEL_L;
-    EXPECT_EQ(GetEncodeVersion(text.data(), static_cast<int>(text.size()), lengths.data(),
-                               modes.data(), stream.data()),
+    EXPECT_EQ(BuildMergedSegments(reinterpret_cast<const unsigned char *>(text.data()),
+                                  static_cast<int>(text.size()), 0, list),
               0);
+    EXPECT_LE(list.count, QR_MAX_DATA_BYTES);
     EXPECT_EQ(std::vector<int>(lengths.begin() + QR_MAX_DATA_BYTES, lengths.end()),
               std::vector<int>(kGuard, 0x5A5A5A5A));
     EXPECT_EQ(std::vector<unsigned char>(modes.begin() + QR_MAX_DATA_BYTES, modes.end()),
-              std::vector<unsigned char>(kGuard, 0x5A));
-    EXPECT_EQ(std::vector<unsigned char>(stream.begin() + QR_MAX_DATA_BYTES, stream.end()),
               std::vector<unsigned char>(kGuard, 0x5A));
 }
 
@@ -110,7 +108,7 @@ struct LongText {
     const char *name;
     std::string text;
     std::vector<Seg> segments;
-    int result; // of EncodeSourceData: 0 when the stream outgrows its buffer
+    int result; // 0 when the stream outgrows its buffer
 };
 
 void PrintTo(const LongText &t, std::ostream *os) {
@@ -149,12 +147,14 @@ class LongTextTest : public testing::TestWithParam<LongText> {};
 
 TEST_P(LongTextTest, CompleteSegmentsAndStreamUpToTheBuffer) {
     const LongText &t = GetParam();
-    EXPECT_EQ(segtest::EncodeSource(t.text, 0), t.result);
-    EXPECT_EQ(segtest::SegmentsInState(), t.segments);
+    const segtest::Segmented got = segtest::Segment(t.text, 0);
+    EXPECT_EQ(got.built, 1);
+    EXPECT_EQ(got.bits != -1, t.result == 1);
+    EXPECT_EQ(got.segments, t.segments);
     const segtest::RefStream ref = segtest::Emit(t.text, t.segments, 0);
     EXPECT_EQ(ref.bits == -1, t.result == 0); // the table itself is consistent
-    EXPECT_EQ(g_state.m_ncDataCodeWordBit, ref.bits);
-    EXPECT_EQ(segtest::StreamInState(), ref.bytes);
+    EXPECT_EQ(got.bits, ref.bits);
+    EXPECT_EQ(got.stream, ref.bytes);
 
     EXPECT_EQ(segtest::ChooseVersion(t.text, LEVEL_L), 0);
 }

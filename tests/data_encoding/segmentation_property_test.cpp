@@ -130,14 +130,14 @@ void ExpectValidCover(const std::string &text, const std::vector<Seg> &segs) {
 void CheckText(const std::string &text) {
     for (int group = 0; group < 3; ++group) {
         SCOPED_TRACE(testing::Message() << "group " << group);
-        const int result = segtest::EncodeSource(text, group);
-        const std::vector<Seg> segs = segtest::SegmentsInState();
+        const segtest::Segmented got = segtest::Segment(text, group);
+        ASSERT_EQ(got.built, 1);
+        const std::vector<Seg> &segs = got.segments;
         ExpectValidCover(text, segs);
 
         const segtest::RefStream ref = segtest::Emit(text, segs, group);
-        EXPECT_EQ(g_state.m_ncDataCodeWordBit, ref.bits);
-        EXPECT_EQ(segtest::StreamInState(), ref.bytes);
-        EXPECT_EQ(result, ref.bits == -1 ? 0 : 1);
+        EXPECT_EQ(got.bits, ref.bits);
+        EXPECT_EQ(got.stream, ref.bytes);
         if (ref.bits != -1) {
             int sum = 0;
             for (const Seg &s : segs) {
@@ -149,9 +149,10 @@ void CheckText(const std::string &text) {
     }
 
     const int version = segtest::ChooseVersion(text, LEVEL_H);
+    const int bits = segtest::Segment(text, 0).bits;
     int expected = 0;
-    if (g_state.m_ncDataCodeWordBit >= 0) {
-        const int codewords = (g_state.m_ncDataCodeWordBit + 7) / 8;
+    if (bits >= 0) {
+        const int codewords = (bits + 7) / 8;
         for (int v = QR_MAX_VERSION; v >= 1; --v) {
             if (QR_VersonInfo[v].ncDataWords[LEVEL_H] >= codewords) {
                 expected = v;

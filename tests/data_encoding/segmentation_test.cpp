@@ -79,11 +79,12 @@ class WorkedExample : public testing::TestWithParam<Example> {};
 
 TEST_P(WorkedExample, SegmentsStreamAndVersion) {
     const Example &e = GetParam();
+    const segtest::Segmented got = segtest::Segment(e.text, 0);
+    EXPECT_EQ(got.segments, e.segments);
+    EXPECT_EQ(got.bits, e.bits);
     EXPECT_EQ(segtest::ChooseVersion(e.text, LEVEL_H), e.versionH);
-    EXPECT_EQ(segtest::SegmentsInState(), e.segments);
-    EXPECT_EQ(g_state.m_ncDataCodeWordBit, e.bits);
 
-    const std::vector<unsigned char> stream = segtest::StreamInState();
+    const std::vector<unsigned char> &stream = got.stream;
     const std::vector<unsigned char> head = Hex(e.stream);
     EXPECT_EQ(std::vector<unsigned char>(stream.begin(), stream.begin() + head.size()), head);
     // The whole buffer, zeros behind the stream included.
@@ -100,31 +101,41 @@ INSTANTIATE_TEST_SUITE_P(DataEncoding, WorkedExample, testing::ValuesIn(kExample
 // The byte behind the text is not part of it, even when it would complete a
 // Kanji pair.
 TEST(Segmentation, LastByteIsNeverALeadByte) {
-    const char bytes[] = "\x93\x5F";
-    g_state.m_nLevel = LEVEL_H;
-    EXPECT_EQ(GetEncodeVersion(bytes, 1, g_state.m_nBlockLength, g_state.m_byBlockMode,
-                               g_state.m_byDataCodeWord),
-              1);
-    EXPECT_EQ(segtest::SegmentsInState(), (std::vector<Seg>{{B, 1}}));
-    EXPECT_EQ(g_state.m_ncDataCodeWordBit, 20);
+    const unsigned char bytes[] = {0x93, 0x5F};
+    int lengths[4];
+    unsigned char modes[4];
+    SegmentList list{lengths, modes, 0, 4};
+    ASSERT_EQ(BuildMergedSegments(bytes, 1, 0, list), 1);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(modes[0], B);
+    EXPECT_EQ(lengths[0], 1);
+    std::vector<unsigned char> stream(8, 0);
+    EXPECT_EQ(WriteSegmentList(bytes, list, 0, stream.data(), 64), 20);
+    const std::vector<unsigned char> ref = segtest::Emit("\x93", {{B, 1}}, 0).bytes;
+    EXPECT_EQ(stream, std::vector<unsigned char>(ref.begin(), ref.begin() + 8));
 }
 
-// A text that failed must not leave anything behind for the next one.
-TEST(Segmentation, NothingCarriesOverBetweenTexts) {
-    segtest::ChooseVersion(std::string(3000, 'a'), LEVEL_H);
-    segtest::ChooseVersion("a1", LEVEL_H);
-    EXPECT_EQ(segtest::SegmentsInState(), (std::vector<Seg>{{B, 2}}));
-    EXPECT_EQ(g_state.m_ncDataCodeWordBit, 28);
-    EXPECT_EQ(segtest::StreamInState(), segtest::Emit("a1", {{B, 2}}, 0).bytes);
+// A list with room for fewer segments than the text has runs is refused.
+TEST(Segmentation, ListTooSmallForTheRunsIsRefused) {
+    const std::string text = "1a1a1a1a";
+    const auto *data = reinterpret_cast<const unsigned char *>(text.data());
+    for (int capacity = 1; capacity <= 8; ++capacity) {
+        std::vector<int> lengths(static_cast<size_t>(capacity));
+        std::vector<unsigned char> modes(static_cast<size_t>(capacity));
+        SegmentList list{lengths.data(), modes.data(), 0, capacity};
+        EXPECT_EQ(BuildMergedSegments(data, 8, 0, list), capacity == 8 ? 1 : 0)
+            << "capacity " << capacity;
+    }
 }
 
 // A count that does not fit its indicator is written as its low bits; the text
 // is then far too long for any version anyway.
 TEST(Segmentation, OverlongCountIsTruncatedToItsIndicator) {
+    const segtest::Segmented got = segtest::Segment(std::string(1024, '1'), 0);
+    EXPECT_EQ(got.stream[0], 0x10); // 0001, then count 1024 mod 1024 = 0
+    EXPECT_EQ(got.stream[1], 0x00); // ... and the first two bits of 111
+    EXPECT_EQ(got.stream[2], 0x6F); // in ten bits: 00 0110 1111
     EXPECT_EQ(segtest::ChooseVersion(std::string(1024, '1'), LEVEL_H), 0);
-    EXPECT_EQ(g_state.m_byDataCodeWord[0], 0x10); // 0001, then count 1024 mod 1024 = 0
-    EXPECT_EQ(g_state.m_byDataCodeWord[1], 0x00); // ... and the first two bits of 111
-    EXPECT_EQ(g_state.m_byDataCodeWord[2], 0x6F); // in ten bits: 00 0110 1111
 }
 
 // The count indicator width follows the group passed in.
@@ -132,9 +143,9 @@ TEST(Segmentation, IndicatorGroupsWidenTheCounts) {
     const std::string text = "HELLO WORLD";
     const int bits[] = {74, 76, 78};
     for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(segtest::EncodeSource(text, g), 1);
-        EXPECT_EQ(g_state.m_ncDataCodeWordBit, bits[g]) << "group " << g;
-        EXPECT_EQ(segtest::StreamInState(), segtest::Emit(text, {{A, 11}}, g).bytes);
+        const segtest::Segmented got = segtest::Segment(text, g);
+        EXPECT_EQ(got.bits, bits[g]) << "group " << g;
+        EXPECT_EQ(got.stream, segtest::Emit(text, {{A, 11}}, g).bytes);
     }
 }
 
@@ -177,6 +188,37 @@ TEST(VersionChoice, SmallestVersionAtEveryLevel) {
                 << "level " << level;
         }
     }
+}
+
+// --- The record entries ------------------------------------------------------
+
+// GetEncodeVersion segments into the arrays given, reads the level from
+// m_nLevel and leaves the segment count and the stream length in the record.
+TEST(GetEncodeVersion, ReadsTheLevelAndFillsTheRecord) {
+    const std::string texts[] = {"HELLO WORLD", std::string(60, 'q'), "a11111b" + kKanji};
+    for (const std::string &text : texts) {
+        const segtest::Segmented expected = segtest::Segment(text, 0);
+        for (int level = LEVEL_L; level <= LEVEL_H; ++level) {
+            g_state.m_ncDataBlock = -7;
+            g_state.m_ncDataCodeWordBit = -7;
+            EXPECT_EQ(segtest::ChooseVersionInRecord(text, level),
+                      segtest::ChooseVersion(text, level))
+                << text << " level " << level;
+            EXPECT_EQ(segtest::SegmentsInState(), expected.segments);
+            EXPECT_EQ(g_state.m_ncDataCodeWordBit, expected.bits);
+            EXPECT_EQ(segtest::StreamInState(), expected.stream);
+        }
+    }
+}
+
+// A text that failed must not leave anything behind in the record for the
+// next one.
+TEST(GetEncodeVersion, NothingCarriesOverBetweenTexts) {
+    segtest::ChooseVersionInRecord(std::string(3000, 'a'), LEVEL_H);
+    segtest::ChooseVersionInRecord("a1", LEVEL_H);
+    EXPECT_EQ(segtest::SegmentsInState(), (std::vector<Seg>{{B, 2}}));
+    EXPECT_EQ(g_state.m_ncDataCodeWordBit, 28);
+    EXPECT_EQ(segtest::StreamInState(), segtest::Emit("a1", {{B, 2}}, 0).bytes);
 }
 
 } // namespace

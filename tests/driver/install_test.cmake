@@ -1,6 +1,6 @@
 # Installs the build tree into a scratch prefix, checks what lands there and
 # builds the consumer project against it with find_package and pkg-config.
-# Expects BUILD_DIR, CONSUMER_DIR, WORK_DIR, CXX, PKG_CONFIG, EXTRA_FLAGS.
+# Expects BUILD_DIR, CONSUMER_DIR, WORK_DIR, CXX, PKG_CONFIG, EXTRA_FLAGS, WITH_RENDER.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -15,8 +15,12 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(path bin/qr bin/qr-render bin/qr-encode include/qr_encode.h share/man/man1/qr.1
-             share/man/man1/qr-render.1 share/man/man1/qr-encode.1)
+set(paths bin/qr include/qr_encode.h share/man/man1/qr.1)
+if(WITH_RENDER)
+  list(APPEND paths bin/qr-render bin/qr-encode share/man/man1/qr-render.1
+       share/man/man1/qr-encode.1)
+endif()
+foreach(path ${paths})
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()

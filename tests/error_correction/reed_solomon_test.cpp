@@ -307,4 +307,28 @@ TEST(GetRSCodeWord, CompletedBlockVanishesAtGeneratorRoots) {
     }
 }
 
+// ReedSolomonRemainder reads the data where it lies and writes exactly the n
+// codewords to their own buffer: the data stays, nothing past ecc[n - 1]
+// changes, and the codewords are those of the long division.
+TEST(ReedSolomonRemainder, MatchesLongDivisionForEveryGenerator) {
+    std::mt19937 rng(18);
+    for (int n = 0; n <= 68; ++n) {
+        if (!HasGenerator(n)) {
+            continue;
+        }
+        std::uniform_int_distribution<int> length(1, QR_MAX_BLOCK_BYTES - n);
+        for (int trial = 0; trial < 5; ++trial) {
+            // Heap blocks of exactly their size, for AddressSanitizer.
+            const Bytes data = RandomBytes(rng, trial == 0 ? 1 : length(rng));
+            const Bytes dataBefore = data;
+            Bytes ecc(static_cast<size_t>(n) + 8, 0xA5);
+            qrenc::ReedSolomonRemainder(data.data(), static_cast<int>(data.size()), n, ecc.data());
+            ASSERT_EQ(Head(ecc, n), LongDivisionRemainder(data, n))
+                << "n = " << n << ", d = " << data.size();
+            ASSERT_EQ(data, dataBefore);
+            ASSERT_EQ(Bytes(ecc.begin() + n, ecc.end()), Bytes(8, 0xA5));
+        }
+    }
+}
+
 } // namespace

@@ -12,8 +12,6 @@
 namespace qrtest {
 namespace {
 
-using qrenc::g_state;
-
 bool AllZero(const std::array<unsigned char, QR_OUTPUT_BYTES> &bitmap) {
     for (const unsigned char b : bitmap) {
         if (b != 0) {
@@ -125,10 +123,15 @@ TEST(EncodeDataTest, RequestedLargerVersionIsUsedWithItsCapacity) {
         const Encoding e = Encode(LEVEL_H, version, "A");
         ASSERT_EQ(e.width, WidthOf(version));
         EXPECT_EQ(e.printed, "Using version " + std::to_string(version) + "\n");
-        // The pads run to the capacity of the requested version.
+        // The pads run to the capacity of the requested version: "A" fills
+        // codewords 0 to 2; pads 236, 17, ... follow from codeword 3.
         const int cap = qrenc::QR_VersonInfo[version].ncDataWords[LEVEL_H];
-        // "A" fills codewords 0 to 2; pads 236, 17, ... follow from codeword 3.
-        EXPECT_EQ(g_state.m_byDataCodeWord[cap - 1], (cap - 1 - 3) % 2 == 0 ? 0xEC : 0x11);
+        const std::vector<uint8_t> data = DataCodewordsOf(e, LEVEL_H);
+        ASSERT_EQ(static_cast<int>(data.size()), cap);
+        EXPECT_EQ(data[static_cast<size_t>(cap - 1)], (cap - 1 - 3) % 2 == 0 ? 0xEC : 0x11);
+        const ParsedData parsed = ParseDataCodewords(data);
+        EXPECT_EQ(parsed.problem, "");
+        EXPECT_EQ(parsed.text, "A");
         const Decoded d = DecodeBitmap(e.bitmap.data(), e.width);
         EXPECT_EQ(d.zbar, std::vector<std::string>{"A"});
         EXPECT_EQ(d.zxing, std::vector<std::string>{"A"});
@@ -140,24 +143,27 @@ struct StreamVector {
     int level;
     int version;
     std::string text;
-    int bits; // stream bits after the terminator
-    std::vector<unsigned char> codewords;
+    std::vector<unsigned char> codewords; // all data codewords of the symbol
 };
 
-TEST(EncodeDataTest, TerminatorAndPadCodewords) {
+// The data codewords as the symbol carries them, read back by the strict
+// reader out of the interleaved blocks.
+TEST(EncodeDataTest, TerminatorAndPadCodewordsInTheSymbol) {
+    std::string kanji;
+    for (int i = 0; i < 20; ++i) {
+        kanji += "\x93\x5F";
+    }
     const std::vector<StreamVector> cases = {
         // 19 bits: the 4-bit terminator, the byte filled with 0, then 236/17.
         {"ends inside a byte",
          LEVEL_H,
          0,
          "A",
-         23,
          {0x20, 0x09, 0x40, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11}},
         {"pads up to a larger requested version",
          LEVEL_H,
          2,
          "A",
-         23,
          {0x20, 0x09, 0x40, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11,
           0xEC}},
         // 71 bits of 72: a one-bit terminator and no pad codeword.
@@ -165,59 +171,19 @@ TEST(EncodeDataTest, TerminatorAndPadCodewords) {
          LEVEL_H,
          0,
          "01234567890123456",
-         72,
          {0x10, 0x44, 0x0C, 0x56, 0x6A, 0x6E, 0x14, 0xEA, 0x70}},
+        // 20 Kanji make 272 bits, and version 2 at L holds exactly 34
+        // codewords: neither terminator nor pad.
+        {"exactly full", LEVEL_L, 0, kanji, {0x81, 0x46, 0xCF, 0xB6, 0x7D, 0xB3, 0xED, 0x9F, 0x6C,
+                                             0xFB, 0x67, 0xDB, 0x3E, 0xD9, 0xF6, 0xCF, 0xB6, 0x7D,
+                                             0xB3, 0xED, 0x9F, 0x6C, 0xFB, 0x67, 0xDB, 0x3E, 0xD9,
+                                             0xF6, 0xCF, 0xB6, 0x7D, 0xB3, 0xED, 0x9F}},
     };
     for (const StreamVector &c : cases) {
         SCOPED_TRACE(c.why);
         const Encoding e = Encode(c.level, c.version, c.text);
         ASSERT_GT(e.width, 0);
-        EXPECT_EQ(g_state.m_ncDataCodeWordBit, c.bits);
-        const std::vector<unsigned char> data(g_state.m_byDataCodeWord,
-                                              g_state.m_byDataCodeWord + c.codewords.size());
-        EXPECT_EQ(data, c.codewords);
-    }
-
-    // 20 Kanji make 272 bits, and version 2 at L holds exactly 34 codewords:
-    // neither terminator nor pad.
-    std::string kanji;
-    for (int i = 0; i < 20; ++i) {
-        kanji += "\x93\x5F";
-    }
-    const Encoding full = Encode(LEVEL_L, 0, kanji);
-    ASSERT_EQ(full.width, 25);
-    EXPECT_EQ(g_state.m_ncDataCodeWordBit, 272);
-    const std::vector<unsigned char> expected = {
-        0x81, 0x46, 0xCF, 0xB6, 0x7D, 0xB3, 0xED, 0x9F, 0x6C, 0xFB, 0x67, 0xDB,
-        0x3E, 0xD9, 0xF6, 0xCF, 0xB6, 0x7D, 0xB3, 0xED, 0x9F, 0x6C, 0xFB, 0x67,
-        0xDB, 0x3E, 0xD9, 0xF6, 0xCF, 0xB6, 0x7D, 0xB3, 0xED, 0x9F};
-    EXPECT_EQ(std::vector<unsigned char>(g_state.m_byDataCodeWord, g_state.m_byDataCodeWord + 34),
-              expected);
-}
-
-TEST(EncodeDataTest, InterleavesBlocksOfTwoGroups) {
-    // Version 5 at level Q: blocks of 15, 15, 16 and 16 data codewords, 18
-    // error correction codewords each (ISO/IEC 18004, table 9).
-    const Encoding e = Encode(LEVEL_Q, 5, TextOfMode(BYTE, 60));
-    ASSERT_EQ(e.width, 37);
-    const unsigned char *data = g_state.m_byDataCodeWord;
-    const unsigned char *all = g_state.m_byAllCodeWord;
-    ASSERT_EQ(g_state.m_ncAllCodeWord, 134);
-    EXPECT_EQ(all[0], data[0]);
-    EXPECT_EQ(all[1], data[15]);
-    EXPECT_EQ(all[3], data[46]);
-    EXPECT_EQ(all[4], data[1]);
-    EXPECT_EQ(all[58], data[44]);
-    EXPECT_EQ(all[59], data[60]);
-    EXPECT_EQ(all[60], data[45]);
-    EXPECT_EQ(all[61], data[61]);
-
-    // Error correction of block 3 (data codewords 46 to 61) at 62 + 4j + 3.
-    unsigned char work[QR_MAX_BLOCK_BYTES] = {};
-    std::copy(data + 46, data + 62, work);
-    qrenc::GetRSCodeWord(work, 16, 18);
-    for (int j = 0; j < 18; ++j) {
-        EXPECT_EQ(all[62 + 4 * j + 3], work[j]) << "error correction codeword " << j;
+        EXPECT_EQ(DataCodewordsOf(e, c.level), c.codewords);
     }
 }
 
@@ -225,19 +191,24 @@ TEST(EncodeDataTest, PacksVersion1RowByRowFromTheMostSignificantBit) {
     const Encoding e = Encode(LEVEL_H, 0, "HELLO");
     ASSERT_EQ(e.width, 21);
     const auto bit = [&](int k) { return (e.bitmap[k / 8] >> (7 - k % 8)) & 1; };
-    for (int y = 0; y < 21; ++y) {
-        for (int x = 0; x < 21; ++x) {
-            ASSERT_EQ(bit(y * 21 + x), g_state.m_byModuleData[x][y] != 0) << x << "," << y;
-        }
-    }
+    const SymbolReading reading = ReadSymbol(e.bitmap.data(), 21);
+    ASSERT_EQ(reading.problem, "");
     // Finder corners are dark, the separator beside the top-left finder light.
-    EXPECT_EQ(e.bitmap[0] & 0x80, 0x80);                          // (0, 0)
-    EXPECT_EQ(e.bitmap[2] & 0x04, 0x04);                          // (0, 1): bit 21
-    EXPECT_EQ(e.bitmap[0] & 0x01, 0x00);                          // (7, 0): separator
-    EXPECT_EQ(e.bitmap[2] & 0x08, 0x08);                          // (20, 0): bit 20
-    EXPECT_EQ(bit(20 * 21), 1);                                   // (0, 20)
-    EXPECT_EQ(e.bitmap[1] >> 7, g_state.m_byModuleData[8][0]);    // (8, 0): bit 8
-    EXPECT_EQ(e.bitmap[55] >> 7, g_state.m_byModuleData[20][20]); // the last module
+    EXPECT_EQ(e.bitmap[0] & 0x80, 0x80); // (0, 0)
+    EXPECT_EQ(e.bitmap[2] & 0x04, 0x04); // (0, 1): bit 21
+    EXPECT_EQ(e.bitmap[0] & 0x01, 0x00); // (7, 0): separator
+    EXPECT_EQ(e.bitmap[2] & 0x08, 0x08); // (20, 0): bit 20
+    EXPECT_EQ(bit(20 * 21), 1);          // (0, 20)
+    // (8, 0), bit 8, holds bit 0 of the format word of level H and the mask;
+    // the words of level H end in 1 for masks 0, 2, 5 and 7.
+    const int mask = reading.mask;
+    EXPECT_EQ(e.bitmap[1] >> 7, mask == 0 || mask == 2 || mask == 5 || mask == 7 ? 1 : 0)
+        << "mask " << mask;
+    // The last module, (20, 20), is the first codeword bit, inverted where the
+    // mask condition holds at row 20, column 20 (for masks 0, 1 and 4).
+    const int first = reading.codewords.at(0) >> 7;
+    EXPECT_EQ(e.bitmap[55] >> 7, mask == 0 || mask == 1 || mask == 4 ? 1 - first : first)
+        << "mask " << mask;
     EXPECT_EQ(e.bitmap[55] & 0x7F, 0);
     for (int i = 56; i < QR_OUTPUT_BYTES; ++i) {
         ASSERT_EQ(e.bitmap[i], 0) << "byte " << i;

@@ -18,8 +18,9 @@ const char *const kLevelNames[4] = {"L", "M", "Q", "H"};
 // Checks what the decoders cannot see, since they correct errors: that the
 // symbol's function patterns, format and version information are exact, and
 // that its codewords are the encoder's data codewords in correctly
-// interleaved Reed-Solomon blocks without a single error.
-void ExpectExactSymbol(int level, int version, const Encoding &e) {
+// interleaved Reed-Solomon blocks without a single error, which hold the
+// text with the terminator and pad codewords.
+void ExpectExactSymbol(int level, int version, const Encoding &e, const std::string &text) {
     const SymbolReading reading = ReadSymbol(e.bitmap.data(), e.width);
     ASSERT_EQ(reading.problem, "");
     EXPECT_EQ(reading.level, level);
@@ -32,9 +33,10 @@ void ExpectExactSymbol(int level, int version, const Encoding &e) {
         EXPECT_TRUE(IsReedSolomonCodeword(blocks[b])) << "block " << b;
         data.insert(data.end(), blocks[b].data.begin(), blocks[b].data.end());
     }
-    const int cap = qrenc::QR_VersonInfo[version].ncDataWords[level];
-    EXPECT_EQ(data, std::vector<uint8_t>(qrenc::g_state.m_byDataCodeWord,
-                                         qrenc::g_state.m_byDataCodeWord + cap));
+    EXPECT_EQ(static_cast<int>(data.size()), qrenc::QR_VersonInfo[version].ncDataWords[level]);
+    const ParsedData parsed = ParseDataCodewords(data);
+    EXPECT_EQ(parsed.problem, "");
+    EXPECT_EQ(parsed.text, text);
 }
 
 // Encodes `text` (its exact bytes) and checks the symbol: the width of the
@@ -59,7 +61,7 @@ int ExpectRoundTrip(int level, int requested, const std::string &text) {
     for (int i = modules / 8 + 1; i < QR_OUTPUT_BYTES; ++i) {
         EXPECT_EQ(e.bitmap[i], 0) << "byte " << i << " past the symbol";
     }
-    ExpectExactSymbol(level, version, e);
+    ExpectExactSymbol(level, version, e, text);
     const Decoded d = DecodeBitmap(e.bitmap.data(), e.width);
     EXPECT_EQ(d.zbar, std::vector<std::string>{text}) << "zbar";
     EXPECT_EQ(d.zxing, std::vector<std::string>{text}) << "zxing";

@@ -27,15 +27,15 @@ std::vector<std::string> DecodeZbar(const uint8_t *grey, int w, int h);
 // byte pairs, exactly as they were encoded.
 std::vector<std::string> DecodeZxing(const uint8_t *grey, int w, int h);
 
-// A symbol found by zxing-cpp: its raw bytes and the error correction level
-// read from its format information ("L", "M", "Q" or "H").
+// A symbol found by zxing-cpp: its raw bytes, the error correction level
+// read from its format information ("L", "M", "Q" or "H"), its text as
+// zxing-cpp interprets it in UTF-8 (by the character set of its ECI segment,
+// or a guessed one without) and whether it holds an ECI segment.
 struct ZxingSymbol {
     std::string bytes;
     std::string ecLevel;
-    // The content as characters, in UTF-8: decoded in the character set that
-    // an ECI names, Shift JIS for Kanji mode, otherwise zxing-cpp's guess, as
-    // an application shows it.
     std::string text;
+    bool hasEci = false;
 };
 std::vector<ZxingSymbol> DecodeZxingSymbols(const uint8_t *grey, int w, int h);
 

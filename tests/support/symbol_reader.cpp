@@ -6,13 +6,59 @@
 namespace qrtest {
 namespace {
 
-// Alignment pattern centre coordinates of versions 1 to 8 (ISO/IEC 18004,
-// annex E); version 1 has none.
-const std::vector<int> kAlignment[9] = {
-    {}, {}, {6, 18}, {6, 22}, {6, 26}, {6, 30}, {6, 34}, {6, 22, 38}, {6, 24, 42},
+// Alignment pattern centre coordinates of versions 1 to 40 (ISO/IEC 18004,
+// annex E, table E.1); version 1 has none.
+const std::vector<int> kAlignment[41] = {
+    {},
+    {},
+    {6, 18},
+    {6, 22},
+    {6, 26},
+    {6, 30},
+    {6, 34},
+    {6, 22, 38},
+    {6, 24, 42},
+    {6, 26, 46},
+    {6, 28, 50},
+    {6, 30, 54},
+    {6, 32, 58},
+    {6, 34, 62},
+    {6, 26, 46, 66},
+    {6, 26, 48, 70},
+    {6, 26, 50, 74},
+    {6, 30, 54, 78},
+    {6, 30, 56, 82},
+    {6, 30, 58, 86},
+    {6, 34, 62, 90},
+    {6, 28, 50, 72, 94},
+    {6, 26, 50, 74, 98},
+    {6, 30, 54, 78, 102},
+    {6, 28, 54, 80, 106},
+    {6, 32, 58, 84, 110},
+    {6, 30, 58, 86, 114},
+    {6, 34, 62, 90, 118},
+    {6, 26, 50, 74, 98, 122},
+    {6, 30, 54, 78, 102, 126},
+    {6, 26, 52, 78, 104, 130},
+    {6, 30, 56, 82, 108, 134},
+    {6, 34, 60, 86, 112, 138},
+    {6, 30, 58, 86, 114, 142},
+    {6, 34, 62, 90, 118, 146},
+    {6, 30, 54, 78, 102, 126, 150},
+    {6, 24, 50, 76, 102, 128, 154},
+    {6, 28, 54, 80, 106, 132, 158},
+    {6, 32, 58, 84, 110, 136, 162},
+    {6, 26, 54, 82, 110, 138, 166},
+    {6, 30, 58, 86, 114, 142, 170},
 };
-const int kTotalCodewords[9] = {0, 26, 44, 70, 100, 134, 172, 196, 242};
-const int kRemainderBits[9] = {0, 0, 7, 7, 7, 7, 7, 0, 0};
+// Codewords of each version (table 1) and the remainder bits that follow them.
+const int kTotalCodewords[41] = {
+    0,    26,   44,   70,   100,  134,  172,  196,  242,  292,  346,  404,  466,  532,
+    581,  655,  733,  815,  901,  991,  1085, 1156, 1258, 1364, 1474, 1588, 1706, 1828,
+    1921, 2051, 2185, 2323, 2465, 2611, 2761, 2876, 3034, 3196, 3362, 3532, 3706,
+};
+const int kRemainderBits[41] = {0, 0, 7, 7, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, 3,
+                                4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0};
 
 // Remainder of value * x^shift modulo the generator, for the BCH codes of the
 // format (15, 5) and version (18, 6) information.
@@ -192,12 +238,22 @@ std::string CheckFunctionPatterns(const Symbol &s) {
 
 } // namespace
 
+const std::vector<int> &AlignmentCentres(int version) {
+    static const std::vector<int> none;
+    return version >= 1 && version <= 40 ? kAlignment[version] : none;
+}
+
+int TotalCodewords(int version) {
+    return version >= 1 && version <= 40 ? kTotalCodewords[version] : 0;
+}
+
 SymbolReading ReadSymbol(const unsigned char *bitmap, int width) {
     SymbolReading reading;
-    if (width < 21 || width > 49 || (width - 17) % 4 != 0) {
-        reading.problem = "width " + std::to_string(width) + " is not that of versions 1 to 8";
+    if (width < 21 || width > 177 || (width - 17) % 4 != 0) {
+        reading.problem = "width " + std::to_string(width) + " is not that of versions 1 to 40";
         return reading;
     }
+    reading.version = (width - 17) / 4;
     const Symbol s(bitmap, width);
     const int w = width;
     reading.problem = CheckFunctionPatterns(s);
@@ -318,5 +374,6 @@ bool IsReedSolomonCodeword(const Block &block) {
     }
     return true;
 }
+
 
 } // namespace qrtest

@@ -1,4 +1,4 @@
-// A strict reader of packed QR Code bitmaps for versions 1 to 8, written from
+// A strict reader of packed QR Code bitmaps for versions 1 to 40, written from
 // ISO/IEC 18004. Decoders correct errors silently, so a symbol that they read
 // may still hold a wrong module; this reader corrects nothing and reports the
 // codewords exactly as they are laid out in the symbol.
@@ -15,16 +15,25 @@ struct SymbolReading {
     // Empty when the symbol is well-formed; otherwise what is wrong with its
     // function patterns, format or version information.
     std::string problem;
-    int level = -1; // level index 0 (L) to 3 (H) from the format information
-    int mask = -1;  // mask pattern 0 to 7 from the format information
+    int version = -1; // from the width
+    int level = -1;   // level index 0 (L) to 3 (H) from the format information
+    int mask = -1;    // mask pattern 0 to 7 from the format information
     // All codewords in placement order, unmasked; the remainder bits are
     // not included.
     std::vector<uint8_t> codewords;
 };
 
-// Reads a symbol of `width` modules (21 to 49) from a packed bitmap (module
+// Reads a symbol of `width` modules (21 to 177) from a packed bitmap (module
 // (x, y) is bit y * width + x from the most significant bit of byte 0).
 SymbolReading ReadSymbol(const unsigned char *bitmap, int width);
+
+// Alignment pattern centre coordinates of a version (1 to 40; 6 included,
+// empty for version 1 and outside the range), from the reader's own copy of
+// ISO/IEC 18004 table E.1.
+const std::vector<int> &AlignmentCentres(int version);
+
+// Codewords of a version (1 to 40, else 0), ISO/IEC 18004 table 1.
+int TotalCodewords(int version);
 
 // The codewords of one Reed-Solomon block, data first.
 struct Block {

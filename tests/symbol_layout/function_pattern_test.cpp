@@ -1,5 +1,6 @@
-// Function patterns of versions 1 to 8: finders, separators, the reserved
-// format area, timing, alignment and version information (ISO/IEC 18004).
+// Function patterns of versions 1 to 40: finders, separators, the reserved
+// format area, timing, alignment and version information (ISO/IEC 18004),
+// drawn by DrawFunctionPatterns into buffers of several strides.
 #include "layout_test_util.h"
 
 #include <gtest/gtest.h>
@@ -12,200 +13,341 @@
 namespace {
 
 using namespace qrtest;
-using qrenc::MODULE_FUNCTION;
 
 constexpr unsigned char kLight = 0x20;
 constexpr unsigned char kDark = 0x30;
+constexpr unsigned char kOutside = 0xA5;
 
-struct Centre {
-    int x, y;
+// Every version drawn once per stride of StridesFor, each symbol on its own.
+struct DrawnVersion {
+    VersionFacts facts;
+    std::vector<Modules> symbols;
 };
 
-// Alignment centres drawn per version; (6, 6) and the centres that fall on
-// a finder are never drawn.
-const std::vector<Centre> kAlignmentCentres[9] = {
-    {},
-    {},
-    {{18, 18}},
-    {{22, 22}},
-    {{26, 26}},
-    {{30, 30}},
-    {{34, 34}},
-    {{22, 6}, {6, 22}, {22, 22}, {22, 38}, {38, 22}, {38, 38}},
-    {{24, 6}, {6, 24}, {24, 24}, {24, 42}, {42, 24}, {42, 42}},
-};
-
-class FunctionPatterns : public ::testing::TestWithParam<VersionFacts> {
-  protected:
-    void SetUp() override {
-        PrepareState(GetParam());
-        qrenc::SetFunctionModule(g_state.m_byModuleData);
-    }
-    unsigned char At(int x, int y) const {
-        return g_state.m_byModuleData[x][y];
-    }
-    int W() const {
-        return GetParam().width;
-    }
-};
-
-TEST_P(FunctionPatterns, CountsOfFunctionAndFreeModules) {
-    int function = 0;
-    int free = 0;
-    for (int x = 0; x < QR_MAX_WIDTH; ++x) {
-        for (int y = 0; y < QR_MAX_WIDTH; ++y) {
-            const unsigned char b = At(x, y);
-            if (x >= W() || y >= W()) {
-                ASSERT_EQ(b, 0) << "outside the square at (" << x << ", " << y << ")";
-                continue;
-            }
-            ASSERT_TRUE(b == 0 || b == kLight || b == kDark)
-                << "byte " << int(b) << " at (" << x << ", " << y << ")";
-            if (b == 0) {
-                ++free;
-            } else {
-                ++function;
+const std::vector<DrawnVersion> &Drawn() {
+    static const std::vector<DrawnVersion> drawn = [] {
+        std::vector<DrawnVersion> all;
+        for (const VersionFacts &v : AllVersions()) {
+            all.push_back({v, {}});
+            for (int stride : StridesFor(v.width)) {
+                all.back().symbols.emplace_back(v.width, stride, kOutside);
+                qrenc::DrawFunctionPatterns(all.back().symbols.back().View(), v.version);
             }
         }
-    }
-    EXPECT_EQ(function, GetParam().functionModules);
-    EXPECT_EQ(free, GetParam().freeModules);
+        return all;
+    }();
+    return drawn;
 }
 
-TEST_P(FunctionPatterns, MatrixIsSymmetric) {
-    for (int x = 0; x < W(); ++x) {
-        for (int y = 0; y < x; ++y) {
-            ASSERT_EQ(At(x, y), At(y, x)) << "(" << x << ", " << y << ")";
+TEST(FunctionPatterns, CountsOfFunctionAndFreeModules) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        for (const Modules &m : d.symbols) {
+            SCOPED_TRACE(testing::Message() << "stride " << m.stride);
+            int function = 0;
+            int free = 0;
+            for (int x = 0; x < d.facts.width; ++x) {
+                for (int y = 0; y < d.facts.width; ++y) {
+                    const unsigned char b = m.At(x, y);
+                    ASSERT_TRUE(b == 0 || b == kLight || b == kDark)
+                        << "byte " << int(b) << " at (" << x << ", " << y << ")";
+                    if (b == 0) {
+                        ++free;
+                    } else {
+                        ++function;
+                    }
+                }
+            }
+            EXPECT_EQ(function, d.facts.functionModules);
+            EXPECT_EQ(free, d.facts.freeModules);
+            // The free modules hold the codewords and the remainder bits.
+            EXPECT_EQ(free, 8 * d.facts.totalCodewords + d.facts.remainderModules);
+            EXPECT_TRUE(m.OutsideIs(kOutside)) << "a byte below the square changed";
         }
     }
 }
 
-TEST_P(FunctionPatterns, FindersAndSeparators) {
-    const int w = W();
-    const Centre corners[] = {{0, 0}, {w - 7, 0}, {0, w - 7}};
-    for (const Centre c : corners) {
-        for (int i = 0; i < 7; ++i) {
-            for (int j = 0; j < 7; ++j) {
-                // Concentric squares: dark ring at distance 3, light at 2, dark core.
-                const int ring = std::max(std::abs(i - 3), std::abs(j - 3));
-                EXPECT_EQ(At(c.x + j, c.y + i), ring == 2 ? kLight : kDark)
-                    << "finder at (" << c.x << ", " << c.y << "), module " << j << ", " << i;
+TEST(FunctionPatterns, EveryStrideDrawsTheSameSquare) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        for (const Modules &m : d.symbols) {
+            EXPECT_TRUE(m.SameSquare(d.symbols.front())) << "stride " << m.stride;
+        }
+    }
+}
+
+TEST(FunctionPatterns, MatrixIsSymmetric) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        const Modules &m = d.symbols.back();
+        for (int x = 0; x < d.facts.width; ++x) {
+            for (int y = 0; y < x; ++y) {
+                ASSERT_EQ(m.At(x, y), m.At(y, x)) << "(" << x << ", " << y << ")";
             }
         }
     }
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(At(7, i), kLight);
-        EXPECT_EQ(At(i, 7), kLight);
-        EXPECT_EQ(At(w - 8 + i, 7), kLight);
-        EXPECT_EQ(At(w - 8, i), kLight);
-        EXPECT_EQ(At(7, w - 8 + i), kLight);
-        EXPECT_EQ(At(i, w - 8), kLight);
+}
+
+TEST(FunctionPatterns, FindersAndSeparators) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        const int w = d.facts.width;
+        for (const Modules &m : d.symbols) {
+            SCOPED_TRACE(testing::Message() << "stride " << m.stride);
+            const Centre corners[] = {{0, 0}, {w - 7, 0}, {0, w - 7}};
+            for (const Centre c : corners) {
+                for (int i = 0; i < 7; ++i) {
+                    for (int j = 0; j < 7; ++j) {
+                        // Concentric squares: dark ring at distance 3, light at 2, dark core.
+                        const int ring = std::max(std::abs(i - 3), std::abs(j - 3));
+                        ASSERT_EQ(m.At(c.x + j, c.y + i), ring == 2 ? kLight : kDark)
+                            << "finder at (" << c.x << ", " << c.y << "), module " << j << ", "
+                            << i;
+                    }
+                }
+            }
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(m.At(7, i), kLight);
+                EXPECT_EQ(m.At(i, 7), kLight);
+                EXPECT_EQ(m.At(w - 8 + i, 7), kLight);
+                EXPECT_EQ(m.At(w - 8, i), kLight);
+                EXPECT_EQ(m.At(7, w - 8 + i), kLight);
+                EXPECT_EQ(m.At(i, w - 8), kLight);
+            }
+        }
     }
 }
 
-TEST_P(FunctionPatterns, FormatAreaIsReservedLight) {
-    const int w = W();
-    for (int i = 0; i <= 8; ++i) {
-        const unsigned char expected = i == 6 ? kDark : kLight; // crossed by timing
-        EXPECT_EQ(At(8, i), expected) << "(8, " << i << ")";
-        EXPECT_EQ(At(i, 8), expected) << "(" << i << ", 8)";
-    }
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(At(8, w - 8 + i), kLight) << "(8, " << w - 8 + i << ")";
-        EXPECT_EQ(At(w - 8 + i, 8), kLight) << "(" << w - 8 + i << ", 8)";
-    }
-}
-
-TEST_P(FunctionPatterns, TimingPatternsAlternate) {
-    const int w = W();
-    for (int i = 8; i <= w - 9; ++i) {
-        const unsigned char expected = i % 2 == 0 ? kDark : kLight;
-        EXPECT_EQ(At(i, 6), expected) << "(" << i << ", 6)";
-        EXPECT_EQ(At(6, i), expected) << "(6, " << i << ")";
+TEST(FunctionPatterns, FormatAreaIsReservedLight) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        const int w = d.facts.width;
+        for (const Modules &m : d.symbols) {
+            SCOPED_TRACE(testing::Message() << "stride " << m.stride);
+            for (int i = 0; i <= 8; ++i) {
+                const unsigned char expected = i == 6 ? kDark : kLight; // crossed by timing
+                EXPECT_EQ(m.At(8, i), expected) << "(8, " << i << ")";
+                EXPECT_EQ(m.At(i, 8), expected) << "(" << i << ", 8)";
+            }
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(m.At(8, w - 8 + i), kLight) << "(8, " << w - 8 + i << ")";
+                EXPECT_EQ(m.At(w - 8 + i, 8), kLight) << "(" << w - 8 + i << ", 8)";
+            }
+        }
     }
 }
 
-TEST_P(FunctionPatterns, AlignmentPatterns) {
-    for (const Centre c : kAlignmentCentres[GetParam().version]) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            for (int dy = -2; dy <= 2; ++dy) {
-                const int ring = std::max(std::abs(dx), std::abs(dy));
-                EXPECT_EQ(At(c.x + dx, c.y + dy), ring == 1 ? kLight : kDark)
-                    << "alignment at (" << c.x << ", " << c.y << "), offset " << dx << ", " << dy;
+TEST(FunctionPatterns, TimingPatternsAlternate) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        const int w = d.facts.width;
+        for (const Modules &m : d.symbols) {
+            SCOPED_TRACE(testing::Message() << "stride " << m.stride);
+            for (int i = 8; i <= w - 9; ++i) {
+                const unsigned char expected = i % 2 == 0 ? kDark : kLight;
+                ASSERT_EQ(m.At(i, 6), expected) << "(" << i << ", 6)";
+                ASSERT_EQ(m.At(6, i), expected) << "(6, " << i << ")";
+            }
+        }
+    }
+}
+
+// Each centre of Annex E carries a 5 x 5 pattern, and no other module away
+// from the finders, separators, timing, format and version areas is a
+// function module.
+TEST(FunctionPatterns, AlignmentPatternsAtTheCentresOfAnnexE) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        const int w = d.facts.width;
+        const std::vector<Centre> centres = AlignmentPatternCentres(d.facts.version);
+        for (const Modules &m : d.symbols) {
+            SCOPED_TRACE(testing::Message() << "stride " << m.stride);
+            std::vector<bool> covered(static_cast<size_t>(w * w), false);
+            for (const Centre c : centres) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    for (int dy = -2; dy <= 2; ++dy) {
+                        const int ring = std::max(std::abs(dx), std::abs(dy));
+                        ASSERT_EQ(m.At(c.x + dx, c.y + dy), ring == 1 ? kLight : kDark)
+                            << "alignment at (" << c.x << ", " << c.y << "), offset " << dx << ", "
+                            << dy;
+                        covered[static_cast<size_t>((c.x + dx) * w + c.y + dy)] = true;
+                    }
+                }
+            }
+            const bool versionBlocks = d.facts.version >= 7;
+            for (int x = 0; x < w; ++x) {
+                for (int y = 0; y < w; ++y) {
+                    const bool nearFinder =
+                        (x <= 8 && y <= 8) || (x >= w - 8 && y <= 8) || (x <= 8 && y >= w - 8);
+                    const bool versionBlock =
+                        versionBlocks && ((x < 6 && y >= w - 11 && y < w - 8) ||
+                                          (y < 6 && x >= w - 11 && x < w - 8));
+                    if (nearFinder || versionBlock || x == 6 || y == 6 ||
+                        covered[static_cast<size_t>(x * w + y)]) {
+                        continue;
+                    }
+                    ASSERT_EQ(m.At(x, y), 0) << "(" << x << ", " << y << ")";
+                }
             }
         }
     }
 }
 
 // Bit k of the version word lies at (k / 3, w - 11 + k % 3) and, mirrored,
-// at (w - 11 + k % 3, k / 3).
-TEST_P(FunctionPatterns, VersionInformationBlocks) {
-    const int w = W();
-    const int version = GetParam().version;
-    int lowerLeft = 0;
-    int upperRight = 0;
-    for (int k = 17; k >= 0; --k) {
-        const unsigned char a = At(k / 3, w - 11 + k % 3);
-        const unsigned char b = At(w - 11 + k % 3, k / 3);
-        if (version < 7) {
-            EXPECT_EQ(a, 0) << "bit " << k;
-            EXPECT_EQ(b, 0) << "bit " << k;
-            continue;
+// at (w - 11 + k % 3, k / 3); below version 7 both blocks stay free.
+TEST(FunctionPatterns, VersionInformationBlocksOfAnnexD) {
+    for (const DrawnVersion &d : Drawn()) {
+        SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
+        const int w = d.facts.width;
+        const int version = d.facts.version;
+        for (const Modules &m : d.symbols) {
+            SCOPED_TRACE(testing::Message() << "stride " << m.stride);
+            int lowerLeft = 0;
+            int upperRight = 0;
+            for (int k = 17; k >= 0; --k) {
+                const unsigned char a = m.At(k / 3, w - 11 + k % 3);
+                const unsigned char b = m.At(w - 11 + k % 3, k / 3);
+                if (version < 7) {
+                    EXPECT_EQ(a, 0) << "bit " << k;
+                    EXPECT_EQ(b, 0) << "bit " << k;
+                    continue;
+                }
+                ASSERT_TRUE(a == kLight || a == kDark);
+                ASSERT_TRUE(b == kLight || b == kDark);
+                lowerLeft = lowerLeft << 1 | (a == kDark);
+                upperRight = upperRight << 1 | (b == kDark);
+            }
+            EXPECT_EQ(lowerLeft, VersionWord(version)) << std::hex << lowerLeft;
+            EXPECT_EQ(upperRight, VersionWord(version)) << std::hex << upperRight;
         }
-        ASSERT_TRUE(a == kLight || a == kDark);
-        ASSERT_TRUE(b == kLight || b == kDark);
-        lowerLeft = lowerLeft << 1 | (a == kDark);
-        upperRight = upperRight << 1 | (b == kDark);
     }
-    if (version == 7) {
-        EXPECT_EQ(lowerLeft, 0x07C94);
-    }
-    if (version == 8) {
-        EXPECT_EQ(lowerLeft, 0x085BC);
-    }
-    EXPECT_EQ(upperRight, lowerLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions1To8, FunctionPatterns, ::testing::ValuesIn(kVersions),
-                         [](const auto &info) {
-                             return "Version" + std::to_string(info.param.version);
-                         });
-
-TEST(VersionPattern, Version7LowerLeftBlockReadsRowByRow) {
-    PrepareState(kVersions[6]);
-    qrenc::SetVersionPattern(g_state.m_byModuleData);
-    const char *const rows[3] = {"000010", "011110", "100110"};
-    for (int r = 0; r < 3; ++r) {
-        std::string read;
-        for (int x = 0; x < 6; ++x) {
-            read += g_state.m_byModuleData[x][45 - 11 + r] == kDark ? '1' : '0';
-        }
-        EXPECT_EQ(read, rows[r]) << "row " << 45 - 11 + r;
+// The hand counts of versions 1 to 8 agree with the pattern-by-pattern
+// count and the codeword table.
+TEST(VersionFactsTable, HandCountsOfVersions1To8AgreeWithTheFormula) {
+    for (const VersionFacts &v : kVersions) {
+        const VersionFacts f = FactsOf(v.version);
+        EXPECT_EQ(f.width, v.width) << "version " << v.version;
+        EXPECT_EQ(f.functionModules, v.functionModules) << "version " << v.version;
+        EXPECT_EQ(f.freeModules, v.freeModules) << "version " << v.version;
+        EXPECT_EQ(f.totalCodewords, v.totalCodewords) << "version " << v.version;
+        EXPECT_EQ(f.remainderModules, v.remainderModules) << "version " << v.version;
     }
+}
+
+// The version words are codewords of the (18, 6) BCH code of Annex D: the
+// version in the top six bits and, below it, the remainder of its division
+// by x^12 + x^11 + x^10 + x^9 + x^8 + x^5 + x^2 + 1.
+TEST(VersionFactsTable, VersionWordsAreBchCodewords) {
+    for (int version = 7; version <= QR_VERSION_MAX_FULL; ++version) {
+        const int word = VersionWord(version);
+        EXPECT_EQ(word >> 12, version);
+        int remainder = word;
+        for (int bit = 17; bit >= 12; --bit) {
+            if (remainder >> bit & 1) {
+                remainder ^= 0x1F25 << (bit - 12);
+            }
+        }
+        EXPECT_EQ(remainder, 0) << "version " << version;
+    }
+}
+
+// The drawn blocks of version 7 read row by row as in the figure of Annex D.
+TEST(VersionInfo, Version7LowerLeftBlockReadsRowByRow) {
+    for (int stride : {45, 49, 177}) {
+        Modules m(45, stride);
+        qrenc::DrawVersionInfo(m.View(), 7);
+        const char *const rows[3] = {"000010", "011110", "100110"};
+        for (int r = 0; r < 3; ++r) {
+            std::string read;
+            for (int x = 0; x < 6; ++x) {
+                read += m.At(x, 45 - 11 + r) == kDark ? '1' : '0';
+            }
+            EXPECT_EQ(read, rows[r]) << "row " << 45 - 11 + r << ", stride " << stride;
+        }
+    }
+}
+
+TEST(Finder, DrawsSevenBySevenAtAnyCorner) {
+    Modules m(41, 177, kOutside);
+    qrenc::DrawFinder(m.View(), 30, 17);
+    for (int x = 0; x < 41; ++x) {
+        for (int y = 0; y < 41; ++y) {
+            const bool inside = x >= 30 && x < 37 && y >= 17 && y < 24;
+            if (!inside) {
+                ASSERT_EQ(m.At(x, y), 0) << "(" << x << ", " << y << ")";
+                continue;
+            }
+            const int ring = std::max(std::abs(x - 33), std::abs(y - 20));
+            ASSERT_EQ(m.At(x, y), ring == 2 ? kLight : kDark) << "(" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_TRUE(m.OutsideIs(kOutside));
 }
 
 TEST(AlignmentPattern, OnlyTheCentreDecidesWhetherItIsDrawn) {
-    ModuleMatrix m;
+    for (int stride : {21, 49, 100}) {
+        SCOPED_TRACE(testing::Message() << "stride " << stride);
+        // An occupied centre: nothing is drawn.
+        Modules m(21, stride, kOutside);
+        m.At(10, 10) = kLight;
+        qrenc::DrawAlignment(m.View(), 10, 10);
+        for (int x = 0; x < 21; ++x) {
+            for (int y = 0; y < 21; ++y) {
+                ASSERT_EQ(m.At(x, y), x == 10 && y == 10 ? kLight : 0)
+                    << "(" << x << ", " << y << ")";
+            }
+        }
 
-    // An occupied centre: nothing is drawn.
-    Clear(m);
-    m[10][10] = kLight;
-    qrenc::SetAlignmentPattern(10, 10, m);
-    for (int x = 0; x < QR_MAX_WIDTH; ++x) {
-        for (int y = 0; y < QR_MAX_WIDTH; ++y) {
-            ASSERT_EQ(m[x][y], x == 10 && y == 10 ? kLight : 0) << "(" << x << ", " << y << ")";
+        // A free centre: the whole 5 x 5 area is written, function modules included.
+        m.Clear();
+        m.At(11, 10) = kDark;  // on the light ring
+        m.At(12, 12) = kLight; // on the dark ring
+        qrenc::DrawAlignment(m.View(), 10, 10);
+        EXPECT_EQ(m.At(11, 10), kLight);
+        EXPECT_EQ(m.At(12, 12), kDark);
+        EXPECT_EQ(m.At(10, 10), kDark);
+        EXPECT_EQ(m.At(13, 10), 0);
+        EXPECT_TRUE(m.OutsideIs(kOutside));
+    }
+}
+
+// --- The entries over the encoder record -----------------------------------
+
+// SetFunctionModule draws the version of QR_m_nVersion at the width of
+// m_nSymbleSize into the record's 49 x 49 matrix, and nothing outside it.
+TEST(SetFunctionModule, DrawsTheRecordVersionInTheRecordMatrix) {
+    for (const VersionFacts &v : kVersions) {
+        PrepareState(v);
+        std::memset(g_state.m_byModuleData, kOutside, sizeof g_state.m_byModuleData);
+        for (int x = 0; x < v.width; ++x) {
+            std::memset(g_state.m_byModuleData[x], 0, v.width);
+        }
+        qrenc::SetFunctionModule(g_state.m_byModuleData);
+        Modules expected(v.width, v.width);
+        qrenc::DrawFunctionPatterns(expected.View(), v.version);
+        for (int x = 0; x < QR_MAX_WIDTH; ++x) {
+            for (int y = 0; y < QR_MAX_WIDTH; ++y) {
+                const bool inside = x < v.width && y < v.width;
+                ASSERT_EQ(g_state.m_byModuleData[x][y], inside ? expected.At(x, y) : kOutside)
+                    << "version " << v.version << " (" << x << ", " << y << ")";
+            }
         }
     }
+}
 
-    // A free centre: the whole 5 x 5 area is written, function modules included.
-    Clear(m);
-    m[11][10] = kDark;  // on the light ring
-    m[12][12] = kLight; // on the dark ring
-    qrenc::SetAlignmentPattern(10, 10, m);
-    EXPECT_EQ(m[11][10], kLight);
-    EXPECT_EQ(m[12][12], kDark);
-    EXPECT_EQ(m[10][10], kDark);
-    EXPECT_EQ(m[13][10], 0);
+// SetVersionPattern draws the word of QR_m_nVersion (and nothing below 7).
+TEST(SetVersionPattern, DrawsTheRecordVersion) {
+    for (const VersionFacts &v : {kVersions[5], kVersions[6], kVersions[7]}) {
+        PrepareState(v);
+        qrenc::SetVersionPattern(g_state.m_byModuleData);
+        int word = 0;
+        for (int k = 17; k >= 0; --k) {
+            word = word << 1 | (g_state.m_byModuleData[k / 3][v.width - 11 + k % 3] == kDark);
+        }
+        EXPECT_EQ(word, VersionWord(v.version)) << "version " << v.version;
+    }
 }
 
 } // namespace

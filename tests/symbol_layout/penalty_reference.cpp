@@ -8,7 +8,7 @@ namespace {
 // One line of the square: a column (x fixed) or a row (y fixed). Positions
 // outside 0..w-1 read as light, which is what the finder-like rule asks for.
 struct Line {
-    const unsigned char (*m)[QR_MAX_WIDTH];
+    qrenc::ModuleView v;
     int w;
     bool column;
     int index;
@@ -17,7 +17,7 @@ struct Line {
         if (p < 0 || p >= w) {
             return false;
         }
-        const unsigned char module = column ? m[index][p] : m[p][index];
+        const unsigned char module = column ? v.at(index, p) : v.at(p, index);
         return (module & 0x11) != 0;
     }
 };
@@ -68,11 +68,12 @@ int FinderLikeScore(const Line &line) {
 
 } // namespace
 
-PenaltyParts ReferencePenaltyParts(const qrenc::ModuleMatrix m, int w) {
+PenaltyParts ReferencePenaltyParts(qrenc::ModuleView v) {
+    const int w = v.width;
     PenaltyParts parts{0, 0, 0, 0};
     for (int column = 1; column >= 0; --column) { // columns first, then rows
         for (int index = 0; index < w; ++index) {
-            const Line line{m, w, column == 1, index};
+            const Line line{v, w, column == 1, index};
             parts.runs += RunScore(line);
             parts.finderLike += FinderLikeScore(line);
         }
@@ -81,14 +82,14 @@ PenaltyParts ReferencePenaltyParts(const qrenc::ModuleMatrix m, int w) {
     int light = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < w; ++y) {
-            const bool dark = (m[x][y] & 0x11) != 0;
+            const bool dark = (v.at(x, y) & 0x11) != 0;
             if (!dark) {
                 ++light;
             }
             if (x < w - 1 && y < w - 1) {
-                const bool right = (m[x + 1][y] & 0x11) != 0;
-                const bool below = (m[x][y + 1] & 0x11) != 0;
-                const bool diagonal = (m[x + 1][y + 1] & 0x11) != 0;
+                const bool right = (v.at(x + 1, y) & 0x11) != 0;
+                const bool below = (v.at(x, y + 1) & 0x11) != 0;
+                const bool diagonal = (v.at(x + 1, y + 1) & 0x11) != 0;
                 if (right == dark && below == dark && diagonal == dark) {
                     parts.blocks += 3;
                 }
@@ -101,8 +102,8 @@ PenaltyParts ReferencePenaltyParts(const qrenc::ModuleMatrix m, int w) {
     return parts;
 }
 
-int ReferencePenalty(const qrenc::ModuleMatrix m, int w) {
-    return ReferencePenaltyParts(m, w).Total();
+int ReferencePenalty(qrenc::ModuleView v) {
+    return ReferencePenaltyParts(v).Total();
 }
 
 bool ReferenceMaskCondition(int mask, int row, int column) {
