@@ -50,7 +50,7 @@ struct Centre {
 };
 
 // Every combination of two coordinates except the three that lie on a finder.
-inline std::vector<Centre> AlignmentCentres(int version) {
+inline std::vector<Centre> AlignmentPatternCentres(int version) {
     const std::vector<int> &c = AlignmentCoordinates(version);
     std::vector<Centre> centres;
     const int last = c.empty() ? 0 : c.back();
