@@ -28,6 +28,8 @@
 // Everything else stays UTF-8, which readers recognise (or ECI 26 names).
 #include "text.h"
 
+#include "qr_encode.h"
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -35,10 +37,6 @@ namespace qrencode {
 
 namespace {
 
-constexpr int kKanjiOff = 1;      // QR_KANJI_OFF
-constexpr int kKanjiShiftJis = 0; // QR_KANJI_SHIFT_JIS
-constexpr int kEciNone = -1;      // QR_ECI_NONE
-constexpr int kEciUtf8 = 26;      // QR_ECI_UTF8
 constexpr size_t kSafeKanjiRun = 13;
 
 // Converts all of `in` with iconv; false when any character has no
@@ -183,8 +181,8 @@ PreparedText PrepareText(const std::string &typed, bool markEci) {
     if (!IsUtf8(typed)) {
         prepared.form = TextForm::kRawBytes;
         prepared.bytes = typed;
-        prepared.kanji = kKanjiOff;
-        prepared.eci = kEciNone;
+        prepared.kanji = QR_KANJI_OFF;
+        prepared.eci = QR_ECI_NONE;
         return prepared;
     }
     bool ascii = true;
@@ -200,14 +198,14 @@ PreparedText PrepareText(const std::string &typed, bool markEci) {
         IsUnambiguousShiftJis(sjis, markEci)) {
         prepared.form = TextForm::kShiftJis;
         prepared.bytes = std::move(sjis);
-        prepared.kanji = kKanjiShiftJis;
-        prepared.eci = markEci ? kEciShiftJis : kEciNone;
+        prepared.kanji = QR_KANJI_SHIFT_JIS;
+        prepared.eci = markEci ? kEciShiftJis : QR_ECI_NONE;
         return prepared;
     }
     prepared.form = TextForm::kUtf8;
     prepared.bytes = typed;
-    prepared.kanji = kKanjiOff;
-    prepared.eci = markEci ? kEciUtf8 : kEciNone;
+    prepared.kanji = QR_KANJI_OFF;
+    prepared.eci = markEci ? QR_ECI_UTF8 : QR_ECI_NONE;
     return prepared;
 }
 

@@ -17,8 +17,8 @@ enum class TextForm {
 struct PreparedText {
     TextForm form = TextForm::kUtf8;
     std::string bytes; // what the symbol holds
-    int kanji = 1;     // QR_KANJI_SHIFT_JIS or QR_KANJI_OFF
-    int eci = -1;      // QR_ECI_NONE or the ECI assignment number written first
+    int kanji = 1;     // QR_KANJI_SHIFT_JIS (0) or QR_KANJI_OFF (1)
+    int eci = -1;      // QR_ECI_NONE (-1) or the ECI assignment number written first
 };
 
 // ECI assignment number of Shift JIS (ISO/IEC 18004 names the ECI registry;
