@@ -197,6 +197,26 @@ TEST_F(Program, OptionsReachTheSymbol) {
     }
 }
 
+// 280 Japanese characters take 13 bits each in Kanji mode: 3,654 bits with
+// the headers, 457 codewords, version 17 at level M (507 data codewords; 16
+// has 453). A tilde keeps the text UTF-8, 24 bits a character, and the symbol
+// grows.
+TEST_F(Program, KanjiModeMakesJapaneseSymbolsSmaller) {
+    std::string japanese;
+    for (int i = 0; i < 20; ++i) {
+        japanese += "日本語の文章を符号化します。";
+    }
+    const ProcessResult kanji = Run({"-t", "bitmap", "--no-boost", japanese});
+    ASSERT_EQ(kanji.status, 0) << kanji.err;
+    EXPECT_EQ(encodetest::WidthOfBitmap(kanji.out.size()), 4 * 17 + 17);
+    EXPECT_EQ(Decode("bitmap", kanji.out), japanese);
+
+    const ProcessResult utf8 = Run({"-t", "bitmap", "--no-boost", japanese + "~"});
+    ASSERT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_GT(encodetest::WidthOfBitmap(utf8.out.size()), 4 * 21 + 17);
+    EXPECT_EQ(Decode("bitmap", utf8.out), japanese + "~");
+}
+
 TEST_F(Program, MarginScaleAndInvertShapeTheImage) {
     const struct {
         std::vector<std::string> args;
