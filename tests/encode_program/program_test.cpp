@@ -305,8 +305,10 @@ TEST_F(Program, WritesFilesInPlaceAndThroughSymlinks) {
 TEST_F(Program, BinaryTypesAreNotWrittenToATerminal) {
     ProcessOptions onTerminal;
     onTerminal.openStdout = rendertest::OpenRawTerminal;
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"-t", "png", "x"}, {"-t", "pbm", "x"}, {"-t", "bitmap", "x"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"-t", "png", "x"},
+                                                 {"-t", "pbm", "x"},
+                                                 {"-t", "bitmap", "x"},
+                                                 {"-t", "png", "-o", "/dev/stdout", "x"}}) {
         const ProcessResult run = Run(args, nullptr, onTerminal);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");

@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +20,21 @@ namespace {
 constexpr int kStatusUsage = 1;
 constexpr int kStatusText = 2;
 constexpr int kStatusOutput = 3;
+
+// True when PATH leads to a terminal, as /dev/stdout or /dev/tty may.
+bool IsTerminalPath(const std::string &path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+        return false;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool terminal = isatty(fd) != 0;
+    close(fd);
+    return terminal;
+}
 
 int Fail(int status, const std::string &message) {
     std::fprintf(stderr, "qr-encode: %s\n", message.c_str());
@@ -45,7 +62,8 @@ int Run(int argc, char **argv) {
                    : kStatusOutput;
     }
     // Checked before any reading, so a mistake costs nothing.
-    if (options.output.empty() && IsBinaryType(options.type) && isatty(STDOUT_FILENO)) {
+    if (IsBinaryType(options.type) &&
+        (options.output.empty() ? isatty(STDOUT_FILENO) != 0 : IsTerminalPath(options.output))) {
         return Fail(kStatusUsage, std::string("not writing ") + OutputTypeName(options.type) +
                                       " data to a terminal; give -o PATH or redirect standard "
                                       "output");
