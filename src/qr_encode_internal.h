@@ -272,6 +272,29 @@ void DrawVersionInfo(ModuleView v, int version);
 void DrawFunctionPatterns(ModuleView v, int version);
 // Lays `count` codewords along the two-column zigzag (ISO/IEC 18004 7.7.3).
 void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
+// Mask condition of ISO/IEC 18004 Table 10: true where mask nPatternNo (0 to
+// 7; any other number is 7) inverts the module in row i, column j.
+constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
+    switch (nPatternNo) {
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
+
 // Sets MODULE_MASKED of every free module from MODULE_DATA and mask 0..7
 // (other numbers act as 7). ApplyMaskPortable is the plain form.
 void ApplyMask(ModuleView v, int mask);

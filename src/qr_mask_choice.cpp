@@ -395,27 +395,6 @@ int ScorePenalty(ModuleView v, uint64_t *scratch) {
 constexpr int MASK_PHASES = 6;
 constexpr int MAX_WORDS = (QR_MAX_FULL_WIDTH + 63) / 64;
 
-static constexpr bool MaskBit(int m, int i, int j) {
-    switch (m) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
-}
-
 struct MaskSets {
     uint64_t set[8][MASK_PHASES][MAX_WORDS];
 };
@@ -425,7 +404,7 @@ static constexpr MaskSets MakeMaskSets() {
     for (int m = 0; m < 8; ++m) {
         for (int j = 0; j < MASK_PHASES; ++j) {
             for (int i = 0; i < 64 * MAX_WORDS; ++i) {
-                if (MaskBit(m, i, j)) {
+                if (MaskCondition(static_cast<unsigned>(m), i, j)) {
                     t.set[m][j][i / 64] |= 1ULL << (i % 64);
                 }
             }

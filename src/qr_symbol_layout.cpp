@@ -224,28 +224,6 @@ void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count) {
 // Masks (ISO/IEC 18004 7.8)
 // ---------------------------------------------------------------------------
 
-// Mask condition of ISO/IEC 18004 Table 10 at row i, column j.
-static constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
-    switch (nPatternNo) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
-}
-
 // Every mask condition repeats after 6 columns (the column enters only through
 // j mod 2, j mod 3 and j div 3 mod 2), so one column of conditions per mask and
 // column phase describes the whole square: kMaskColumns.cond[m][j % 6][i] is 1

@@ -375,4 +375,5 @@ bool IsReedSolomonCodeword(const Block &block) {
     return true;
 }
 
+
 } // namespace qrtest

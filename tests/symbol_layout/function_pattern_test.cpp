@@ -159,7 +159,7 @@ TEST(FunctionPatterns, AlignmentPatternsAtTheCentresOfAnnexE) {
     for (const DrawnVersion &d : Drawn()) {
         SCOPED_TRACE(testing::Message() << "version " << d.facts.version);
         const int w = d.facts.width;
-        const std::vector<Centre> centres = AlignmentCentres(d.facts.version);
+        const std::vector<Centre> centres = AlignmentPatternCentres(d.facts.version);
         for (const Modules &m : d.symbols) {
             SCOPED_TRACE(testing::Message() << "stride " << m.stride);
             std::vector<bool> covered(static_cast<size_t>(w * w), false);

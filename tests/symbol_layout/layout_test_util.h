@@ -5,6 +5,7 @@
 #define QR_TESTS_LAYOUT_TEST_UTIL_H
 
 #include "qr_encode_internal.h"
+#include "symbol_reader.h"
 
 #include <cstring>
 #include <random>
@@ -41,50 +42,7 @@ inline constexpr VersionFacts kVersions[] = {
 // Row and column coordinates of the alignment pattern centres (ISO/IEC 18004
 // Annex E), by version; version 1 has none.
 inline const std::vector<int> &AlignmentCoordinates(int version) {
-    static const std::vector<int> kRows[41] = {
-        {},
-        {},
-        {6, 18},
-        {6, 22},
-        {6, 26},
-        {6, 30},
-        {6, 34},
-        {6, 22, 38},
-        {6, 24, 42},
-        {6, 26, 46},
-        {6, 28, 50},
-        {6, 30, 54},
-        {6, 32, 58},
-        {6, 34, 62},
-        {6, 26, 46, 66},
-        {6, 26, 48, 70},
-        {6, 26, 50, 74},
-        {6, 30, 54, 78},
-        {6, 30, 56, 82},
-        {6, 30, 58, 86},
-        {6, 34, 62, 90},
-        {6, 28, 50, 72, 94},
-        {6, 26, 50, 74, 98},
-        {6, 30, 54, 78, 102},
-        {6, 28, 54, 80, 106},
-        {6, 32, 58, 84, 110},
-        {6, 30, 58, 86, 114},
-        {6, 34, 62, 90, 118},
-        {6, 26, 50, 74, 98, 122},
-        {6, 30, 54, 78, 102, 126},
-        {6, 26, 52, 78, 104, 130},
-        {6, 30, 56, 82, 108, 134},
-        {6, 34, 60, 86, 112, 138},
-        {6, 30, 58, 86, 114, 142},
-        {6, 34, 62, 90, 118, 146},
-        {6, 30, 54, 78, 102, 126, 150},
-        {6, 24, 50, 76, 102, 128, 154},
-        {6, 28, 54, 80, 106, 132, 158},
-        {6, 32, 58, 84, 110, 136, 162},
-        {6, 26, 54, 82, 110, 138, 166},
-        {6, 30, 58, 86, 114, 142, 170},
-    };
-    return kRows[version];
+    return AlignmentCentres(version);
 }
 
 struct Centre {
@@ -92,7 +50,7 @@ struct Centre {
 };
 
 // Every combination of two coordinates except the three that lie on a finder.
-inline std::vector<Centre> AlignmentCentres(int version) {
+inline std::vector<Centre> AlignmentPatternCentres(int version) {
     const std::vector<int> &c = AlignmentCoordinates(version);
     std::vector<Centre> centres;
     const int last = c.empty() ? 0 : c.back();
