@@ -303,15 +303,15 @@ TEST(DriverTest, RunsKilledAtRandomMomentsLeaveNoStrayOrTornFile) {
         SCOPED_TRACE(oldFile ? "replacing file.tmp" : "creating file.tmp");
         TempDir dir;
         const bool unnamed = SupportsUnnamedTemporaryFiles(dir.path());
-        KillRuns spec = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
+        KillRuns plan = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
                          oldFile,  kOldContent,     {},         300,        oldFile ? 2u : 1u};
-        const KillReport r = KillAtRandomMoments(spec);
+        const KillReport r = KillAtRandomMoments(plan);
         std::printf("%s: %d runs (median %ld us), %d killed, %d with a stray file\n",
                     oldFile ? "replacing" : "creating", r.runs, r.medianMicroseconds, r.killed,
                     r.leftovers);
         EXPECT_EQ(r.failed, 0) << r.firstProblem;
         EXPECT_EQ(r.torn, 0) << r.firstProblem;
-        EXPECT_GE(r.killed, spec.runs / 20) << "the kills came too late to test anything";
+        EXPECT_GE(r.killed, plan.runs / 20) << "the kills came too late to test anything";
         if (!unnamed) {
             continue; // the named fallback: a stray file is possible throughout the write
         }
@@ -319,7 +319,7 @@ TEST(DriverTest, RunsKilledAtRandomMomentsLeaveNoStrayOrTornFile) {
         if (oldFile) {
             // The gap is two system calls wide: a small share of the runs at
             // most, far below this bound.
-            EXPECT_LE(r.leftovers, spec.runs / 40) << r.firstProblem;
+            EXPECT_LE(r.leftovers, plan.runs / 40) << r.firstProblem;
         } else {
             EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
         }
@@ -339,10 +339,10 @@ TEST(DriverTest, RunsKilledWhenANameAppearsLeaveOnlyCompleteFiles) {
         if (!SupportsUnnamedTemporaryFiles(dir.path())) {
             GTEST_SKIP() << "no O_TMPFILE on the file system of " << dir.path();
         }
-        KillRuns spec = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
+        KillRuns plan = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
                          oldFile,  kOldContent,     {},         40,         0};
-        spec.killAtFirstName = true;
-        const KillReport r = KillAtRandomMoments(spec);
+        plan.killAtFirstName = true;
+        const KillReport r = KillAtRandomMoments(plan);
         EXPECT_EQ(r.failed, 0) << r.firstProblem;
         EXPECT_EQ(r.torn, 0) << r.firstProblem;
         EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;

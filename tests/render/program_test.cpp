@@ -498,7 +498,7 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
             if (atFirstName && !unnamed) {
                 continue;
             }
-            qrtest::KillRuns spec = {QR_RENDER_PATH,
+            qrtest::KillRuns plan = {QR_RENDER_PATH,
                                      {"-o", "code.svg"},
                                      directory_.path(),
                                      "code.svg",
@@ -508,15 +508,15 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
                                      {"file.tmp"},
                                      atFirstName ? 20 : 200,
                                      oldFile ? 4u : 3u};
-            spec.killAtFirstName = atFirstName;
-            const qrtest::KillReport r = qrtest::KillAtRandomMoments(spec);
+            plan.killAtFirstName = atFirstName;
+            const qrtest::KillReport r = qrtest::KillAtRandomMoments(plan);
             std::printf("%s: %d runs (median %ld us), %d killed, %d with a stray file\n",
                         oldFile ? "replacing" : "creating", r.runs, r.medianMicroseconds, r.killed,
                         r.leftovers);
             EXPECT_EQ(r.failed, 0) << r.firstProblem;
             EXPECT_EQ(r.torn, 0) << r.firstProblem;
             if (!atFirstName) { // a run that names its file last may exit before the kill
-                EXPECT_GE(r.killed, spec.runs / 20) << "the kills came too late to test anything";
+                EXPECT_GE(r.killed, plan.runs / 20) << "the kills came too late to test anything";
             }
             if (!unnamed) {
                 continue; // the named fallback: a stray file is possible throughout the write
@@ -525,7 +525,7 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
             if (!oldFile) {
                 EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
             } else if (!atFirstName) {
-                EXPECT_LE(r.leftovers, spec.runs / 40) << r.firstProblem;
+                EXPECT_LE(r.leftovers, plan.runs / 40) << r.firstProblem;
             }
         }
     }

@@ -260,21 +260,21 @@ std::string CopyExecutable(const std::string &program, const std::string &dir) {
 
 namespace {
 
-// Leaves `dir` as a run of `spec` expects to find it.
-void PrepareKillRun(const KillRuns &spec) {
-    const std::set<std::string> inputs(spec.inputs.begin(), spec.inputs.end());
-    for (const std::string &name : ListDir(spec.dir)) {
+// Leaves `dir` as a run of `plan` expects to find it.
+void PrepareKillRun(const KillRuns &plan) {
+    const std::set<std::string> inputs(plan.inputs.begin(), plan.inputs.end());
+    for (const std::string &name : ListDir(plan.dir)) {
         if (inputs.count(name) == 0) {
-            unlink((spec.dir + "/" + name).c_str());
+            unlink((plan.dir + "/" + name).c_str());
         }
     }
-    if (spec.oldFileExists) {
-        WriteFile(spec.dir + "/" + spec.target, spec.oldContent);
+    if (plan.oldFileExists) {
+        WriteFile(plan.dir + "/" + plan.target, plan.oldContent);
     }
 }
 
 // Checks what one run left; returns the problem found, or "".
-std::string CheckKillRun(const KillRuns &spec, const ProcessResult &run, KillReport &report) {
+std::string CheckKillRun(const KillRuns &plan, const ProcessResult &run, KillReport &report) {
     std::string problem;
     if (run.status == 128 + SIGKILL) {
         ++report.killed;
@@ -284,27 +284,27 @@ std::string CheckKillRun(const KillRuns &spec, const ProcessResult &run, KillRep
         ++report.failed;
         problem = "status " + std::to_string(run.status) + ": " + run.err;
     }
-    const std::set<std::string> inputs(spec.inputs.begin(), spec.inputs.end());
+    const std::set<std::string> inputs(plan.inputs.begin(), plan.inputs.end());
     bool targetSeen = false;
     bool stray = false;
     bool strayIncomplete = false;
-    for (const std::string &name : ListDir(spec.dir)) {
+    for (const std::string &name : ListDir(plan.dir)) {
         if (inputs.count(name) != 0) {
             continue;
         }
-        const std::string content = ReadFile(spec.dir + "/" + name);
-        if (name == spec.target) {
+        const std::string content = ReadFile(plan.dir + "/" + name);
+        if (name == plan.target) {
             targetSeen = true;
-            const bool isOld = spec.oldFileExists && content == spec.oldContent;
-            if (content != spec.newContent && !(isOld && run.status != 0)) {
+            const bool isOld = plan.oldFileExists && content == plan.oldContent;
+            if (content != plan.newContent && !(isOld && run.status != 0)) {
                 ++report.torn;
-                problem = spec.target + " holds " + std::to_string(content.size()) + " bytes: " +
+                problem = plan.target + " holds " + std::to_string(content.size()) + " bytes: " +
                           (isOld ? "the old content after a complete run"
                                  : "neither the old nor the new content");
             }
         } else {
             stray = true;
-            strayIncomplete = strayIncomplete || content != spec.newContent;
+            strayIncomplete = strayIncomplete || content != plan.newContent;
             if (problem.empty()) {
                 problem = "stray file " + name + " (" + std::to_string(content.size()) +
                           " bytes) after run " + std::to_string(report.runs + 1) + ", status " +
@@ -312,9 +312,9 @@ std::string CheckKillRun(const KillRuns &spec, const ProcessResult &run, KillRep
             }
         }
     }
-    if (!targetSeen && (spec.oldFileExists || run.status == 0)) {
+    if (!targetSeen && (plan.oldFileExists || run.status == 0)) {
         ++report.torn;
-        problem = spec.target + " is missing";
+        problem = plan.target + " is missing";
     }
     report.leftovers += stray ? 1 : 0;
     report.incompleteLeftovers += strayIncomplete ? 1 : 0;
@@ -323,17 +323,17 @@ std::string CheckKillRun(const KillRuns &spec, const ProcessResult &run, KillRep
 
 } // namespace
 
-KillReport KillAtRandomMoments(const KillRuns &spec) {
+KillReport KillAtRandomMoments(const KillRuns &plan) {
     KillReport report;
     ProcessOptions options;
-    options.cwd = spec.dir;
+    options.cwd = plan.dir;
     // killAfter < 0: no timer.
     const auto runOnce = [&](long killAfter, bool atFirstName) {
-        PrepareKillRun(spec);
+        PrepareKillRun(plan);
         options.killAfterMicroseconds = killAfter;
-        options.killWhenNameAppearsIn = atFirstName ? spec.dir : "";
-        const ProcessResult run = RunProcess(spec.program, spec.args, options);
-        const std::string problem = CheckKillRun(spec, run, report);
+        options.killWhenNameAppearsIn = atFirstName ? plan.dir : "";
+        const ProcessResult run = RunProcess(plan.program, plan.args, options);
+        const std::string problem = CheckKillRun(plan, run, report);
         if (report.firstProblem.empty()) {
             report.firstProblem = problem;
         }
@@ -351,16 +351,16 @@ KillReport KillAtRandomMoments(const KillRuns &spec) {
     std::sort(durations.begin(), durations.end());
     report.medianMicroseconds = durations[durations.size() / 2];
 
-    std::mt19937 random(spec.seed);
+    std::mt19937 random(plan.seed);
     std::uniform_int_distribution<long> delay(0, report.medianMicroseconds * 5 / 4);
-    for (int i = 0; i < spec.runs; ++i) {
-        if (spec.killAtFirstName) {
+    for (int i = 0; i < plan.runs; ++i) {
+        if (plan.killAtFirstName) {
             runOnce(-1, true);
         } else {
             runOnce(delay(random), false);
         }
     }
-    PrepareKillRun(spec);
+    PrepareKillRun(plan);
     return report;
 }
 

@@ -117,7 +117,7 @@ struct KillReport {
 // and the rest complete), or when a name appears (killAtFirstName). Before
 // each run `target` is set up as described and every stray file is removed;
 // after it, `dir` is checked. The unkilled runs are checked and counted too.
-KillReport KillAtRandomMoments(const KillRuns &spec);
+KillReport KillAtRandomMoments(const KillRuns &plan);
 
 // Whether the file system of `dir` makes unnamed temporary files (O_TMPFILE).
 bool SupportsUnnamedTemporaryFiles(const std::string &dir);
