@@ -1,9 +1,14 @@
 // options.cpp - the command line of qr-encode.
 #include "options.h"
 
+#include "command_options.h"
+
 namespace qrencode {
 
 namespace {
+
+using qrtools::ParseCount;
+using qrtools::Quoted;
 
 bool EndsWith(const std::string &text, const std::string &suffix) {
     return text.size() >= suffix.size() &&
@@ -26,26 +31,8 @@ OutputType TypeForPath(const std::string &path) {
     return OutputType::kUtf8;
 }
 
-// Accepts plain decimal digits only: no sign, no spaces, no suffix.
-bool ParseCount(const std::string &text, int low, int high, int &value) {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    int parsed = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        parsed = parsed * 10 + (c - '0');
-    }
-    if (parsed < low || parsed > high) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-enum class Option {
+// The ids in kOptions; Apply gives each its meaning.
+enum Option : int {
     kLevel,
     kNoBoost,
     kVersion,
@@ -61,32 +48,21 @@ enum class Option {
     kShowVersion,
 };
 
-struct OptionName {
-    Option option;
-    const char *shortName; // empty: none
-    const char *longName;
-    bool takesValue;
+constexpr qrtools::OptionName kOptions[] = {
+    {kLevel, "-l", "--level", true},
+    {kNoBoost, "", "--no-boost", false},
+    {kVersion, "-v", "--symbol-version", true},
+    {kMask, "", "--mask", true},
+    {kType, "-t", "--type", true},
+    {kOutput, "-o", "--output", true},
+    {kScale, "-s", "--scale", true},
+    {kMargin, "-m", "--margin", true},
+    {kInvert, "", "--invert", false},
+    {kEci, "", "--eci", false},
+    {kStripNewline, "-n", "--strip-newline", false},
+    {kHelp, "-h", "--help", false},
+    {kShowVersion, "-V", "--version", false},
 };
-
-constexpr OptionName kOptions[] = {
-    {Option::kLevel, "-l", "--level", true},
-    {Option::kNoBoost, "", "--no-boost", false},
-    {Option::kVersion, "-v", "--symbol-version", true},
-    {Option::kMask, "", "--mask", true},
-    {Option::kType, "-t", "--type", true},
-    {Option::kOutput, "-o", "--output", true},
-    {Option::kScale, "-s", "--scale", true},
-    {Option::kMargin, "-m", "--margin", true},
-    {Option::kInvert, "", "--invert", false},
-    {Option::kEci, "", "--eci", false},
-    {Option::kStripNewline, "-n", "--strip-newline", false},
-    {Option::kHelp, "-h", "--help", false},
-    {Option::kShowVersion, "-V", "--version", false},
-};
-
-std::string Quoted(const std::string &text) {
-    return "'" + text + "'";
-}
 
 std::string NumberProblem(const std::string &spelling, int low, int high,
                           const std::string &value) {
@@ -95,10 +71,10 @@ std::string NumberProblem(const std::string &spelling, int low, int high,
 }
 
 // Stores one option's value; returns the problem or an empty string.
-std::string Apply(Option option, const std::string &spelling, const std::string &value,
-                  Options &options, bool &typeGiven) {
-    switch (option) {
-    case Option::kLevel: {
+std::string Apply(int id, const std::string &spelling, const std::string &value, Options &options,
+                  bool &typeGiven) {
+    switch (static_cast<Option>(id)) {
+    case kLevel: {
         static const char kLevels[] = "LMQH";
         for (int level = 0; level < 4; ++level) {
             if (value.size() == 1 &&
@@ -109,48 +85,48 @@ std::string Apply(Option option, const std::string &spelling, const std::string 
         }
         return "option " + Quoted(spelling) + " takes a level L, M, Q or H, not " + Quoted(value);
     }
-    case Option::kNoBoost:
+    case kNoBoost:
         options.boost = false;
         return "";
-    case Option::kVersion:
+    case kVersion:
         return ParseCount(value, 1, 40, options.minVersion) ? ""
                                                             : NumberProblem(spelling, 1, 40, value);
-    case Option::kMask:
+    case kMask:
         return ParseCount(value, 0, 7, options.mask) ? "" : NumberProblem(spelling, 0, 7, value);
-    case Option::kType:
+    case kType:
         if (!ParseOutputType(value, options.type)) {
             return "unknown type " + Quoted(value) +
                    " (choose utf8, ascii, svg, png, pbm or bitmap)";
         }
         typeGiven = true;
         return "";
-    case Option::kOutput:
+    case kOutput:
         if (value.empty()) {
             return "option " + Quoted(spelling) + " needs a path";
         }
         options.output = value;
         return "";
-    case Option::kScale:
+    case kScale:
         return ParseCount(value, 1, qrrender::kMaxScale, options.look.scale)
                    ? ""
                    : NumberProblem(spelling, 1, qrrender::kMaxScale, value);
-    case Option::kMargin:
+    case kMargin:
         return ParseCount(value, 0, qrrender::kMaxQuietZone, options.look.quietZone)
                    ? ""
                    : NumberProblem(spelling, 0, qrrender::kMaxQuietZone, value);
-    case Option::kInvert:
+    case kInvert:
         options.look.invert = true;
         return "";
-    case Option::kEci:
+    case kEci:
         options.eci = true;
         return "";
-    case Option::kStripNewline:
+    case kStripNewline:
         options.stripNewline = true;
         return "";
-    case Option::kHelp:
+    case kHelp:
         options.action = Options::Action::kHelp;
         return "";
-    case Option::kShowVersion:
+    case kShowVersion:
         if (options.action != Options::Action::kHelp) {
             options.action = Options::Action::kVersion;
         }
@@ -159,44 +135,15 @@ std::string Apply(Option option, const std::string &spelling, const std::string 
     return "";
 }
 
-// Finds the option that `arg` names, splitting "--name=value" and "-xvalue".
-const OptionName *Match(const std::string &arg, std::string &spelling, std::string &value,
-                        bool &hasInlineValue) {
-    for (const OptionName &candidate : kOptions) {
-        const std::string longName = candidate.longName;
-        const std::string shortName = candidate.shortName;
-        if (arg == longName || (!shortName.empty() && arg == shortName)) {
-            spelling = arg;
-            return &candidate;
-        }
-        if (arg.compare(0, longName.size() + 1, longName + "=") == 0) {
-            spelling = longName;
-            value = arg.substr(longName.size() + 1);
-            hasInlineValue = true;
-            return &candidate;
-        }
-        if (!shortName.empty() && candidate.takesValue && arg.compare(0, 2, shortName) == 0 &&
-            arg.compare(0, 2, "--") != 0) {
-            spelling = shortName;
-            value = arg.substr(2);
-            hasInlineValue = true;
-            return &candidate;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::string ParseOptions(const std::vector<std::string> &args, Options &options) {
     Options parsed;
     bool typeGiven = false;
-    bool optionsEnded = false;
     bool textSeen = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        if (!looksLikeOption) {
+    const std::string problem = qrtools::ParseArguments(
+        args, kOptions,
+        [&](const std::string &arg, bool optionsEnded) -> std::string {
             if (textSeen) {
                 return "only one TEXT may be given, not also " + Quoted(arg) +
                        " (quote a text that holds spaces)";
@@ -204,32 +151,13 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
             textSeen = true;
             parsed.textGiven = optionsEnded || arg != "-";
             parsed.text = parsed.textGiven ? arg : "";
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string spelling;
-        std::string value;
-        bool hasInlineValue = false;
-        const OptionName *match = Match(arg, spelling, value, hasInlineValue);
-        if (match == nullptr) {
-            return "unknown option " + Quoted(arg);
-        }
-        if (!match->takesValue && hasInlineValue) {
-            return "option " + Quoted(spelling) + " takes no value";
-        }
-        if (match->takesValue && !hasInlineValue) {
-            if (i + 1 == args.size()) {
-                return "option " + Quoted(spelling) + " needs a value";
-            }
-            value = args[++i];
-        }
-        const std::string problem = Apply(match->option, spelling, value, parsed, typeGiven);
-        if (!problem.empty()) {
-            return problem;
-        }
+            return "";
+        },
+        [&](int id, const std::string &spelling, const std::string &value) {
+            return Apply(id, spelling, value, parsed, typeGiven);
+        });
+    if (!problem.empty()) {
+        return problem;
     }
     if (!typeGiven) {
         parsed.type = TypeForPath(parsed.output);

@@ -1,9 +1,14 @@
 // command_line.cpp - the options of qr-render.
 #include "command_line.h"
 
+#include "command_options.h"
+
 namespace qrrender {
 
 namespace {
+
+using qrtools::ParseCount;
+using qrtools::Quoted;
 
 bool EndsWith(const std::string &text, const std::string &suffix) {
     return text.size() >= suffix.size() &&
@@ -26,80 +31,51 @@ Format FormatForPath(const std::string &path) {
     return Format::kUtf8;
 }
 
-// Accepts plain decimal digits only: no sign, no spaces, no suffix.
-bool ParseCount(const std::string &text, int low, int high, int &value) {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    int parsed = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        parsed = parsed * 10 + (c - '0');
-    }
-    if (parsed < low || parsed > high) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
+// The ids in kOptions; Apply gives each its meaning.
+enum Option : int { kFormat, kOutput, kScale, kQuietZone, kInvert, kHelp, kVersion };
 
-enum class Option { kFormat, kOutput, kScale, kQuietZone, kInvert, kHelp, kVersion };
-
-struct OptionName {
-    Option option;
-    const char *shortName;
-    const char *longName;
-    bool takesValue;
+constexpr qrtools::OptionName kOptions[] = {
+    {kFormat, "-f", "--format", true},    {kOutput, "-o", "--output", true},
+    {kScale, "-s", "--scale", true},      {kQuietZone, "-q", "--quiet-zone", true},
+    {kInvert, "-i", "--invert", false},   {kHelp, "-h", "--help", false},
+    {kVersion, "-V", "--version", false},
 };
-
-constexpr OptionName kOptions[] = {
-    {Option::kFormat, "-f", "--format", true},    {Option::kOutput, "-o", "--output", true},
-    {Option::kScale, "-s", "--scale", true},      {Option::kQuietZone, "-q", "--quiet-zone", true},
-    {Option::kInvert, "-i", "--invert", false},   {Option::kHelp, "-h", "--help", false},
-    {Option::kVersion, "-V", "--version", false},
-};
-
-std::string Quoted(const std::string &text) {
-    return "'" + text + "'";
-}
 
 // Stores one option's value; returns the problem or an empty string.
-std::string Apply(Option option, const std::string &spelling, const std::string &value,
+std::string Apply(int id, const std::string &spelling, const std::string &value,
                   CommandLine &commandLine, bool &formatGiven) {
-    switch (option) {
-    case Option::kFormat:
+    switch (static_cast<Option>(id)) {
+    case kFormat:
         if (!ParseFormatName(value, commandLine.format)) {
             return "unknown format " + Quoted(value) + " (choose utf8, ascii, svg, png or pbm)";
         }
         formatGiven = true;
         return "";
-    case Option::kOutput:
+    case kOutput:
         if (value.empty()) {
             return "option " + Quoted(spelling) + " needs a path";
         }
         commandLine.output = value;
         return "";
-    case Option::kScale:
+    case kScale:
         if (!ParseCount(value, 1, kMaxScale, commandLine.look.scale)) {
             return "option " + Quoted(spelling) + " takes a whole number from 1 to " +
                    std::to_string(kMaxScale) + ", not " + Quoted(value);
         }
         return "";
-    case Option::kQuietZone:
+    case kQuietZone:
         if (!ParseCount(value, 0, kMaxQuietZone, commandLine.look.quietZone)) {
             return "option " + Quoted(spelling) + " takes a whole number from 0 to " +
                    std::to_string(kMaxQuietZone) + ", not " + Quoted(value);
         }
         return "";
-    case Option::kInvert:
+    case kInvert:
         commandLine.look.invert = true;
         return "";
-    case Option::kHelp:
+    case kHelp:
         commandLine.action = CommandLine::Action::kHelp;
         return "";
-    case Option::kVersion:
+    case kVersion:
         if (commandLine.action != CommandLine::Action::kHelp) {
             commandLine.action = CommandLine::Action::kVersion;
         }
@@ -114,65 +90,21 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
     CommandLine parsed;
     bool formatGiven = false;
     bool inputGiven = false;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        if (!looksLikeOption) {
+    const std::string problem = qrtools::ParseArguments(
+        args, kOptions,
+        [&](const std::string &arg, bool) -> std::string {
             if (inputGiven) {
                 return "only one FILE may be given, not also " + Quoted(arg);
             }
             parsed.input = arg;
             inputGiven = true;
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-
-        // Split "--name=value" and "-xvalue" into the option and its value.
-        const OptionName *match = nullptr;
-        std::string spelling = arg;
-        std::string value;
-        bool hasInlineValue = false;
-        for (const OptionName &candidate : kOptions) {
-            const std::string longName = candidate.longName;
-            const std::string shortName = candidate.shortName;
-            if (arg == longName || arg == shortName) {
-                match = &candidate;
-            } else if (arg.compare(0, longName.size() + 1, longName + "=") == 0) {
-                match = &candidate;
-                spelling = longName;
-                value = arg.substr(longName.size() + 1);
-                hasInlineValue = true;
-            } else if (candidate.takesValue && arg.compare(0, 2, shortName) == 0 &&
-                       arg.compare(0, 2, "--") != 0) {
-                match = &candidate;
-                spelling = shortName;
-                value = arg.substr(2);
-                hasInlineValue = true;
-            }
-            if (match != nullptr) {
-                break;
-            }
-        }
-        if (match == nullptr) {
-            return "unknown option " + Quoted(arg);
-        }
-        if (!match->takesValue && hasInlineValue) {
-            return "option " + Quoted(spelling) + " takes no value";
-        }
-        if (match->takesValue && !hasInlineValue) {
-            if (i + 1 == args.size()) {
-                return "option " + Quoted(spelling) + " needs a value";
-            }
-            value = args[++i];
-        }
-        const std::string problem = Apply(match->option, spelling, value, parsed, formatGiven);
-        if (!problem.empty()) {
-            return problem;
-        }
+            return "";
+        },
+        [&](int id, const std::string &spelling, const std::string &value) {
+            return Apply(id, spelling, value, parsed, formatGiven);
+        });
+    if (!problem.empty()) {
+        return problem;
     }
     if (!formatGiven) {
         parsed.format = FormatForPath(parsed.output);

@@ -1,6 +1,8 @@
 // file_io.cpp - reading the bitmap and writing the picture to standard output.
 #include "file_io.h"
 
+#include "read_all.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,25 +55,17 @@ std::string ReadInputFile(const std::string &path, std::string &bytes) {
         return "cannot open: " + Reason();
     }
     std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const std::string reason = Reason();
-            CloseInput(fd);
-            return "cannot read: " + reason;
-        }
-        if (n == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<size_t>(n));
-        if (content.size() > kReadLimit) {
-            CloseInput(fd);
-            return "is larger than 64 KiB; a symbol of version 1 to 40 has at most 3917 bytes";
-        }
+    switch (qrtools::ReadAll(fd, kReadLimit, content)) {
+    case qrtools::ReadStatus::kFailed: {
+        const std::string reason = Reason();
+        CloseInput(fd);
+        return "cannot read: " + reason;
+    }
+    case qrtools::ReadStatus::kTooLarge:
+        CloseInput(fd);
+        return "is larger than 64 KiB; a symbol of version 1 to 40 has at most 3917 bytes";
+    case qrtools::ReadStatus::kComplete:
+        break;
     }
     CloseInput(fd);
     bytes = std::move(content);
