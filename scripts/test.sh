@@ -141,7 +141,7 @@ cmake -S . -B build-portable -DQR_PORTABLE=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=O
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
     >/dev/null 2>build-portable/configure.log || { cat build-portable/configure.log; exit 1; }
 cat build-portable/configure.log
-for part in qr-render tests "benchmark program"; do
+for part in "qr-render and qr-encode" tests "benchmark program"; do
     if ! grep -q "^qr: $part skipped: not found: " build-portable/configure.log; then
         echo "configuring without the optional packages did not skip $part"
         exit 1
