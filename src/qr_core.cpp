@@ -2,7 +2,6 @@
 // program, which runs the stages in order over the record's buffers.
 #include "qr_encode_internal.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

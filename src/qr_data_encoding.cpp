@@ -359,7 +359,7 @@ int EciHeaderBits(int eci) {
 }
 
 int WriteEciHeader(int pos, int eci, unsigned char *stream, int capacityBits) {
-    if (eci < 0 || eci > 999999) {
+    if (eci < 0 || eci > ECI_ASSIGNMENT_MAX) {
         return -1;
     }
     pos = WriteBits(pos, ECI_MODE_INDICATOR, MODE_INDICATOR_BITS, stream, capacityBits);

@@ -8,7 +8,6 @@ namespace qrenc {
 namespace {
 
 constexpr int MAX_LEVEL = LEVEL_H;
-constexpr int ECI_MAX = 999999;
 constexpr size_t RS_WORK_BYTES = 160; // the largest error correction count is 30
 
 // The caller's workspace carved into the buffers of one encoding for symbols
@@ -74,16 +73,12 @@ bool ValidOptions(const qr_options &o) {
            o.max_version <= QR_VERSION_MAX_FULL && o.min_version <= o.max_version &&
            (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask <= 7)) &&
            (o.kanji == QR_KANJI_SHIFT_JIS || o.kanji == QR_KANJI_OFF) &&
-           (o.eci == QR_ECI_NONE || (o.eci >= 0 && o.eci <= ECI_MAX));
+           (o.eci == QR_ECI_NONE || (o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
 }
 
 int DataBits(int version, int level) {
     return 8 * QR_VersonInfo[version].ncDataWords[level];
 }
-
-// First and last version of a count-indicator group.
-constexpr int kGroupFirst[3] = {1, 10, 27};
-constexpr int kGroupLast[3] = {9, 26, 40};
 
 } // namespace
 } // namespace qrenc
@@ -142,11 +137,14 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(o.eci);
     const int firstGroup = IndicatorGroup(o.min_version);
     const int lastGroup = IndicatorGroup(o.max_version);
+    int lowest[3], highest[3]; // versions of each group within the range asked for
+    size_t most[3];            // bytes that the group's largest version could hold
     size_t longest = 0;
     for (int g = firstGroup; g <= lastGroup; ++g) {
-        const int hi = o.max_version < kGroupLast[g] ? o.max_version : kGroupLast[g];
-        const size_t most = static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits, g));
-        longest = most > longest ? most : longest;
+        lowest[g] = o.min_version > kGroupFirstVersion[g] ? o.min_version : kGroupFirstVersion[g];
+        highest[g] = min(o.max_version, kGroupLastVersion[g]);
+        most[g] = static_cast<size_t>(MaxTextBytes(DataBits(highest[g], o.level) - eciBits, g));
+        longest = most[g] > longest ? most[g] : longest;
     }
     if (length > longest) {
         return QR_ERROR_TOO_LONG;
@@ -165,9 +163,7 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     int group = 0;
     int bits = 0;
     for (group = firstGroup; group <= lastGroup; ++group) {
-        const int lo = o.min_version > kGroupFirst[group] ? o.min_version : kGroupFirst[group];
-        const int hi = o.max_version < kGroupLast[group] ? o.max_version : kGroupLast[group];
-        if (length > static_cast<size_t>(MaxTextBytes(DataBits(hi, o.level) - eciBits, group))) {
+        if (length > most[group]) {
             continue;
         }
         const int planned = PlanSegments(bytes, n, group, o.kanji == QR_KANJI_SHIFT_JIS, plan);
@@ -175,7 +171,7 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
             continue;
         }
         bits = eciBits + planned;
-        version = SmallestVersion(bits, o.level, lo, hi);
+        version = SmallestVersion(bits, o.level, lowest[group], highest[group]);
         if (version != 0) {
             break;
         }

@@ -57,7 +57,10 @@ struct VersionEntry {
 // rows 1 to QR_MAX_VERSION only.
 extern const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1];
 
-// Count-indicator group of a version: 0 for 1-9, 1 for 10-26, 2 for 27-40.
+// Count-indicator groups (ISO/IEC 18004 Table 3): versions 1-9, 10-26, 27-40.
+constexpr int kGroupFirstVersion[3] = {1, 10, 27};
+constexpr int kGroupLastVersion[3] = {9, 26, 40};
+// Count-indicator group of a version (0 to 2).
 int IndicatorGroup(int version);
 
 // Smallest version from minVersion to maxVersion whose data capacity at the
@@ -149,6 +152,8 @@ bool CountFits(unsigned char mode, int length, int group);
 int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int length, int group,
                  unsigned char *stream, int capacityBits);
 
+// Largest ECI assignment number (ISO/IEC 18004 7.4.2.2: three bytes).
+constexpr int ECI_ASSIGNMENT_MAX = 999999;
 // Writes an ECI header (ISO/IEC 18004 7.4.2): mode 0111 and the assignment
 // number in 8, 16 or 24 bits. Returns the new bit position or -1.
 int WriteEciHeader(int pos, int eci, unsigned char *stream, int capacityBits);
@@ -301,6 +306,27 @@ void ApplyMask(ModuleView v, int mask);
 void ApplyMaskPortable(ModuleView v, int mask);
 // The 15-bit format word of a level and mask (ISO/IEC 18004 7.9).
 int FormatWordOf(int level, int mask);
+
+// Where bit k (0 to 14) of the format word lies in a symbol of width w
+// (ISO/IEC 18004 7.9.1). The first copy runs down column 8 past the timing
+// module, then leftward along row 8 past column 6; the second runs leftward
+// along row 8 from column w - 1 (bits 0 to 7), then down column 8 from row
+// w - 7 (bits 8 to 14). The module (8, w - 8) beside it is always dark.
+struct ModulePosition {
+    int x, y;
+};
+constexpr ModulePosition FormatFirstCopy(int k) {
+    return k < 6    ? ModulePosition{8, k}
+           : k < 8  ? ModulePosition{8, k + 1}
+           : k == 8 ? ModulePosition{7, 8}
+                    : ModulePosition{14 - k, 8};
+}
+constexpr ModulePosition FormatSecondCopy(int w, int k) {
+    return k < 8 ? ModulePosition{w - 1 - k, 8} : ModulePosition{8, w - 15 + k};
+}
+constexpr ModulePosition FormatDarkModule(int w) {
+    return ModulePosition{8, w - 8};
+}
 // Format information of the level and mask (ISO/IEC 18004 7.9).
 void DrawFormatInfo(ModuleView v, int level, int mask);
 // Reduces every module to 1 (dark) or 0.

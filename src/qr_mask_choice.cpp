@@ -415,14 +415,8 @@ static constexpr MaskSets MakeMaskSets() {
 
 static constexpr MaskSets kMaskSets = MakeMaskSets();
 
-// Format information positions (x, y) of bit k, first copy beside the
-// top-left finder; the second copy is at (w - 1 - k, 8) for k < 8 and at
-// (8, w - 15 + k) for k >= 8, and (8, w - 8) is always dark.
-static const unsigned char kFormatX[15] = {8, 8, 8, 8, 8, 8, 8, 8, 7, 5, 4, 3, 2, 1, 0};
-static const unsigned char kFormatY[15] = {0, 1, 2, 3, 4, 5, 7, 8, 8, 8, 8, 8, 8, 8, 8};
-
-template <int K> QR_ALWAYS_INLINE static void SetModule(uint64_t *first, int x, int y) {
-    first[x * K + (y >> 6)] |= 1ULL << (y & 63);
+template <int K> QR_ALWAYS_INLINE static void SetModule(uint64_t *first, ModulePosition p) {
+    first[p.x * K + (p.y >> 6)] |= 1ULL << (p.y & 63);
 }
 
 // Reads sets A and B of every column (see above).
@@ -484,16 +478,12 @@ QR_ALWAYS_INLINE static int ChooseMaskOfWidth(ModuleView v, int level, uint64_t 
         const int word = FormatWordOf(level, m);
         for (int k = 0; k < 15; ++k) {
             if ((word >> k) & 1) {
-                SetModule<K>(first, kFormatX[k], kFormatY[k]);
-                if (k < 8) {
-                    SetModule<K>(first, w - 1 - k, 8);
-                } else {
-                    SetModule<K>(first, 8, w - 15 + k);
-                }
+                SetModule<K>(first, FormatFirstCopy(k));
+                SetModule<K>(first, FormatSecondCopy(w, k));
                 dark += 2;
             }
         }
-        SetModule<K>(first, 8, w - 8);
+        SetModule<K>(first, FormatDarkModule(w));
         ++dark;
         const int score = PenaltyOfSets<Ops, K>(first, w, dark);
         if (m == 0 || score < bestScore) {

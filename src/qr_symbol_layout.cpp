@@ -407,35 +407,16 @@ void DrawFormatInfo(ModuleView v, int level, int mask) {
     if (!ValidView(v)) {
         return;
     }
-    const int w = v.width;
-    const int stride = v.stride;
     const int word = FormatWordOf(level, mask);
-    auto bit = [word](int k) { return FunctionByte((word >> k) & 1); };
-    // Column 8 is contiguous; row 8 steps by the stride.
-    unsigned char *column8 = v.m + 8 * stride;
-    unsigned char *row8 = v.m + 8;
-    // First copy: bits 0 to 7 down column 8 past the timing module, bits 8
-    // to 14 leftward along row 8 past column 6.
-    for (int k = 0; k < 6; ++k) {
-        column8[k] = bit(k);
+    for (int k = 0; k < 15; ++k) {
+        const unsigned char module = FunctionByte((word >> k) & 1);
+        const ModulePosition first = FormatFirstCopy(k);
+        const ModulePosition second = FormatSecondCopy(v.width, k);
+        v.at(first.x, first.y) = module;
+        v.at(second.x, second.y) = module;
     }
-    column8[7] = bit(6);
-    column8[8] = bit(7);
-    row8[7 * stride] = bit(8);
-    unsigned char *p = row8 + 5 * stride;
-    for (int k = 9; k < 15; ++k, p -= stride) {
-        *p = bit(k);
-    }
-    // Second copy: bits 0 to 7 leftward along row 8 from column w - 1, bits
-    // 8 to 14 down column 8 from row w - 7.
-    p = row8 + (w - 1) * stride;
-    for (int k = 0; k < 8; ++k, p -= stride) {
-        *p = bit(k);
-    }
-    for (int k = 8; k < 15; ++k) {
-        column8[w - 15 + k] = bit(k);
-    }
-    v.at(8, w - 8) = FUNCTION_DARK;
+    const ModulePosition dark = FormatDarkModule(v.width);
+    v.at(dark.x, dark.y) = FUNCTION_DARK;
 }
 
 // ---------------------------------------------------------------------------

@@ -310,7 +310,11 @@ const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1] = {
 static_assert(sizeof(VersionEntry) == 37 * sizeof(int32_t), "a table row is 37 int32 values");
 
 int IndicatorGroup(int version) {
-    return version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    int group = 0;
+    while (group < 2 && version > kGroupLastVersion[group]) {
+        ++group;
+    }
+    return group;
 }
 
 int SmallestVersion(int bits, int level, int minVersion, int maxVersion) {
