@@ -43,10 +43,10 @@ TEST(Gs1ElementString, SeparatesVariableLengthAisOnly) {
                                                  "00123456789012345678"},
         {"(400)PO-1(01)09501101530003", "400PO-1\x1D"
                                         "0109501101530003"},
-        // four-digit AIs with a predefined length: 31nn to 36nn, 41n
+        // longer AIs with a predefined length: 31nn to 36nn, 41n
         {"(3103)000189(21)A1", "3103000189"
                                "21A1"},
-        {"(4100)012345678901(10)B", "4100012345678901"
+        {"(414)0123456789012(10)B", "4140123456789012"
                                     "10B"},
         // an AI may repeat; only its form is checked here
         {"(10)A(10)B", "10A\x1D"
