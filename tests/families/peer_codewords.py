@@ -58,6 +58,32 @@ def syndromes_zero(codewords, ec):
     return True
 
 
+# Symbol numbers of the format information (ISO/IEC 18004, table 13).
+SYMBOL_NUMBER = {(1, "L"): 0, (2, "L"): 1, (2, "M"): 2, (3, "L"): 3, (3, "M"): 4, (4, "L"): 5,
+                 (4, "M"): 6, (4, "Q"): 7}
+# Format information modules from bit 14 to bit 0: row 8 left to right, then
+# column 8 upwards.
+FORMAT_MODULES = [(x, 8) for x in range(1, 9)] + [(8, y) for y in range(7, 0, -1)]
+
+
+def format_word(version, level, mask):
+    """15-bit format information: symbol number and mask, BCH(15,5) with
+    generator 0x537, XORed with 0x4445."""
+    info = SYMBOL_NUMBER[(version, level)] << 2 | mask
+    rest = info << 10
+    for i in range(14, 9, -1):
+        if rest >> i & 1:
+            rest ^= 0x537 << (i - 10)
+    return ((info << 10) | rest) ^ 0x4445
+
+
+def format_matches(modules, version, level, mask):
+    value = 0
+    for x, y in FORMAT_MODULES:
+        value = value << 1 | modules[y][x]
+    return value == format_word(version, level, mask)
+
+
 def is_function(x, y):
     """Finder, separator, format information and timing of a Micro QR symbol."""
     return (x < 9 and y < 9) or x == 0 or y == 0
@@ -165,7 +191,9 @@ def main():
     print("# Codewords read module by module from the peers' Micro QR symbols at a")
     print("# forced version and level: level and mask are those for which every codeword")
     print("# is a Reed-Solomon codeword; data in hex, the 4-bit last codeword of M1 and")
-    print("# M3 as one hex digit. Written by tests/families/peer_codewords.py.")
+    print("# M3 as one hex digit. Every symbol's format information is checked against")
+    print("# the BCH(15,5) code (0x537, XOR 0x4445) of its level and mask. Written by")
+    print("# tests/families/peer_codewords.py.")
     print("version\tlevel\ttext\tpeer\tlevel_read\tmask\tdata\tec\tnote")
     for v, level, text in texts():
         readings = {}
@@ -175,6 +203,8 @@ def main():
             if modules is None:
                 refused.add(peer)
             readings[peer] = read_codewords(modules) if modules else None
+            if readings[peer] and not format_matches(modules, v, *readings[peer][:2]):
+                readings[peer] = readings[peer][:2] + readings[peer][2:] + ("format",)
         known = KNOWN.get((v, level, text))
         for peer, r in readings.items():
             note = []
@@ -183,12 +213,14 @@ def main():
             elif r is None:
                 note.append("no level and mask give Reed-Solomon codewords")
             else:
+                if len(r) > 4:
+                    note.append("format information is not that of its level and mask")
                 if r[0] != level:
                     note.append("level %s" % r[0])
                 if known and (r[2], r[3]) != known:
                     note.append("differs from the known codewords %s %s" % known)
             other = readings["qrencode" if peer == "zint" else "zint"]
-            if r and other and r[2:] != other[2:]:
+            if r and other and r[2:4] != other[2:4]:
                 note.append("peers differ")
             if note and peer not in refused:
                 differences += 1
