@@ -123,6 +123,28 @@ TEST(WasmOracle, BlankImageHoldsNoSymbol) {
     EXPECT_TRUE(found[0].empty());
 }
 
+// A PNG file goes to zxing-wasm as it is: the README's picture, which
+// qr-encode wrote as Shift JIS in Kanji mode.
+TEST(WasmOracle, ReadsPngFilesAndReportsUnreadableOnes) {
+    const std::string why = qrtest::WasmReaderUnavailable();
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const auto found = qrtest::DecodeWasmFiles({QR_SOURCE_DIR "/docs/konnichiwa.png"});
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found[0].size(), 1u);
+    EXPECT_EQ(found[0][0].format, "QRCode");
+    EXPECT_EQ(found[0][0].bytes, "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD");
+    EXPECT_EQ(found[0][0].text, "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF");
+    try {
+        qrtest::DecodeWasmFiles({QR_SOURCE_DIR "/no such image.png"});
+        ADD_FAILURE() << "no exception for a missing file";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("status 2: read.mjs: ENOENT"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(WasmOracleOutput, ParsesEveryField) {
     const std::string line =
         R"([{"format":"MicroQRCode","version":"M2","ecLevel":"M","bytes":"00ff1d41",)"
