@@ -90,18 +90,18 @@ def placement(w, h):
     return order
 
 
-def blocks_of(spec):
+def blocks_of(block_list):
     blocks = []
-    for part in spec.split("+"):
+    for part in block_list.split("+"):
         n, total, data = map(int, re.match(r"(\d+)x(\d+)/(\d+)", part).groups())
         blocks += [(total, data)] * n
     return blocks
 
 
-def blocks_valid(codewords, spec):
+def blocks_valid(codewords, block_list):
     """Whether interleaved codewords split into the blocks are all Reed-Solomon
     codewords (data interleaved first, then error correction)."""
-    blocks = blocks_of(spec)
+    blocks = blocks_of(block_list)
     data = [[] for _ in blocks]
     ec = [[] for _ in blocks]
     k = 0
@@ -176,14 +176,14 @@ def main():
         problems += layout != expected
         fields = [row["name"], str(layout), str(expected)]
         formats = []
-        for level, spec in (("M", row["M_blocks(n x total/data)"]), ("H", row["H_blocks"])):
+        for level, block_list in (("M", row["M_blocks(n x total/data)"]), ("H", row["H_blocks"])):
             runs = samples(rng, capacities[(row["name"], level)])
             read = fmt = 0
             for args in runs:
                 m = zint_modules(size_number + 1, level, args, w)
                 bits = [m[y][x] ^ ((y // 2 + x // 3) % 2 == 0) for x, y in order]
                 words = [int("".join(map(str, bits[8 * i:8 * i + 8])), 2) for i in range(total)]
-                read += blocks_valid(words, spec) and not any(bits[total * 8:])
+                read += blocks_valid(words, block_list) and not any(bits[total * 8:])
                 areas = {"finder": 0, "sub-pattern": 0}
                 for y in range(h):
                     for x in range(w):
