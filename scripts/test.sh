@@ -37,6 +37,8 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
         g++-s390x-linux-gnu qemu-user-static python3 >/dev/null
+    # zxing-wasm, the decoder oracle of every QR family member (tests skip without it)
+    if command -v npm >/dev/null; then (cd tests/support/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
 fi
 
 # The GoogleTest programs that ctest runs test by test in <build dir>.

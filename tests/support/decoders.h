@@ -17,6 +17,19 @@ namespace qrtest {
 std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quietZone, int scale,
                                 int *imageSide);
 
+// An 8-bit grey image: 0 dark, 255 light, row by row.
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Renders a packed bitmap of `width` columns and `height` rows (module (x, y)
+// is bit y * width + x from the most significant bit of byte 0; set is dark),
+// each module scale x scale pixels, inside `quietZone` light modules.
+GreyImage RenderGreyImage(const unsigned char *bitmap, int width, int height, int quietZone,
+                          int scale);
+
 // The QR Code symbols that zbar finds in a w x h grey image, each as the raw
 // bytes of its data (binary mode: no character set conversion; Kanji-mode
 // segments come back as their Shift JIS byte pairs).

@@ -6,11 +6,13 @@
 
 namespace qrtest {
 
-std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quietZone, int scale,
-                                int *imageSide) {
-    const int side = (width + 2 * quietZone) * scale;
-    std::vector<uint8_t> image(static_cast<size_t>(side) * side, 255);
-    for (int y = 0; y < width; ++y) {
+GreyImage RenderGreyImage(const unsigned char *bitmap, int width, int height, int quietZone,
+                          int scale) {
+    GreyImage image;
+    image.width = (width + 2 * quietZone) * scale;
+    image.height = (height + 2 * quietZone) * scale;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 255);
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int k = y * width + x;
             if ((bitmap[k / 8] & (0x80 >> (k % 8))) == 0) {
@@ -20,13 +22,19 @@ std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quie
             const int py = (y + quietZone) * scale;
             for (int dy = 0; dy < scale; ++dy) {
                 for (int dx = 0; dx < scale; ++dx) {
-                    image[static_cast<size_t>(py + dy) * side + px + dx] = 0;
+                    image.pixels[static_cast<size_t>(py + dy) * image.width + px + dx] = 0;
                 }
             }
         }
     }
-    *imageSide = side;
     return image;
+}
+
+std::vector<uint8_t> RenderGrey(const unsigned char *bitmap, int width, int quietZone, int scale,
+                                int *imageSide) {
+    GreyImage image = RenderGreyImage(bitmap, width, width, quietZone, scale);
+    *imageSide = image.width;
+    return std::move(image.pixels);
 }
 
 Decoded DecodeGrey(const uint8_t *grey, int w, int h) {
