@@ -3,6 +3,7 @@
 //   qr_firmware_table MAX_VERSION
 // Exit status: 0 when every symbol was encoded, 1 when one was not, 2 on a
 // bad argument.
+#include "encoder_qr.h"
 #include "table.h"
 
 #include <cstdio>
@@ -10,9 +11,10 @@
 
 namespace {
 
-alignas(8) unsigned char workspace[QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL)];
-unsigned char bitmap[QR_BITMAP_BYTES(QR_VERSION_MAX_FULL)];
-unsigned char text[qrfw::FillBytes(QR_VERSION_MAX_FULL, LEVEL_L)];
+// The table forces each symbol's version, so buffers for version 40 give
+// the symbols of the board's smaller ones.
+qrfw::Encoder<QR_VERSION_MAX_FULL> encoder;
+unsigned char text[qrfw::TextBytes(QR_VERSION_MAX_FULL)];
 
 } // namespace
 
@@ -28,14 +30,9 @@ int main(int argc, char **argv) {
     char line[160];
     for (int i = 0; i < qrfw::EntryCount(max); ++i) {
         const qrfw::Entry e = qrfw::EntryAt(max, i);
-        const size_t length = qrfw::MakeText(e, text);
-        const qr_options options = qrfw::MakeOptions(e);
-        qr_symbol_info info;
-        // The board's buffers are sized for max_version: so are these.
-        const int result = qr_encode(&options, text, length, workspace, QR_WORKSPACE_BYTES(max),
-                                     bitmap, QR_BITMAP_BYTES(max), &info);
-        failures += result < 0;
-        qrfw::FormatSymbol(e, result, info, bitmap, line);
+        encoder.Prepare(e, text, qrfw::MakeText(e, text));
+        failures += encoder.Encode() < 0;
+        encoder.Format(line);
         std::fputs(line, stdout);
     }
     return failures == 0 ? 0 : 1;

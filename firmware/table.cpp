@@ -117,12 +117,15 @@ Entry EntryAt(int maxVersion, int index) {
 size_t MakeText(const Entry &e, unsigned char *text) {
     if (e.fill) {
         const uint32_t seed = static_cast<uint32_t>(e.version * 64 + e.level * 8 + e.kind);
-        return FillText(e.kind, FillBytes(e.version, e.level), seed, text);
+        const size_t n = FillText(e.kind, FillBytes(e.version, e.level), seed, text);
+        text[n] = 0;
+        return n;
     }
     const ShortText &s = SHORT_TEXTS[e.kind];
     for (size_t i = 0; i < s.length; ++i) {
         text[i] = static_cast<unsigned char>(s.bytes[i]);
     }
+    text[s.length] = 0;
     return s.length;
 }
 

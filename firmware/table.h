@@ -33,16 +33,17 @@ constexpr size_t FillBytes(int version, int level) {
     return static_cast<size_t>(RawDataModules(version) / 8 * percent[level] / 100 - 4);
 }
 
-// Workspace, bitmap and text buffers for symbols up to a max_version.
-constexpr size_t BufferBytes(int maxVersion) {
-    return QR_WORKSPACE_BYTES(maxVersion) + QR_BITMAP_BYTES(maxVersion) +
-           FillBytes(maxVersion, LEVEL_L);
+// Bytes of the text buffer for symbols up to a max_version: the longest
+// text and a terminating NUL.
+constexpr size_t TextBytes(int maxVersion) {
+    return FillBytes(maxVersion, LEVEL_L) + 1;
 }
 
-// The largest max_version whose buffers fit `budget` bytes, or 0.
-constexpr int LargestFittingVersion(size_t budget) {
+// The largest max_version whose buffers (the encoder's, `bufferBytes`, and
+// the text) fit `budget` bytes, or 0.
+constexpr int LargestFittingVersion(size_t (*bufferBytes)(int), size_t budget) {
     for (int v = QR_VERSION_MAX_FULL; v >= 1; --v) {
-        if (BufferBytes(v) <= budget) {
+        if (bufferBytes(v) + TextBytes(v) <= budget) {
             return v;
         }
     }
@@ -63,8 +64,8 @@ enum TextKind { NUMERIC, ALPHANUMERIC, BYTES_ECI, KANJI_MIXED, TEXT_KINDS };
 int EntryCount(int maxVersion);
 Entry EntryAt(int maxVersion, int index);
 
-// Writes the entry's text into `text` (at least FillBytes(maxVersion, L)
-// bytes) and returns its length.
+// Writes the entry's text, NUL-terminated, into `text` (TextBytes(maxVersion)
+// bytes) and returns its length (without the NUL).
 size_t MakeText(const Entry &e, unsigned char *text);
 qr_options MakeOptions(const Entry &e);
 
