@@ -51,7 +51,7 @@ template <int MAX_VERSION> class Encoder {
     }
     void Format(char *line) const {
         Line l(line);
-        l.Text("symbol v").Number(static_cast<uint64_t>(entry.version)).Text(" ");
+        l.Text("symbol qr v").Number(static_cast<uint64_t>(entry.version)).Text(" ");
         l.Char("LMQH"[entry.level])
             .Text(result == QR_WIDTH_OF(entry.version) ? ": ok" : ": FAILED");
         l.Text("\n");

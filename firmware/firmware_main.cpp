@@ -30,10 +30,22 @@ qrfw::Encoder<MAX_VERSION> encoder;
 unsigned char text[qrfw::TextBytes(MAX_VERSION)];
 
 // Instruction counts per table version of the four fill texts (levels L to H).
-constexpr int MAX_TABLE_VERSIONS = 16;
-uint64_t fillInstructions[MAX_TABLE_VERSIONS][4];
+using qrfw::MAX_TABLE_VERSIONS;
+uint32_t fillInstructions[MAX_TABLE_VERSIONS][4];
 int tableVersions[MAX_TABLE_VERSIONS];
 int tableVersionCount;
+
+} // namespace
+
+extern "C" char __data_start[], __bss_end[]; // from the linker script
+
+namespace {
+
+// Bytes of .data and .bss besides the encoder's buffers and the text: what
+// QR_FIRMWARE_DATA_BYTES reserves.
+size_t FirmwareDataBytes() {
+    return static_cast<size_t>(__bss_end - __data_start) - sizeof encoder - sizeof text;
+}
 
 void Print(qrfw::Line &l, char *line) {
     l.Text("\n");
@@ -62,7 +74,7 @@ void Record(const qrfw::Entry &e, uint64_t instructions) {
         tableVersions[tableVersionCount++] = e.version;
     }
     if (i < MAX_TABLE_VERSIONS && e.fill) {
-        fillInstructions[i][e.level] = instructions;
+        fillInstructions[i][e.level] = static_cast<uint32_t>(instructions);
     }
 }
 
@@ -71,7 +83,7 @@ void PrintHeader(uint64_t perMillionTicks, char *line) {
     l.Text("# board " QR_BOARD_NAME ", encoder ").Text(qrfw::ENCODER_NAME).Text(": RAM ");
     l.Number(QR_BOARD_RAM_BYTES).Text(" bytes = stack ").Number(QR_BOARD_STACK_BYTES);
     l.Text(" + firmware data ").Number(QR_FIRMWARE_DATA_BYTES).Text(" + buffers ");
-    l.Number(BUFFER_BUDGET);
+    l.Number(BUFFER_BUDGET).Text("; firmware data used ").Number(FirmwareDataBytes());
     Print(l, line);
     PrintBudget(MAX_VERSION, line);
     if (MAX_VERSION < QR_VERSION_MAX_FULL) {
@@ -142,6 +154,10 @@ int main() {
     }
     PrintFigures(deepest, line);
 
+    if (FirmwareDataBytes() > QR_FIRMWARE_DATA_BYTES) {
+        board_write("# FAILED: the firmware's data exceeds its reserve\n");
+        return 2;
+    }
     if (deepest + STACK_SPARE_BYTES > board_stack_bytes()) {
         board_write("# FAILED: the stack has no room to spare\n");
         return 2;

@@ -4,11 +4,14 @@
 namespace qrfw {
 namespace {
 
-// Versions the table covers, where the board's buffers hold them: both ends,
-// the first with version information (7), the count-indicator group bounds
-// (9/10, 26/27) and a spread between. The largest version that fits is added.
-constexpr int SPREAD[] = {1, 2, 6, 7, 9, 10, 13, 17, 21, 25, 26, 27, 32, 36, 40};
+// QR Code versions the table covers, where the board's buffers hold them:
+// both ends, the first with version information (7), the count-indicator
+// group bounds (9/10, 26/27), the first whose columns take three 64-bit
+// words in the mask search (28, width 129) and a spread between. The largest version that fits is
+// added.
+constexpr int SPREAD[] = {1, 2, 6, 7, 9, 10, 13, 17, 21, 25, 26, 27, 28, 32, 36, 40};
 constexpr int SPREAD_COUNT = sizeof SPREAD / sizeof SPREAD[0];
+static_assert(SPREAD_COUNT + 1 <= MAX_TABLE_VERSIONS, "MAX_TABLE_VERSIONS counts the spread");
 constexpr int LEVELS = 4;
 constexpr int PER_VERSION = 2 * LEVELS; // the fill and the short text at each level
 
@@ -107,6 +110,7 @@ Entry EntryAt(int maxVersion, int index) {
     Versions(maxVersion, versions);
     const int v = index / PER_VERSION, k = index % PER_VERSION;
     Entry e;
+    e.family = FAMILY_QR;
     e.version = versions[v];
     e.level = k % LEVELS;
     e.fill = k < LEVELS;
@@ -146,8 +150,14 @@ void FormatSymbol(const Entry &e, int result, const qr_symbol_info &info,
                   const unsigned char *bitmap, char *line) {
     static const char *const KIND_NAMES[TEXT_KINDS] = {"numeric", "alphanumeric", "bytes-eci",
                                                        "kanji-mixed"};
+    static const char *const FAMILY_NAMES[FAMILIES] = {"qr"};
     Line l(line);
-    l.Text("symbol v").Number(static_cast<uint64_t>(e.version)).Text(" ").Char("LMQH"[e.level]);
+    l.Text("symbol ")
+        .Text(FAMILY_NAMES[e.family])
+        .Text(" v")
+        .Number(static_cast<uint64_t>(e.version))
+        .Text(" ")
+        .Char("LMQH"[e.level]);
     l.Text(" ").Text(KIND_NAMES[e.kind]).Text(e.fill ? " fill" : " short").Text(": ");
     if (result < 0) {
         l.Text("error -").Number(static_cast<uint64_t>(-result)).Text("\n");

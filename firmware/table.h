@@ -50,8 +50,14 @@ constexpr int LargestFittingVersion(size_t (*bufferBytes)(int), size_t budget) {
     return 0;
 }
 
+// Symbol families of the table. Micro QR and rMQR join here once qr_encode
+// encodes them: each family brings its spread of versions (table.cpp) and
+// its options (MakeOptions); the boards and the host twin need no change.
+enum Family { FAMILY_QR, FAMILIES };
+
 // One symbol of the table.
 struct Entry {
+    int family;  // Family
     int version; // forced: min_version = max_version = version
     int level;
     int kind;  // TextKind
@@ -59,6 +65,9 @@ struct Entry {
 };
 
 enum TextKind { NUMERIC, ALPHANUMERIC, BYTES_ECI, KANJI_MIXED, TEXT_KINDS };
+
+// Versions in the table at most: the spread and the largest that fits.
+constexpr int MAX_TABLE_VERSIONS = 17;
 
 // Symbols of the table for a board whose buffers hold max_version.
 int EntryCount(int maxVersion);
@@ -69,7 +78,8 @@ Entry EntryAt(int maxVersion, int index);
 size_t MakeText(const Entry &e, unsigned char *text);
 qr_options MakeOptions(const Entry &e);
 
-// The line of one result: "symbol <entry>: width .. mask .. bits .. digest .."
+// The line of one result: "symbol qr v<version> <level> <kind> <fill|short>:
+// width .. mask .. bits .. digest .."
 // or "symbol <entry>: error <code>", with a newline. `line` holds 128 bytes.
 void FormatSymbol(const Entry &e, int result, const qr_symbol_info &info,
                   const unsigned char *bitmap, char *line);

@@ -22,7 +22,7 @@ TEST(FirmwareTable, EverySymbolDecodesToItsText) {
     std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(QR_VERSION_MAX_FULL));
     std::vector<unsigned char> text(qrfw::TextBytes(QR_VERSION_MAX_FULL));
     const int count = qrfw::EntryCount(QR_VERSION_MAX_FULL);
-    ASSERT_EQ(count, 15 * 8); // every version of the spread at every level, long and short
+    ASSERT_EQ(count, 16 * 8); // every version of the spread at every level, long and short
     for (int i = 0; i < count; ++i) {
         const qrfw::Entry e = qrfw::EntryAt(QR_VERSION_MAX_FULL, i);
         const size_t length = qrfw::MakeText(e, text.data());
