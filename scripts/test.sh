@@ -14,6 +14,9 @@
 #   5. cross-builds qr for s390x (build-s390x/, run under qemu-user) and builds
 #      it natively with QR_PORTABLE=ON and no optional package
 #      (build-portable/); both must match build-test/qr on a seeded corpus.
+#   6. builds the library and its firmware for a Cortex-M0 and a Cortex-M4
+#      (build-m0/, build-m4/), runs the firmware under qemu-system-arm and
+#      compares its symbols with the host's (scripts/firmware_test.sh).
 # Exits non-zero on the first failure.
 set -euo pipefail
 
@@ -37,6 +40,10 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
         g++-s390x-linux-gnu qemu-user-static python3 >/dev/null
+    # the Cortex-M firmware: bare-metal toolchain, C and C++ headers, emulator
+    apt-get install -y -qq --no-install-recommends \
+        gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-dev \
+        qemu-system-arm >/dev/null
     # zxing-wasm, the decoder oracle of every QR family member (tests skip without it)
     if command -v npm >/dev/null; then (cd tests/support/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
 fi
@@ -158,5 +165,11 @@ if [ "$compared" -ne 0 ]; then
     echo "the s390x or the portable build differs from the native build"
     exit 1
 fi
+
+# The library on Cortex-M0 (microbit) and Cortex-M4 (mps2-an386) boards under
+# qemu-system-arm: the firmware's symbols against the host's, the link check
+# of a QR-only program and the figures (build-m0/, build-m4/).
+step "firmware on Cortex-M boards"
+bash scripts/firmware_test.sh
 
 step "all tests passed"

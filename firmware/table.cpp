@@ -1,0 +1,208 @@
+// table.cpp - the firmware test table, shared by the boards and the host.
+#include "table.h"
+
+namespace qrfw {
+namespace {
+
+// QR Code versions the table covers, where the board's buffers hold them:
+// both ends, the first with version information (7), the count-indicator
+// group bounds (9/10, 26/27), the first whose columns take three 64-bit
+// words in the mask search (28, width 129) and a spread between. The largest version that fits is
+// added.
+constexpr int SPREAD[] = {1, 2, 6, 7, 9, 10, 13, 17, 21, 25, 26, 27, 28, 32, 36, 40};
+constexpr int SPREAD_COUNT = sizeof SPREAD / sizeof SPREAD[0];
+static_assert(SPREAD_COUNT + 1 <= MAX_TABLE_VERSIONS, "MAX_TABLE_VERSIONS counts the spread");
+constexpr int LEVELS = 4;
+constexpr int PER_VERSION = 2 * LEVELS; // the fill and the short text at each level
+
+// Versions of the table for a max_version, in increasing order.
+int Versions(int maxVersion, int *out) {
+    int n = 0;
+    for (int i = 0; i < SPREAD_COUNT && SPREAD[i] <= maxVersion; ++i) {
+        out[n++] = SPREAD[i];
+    }
+    if (maxVersion >= 1 && (n == 0 || out[n - 1] != maxVersion)) {
+        out[n++] = maxVersion;
+    }
+    return n;
+}
+
+// A deterministic byte sequence (a linear congruential generator).
+struct Random {
+    uint32_t state;
+    unsigned Next(unsigned bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 16) % bound;
+    }
+};
+
+const char ALPHANUMERIC_SET[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+
+// The long text of a kind: digits; the alphanumeric set; every byte value
+// (NUL included); Shift JIS Kanji pairs between runs of digits, capitals and
+// lower-case letters, so that the segmentation switches modes.
+size_t FillText(int kind, size_t length, uint32_t seed, unsigned char *t) {
+    Random r{seed};
+    size_t n = 0;
+    while (n < length) {
+        switch (kind) {
+        case NUMERIC:
+            t[n++] = static_cast<unsigned char>('0' + r.Next(10));
+            break;
+        case ALPHANUMERIC:
+            t[n++] = static_cast<unsigned char>(ALPHANUMERIC_SET[r.Next(45)]);
+            break;
+        case BYTES_ECI:
+            t[n++] = static_cast<unsigned char>(r.Next(256));
+            break;
+        default: { // KANJI_MIXED: a run of 1 to 12 of one class
+            const unsigned cls = r.Next(4), run = 1 + r.Next(12);
+            for (unsigned i = 0; i < run && n < length; ++i) {
+                if (cls == 0 && n + 2 <= length) { // Kanji 0x889F..0x9FFC, trail 0x40..0xFC
+                    t[n++] = static_cast<unsigned char>(0x89 + r.Next(0x9F - 0x89));
+                    t[n++] = static_cast<unsigned char>(0x40 + r.Next(0x3F));
+                } else if (cls == 1) {
+                    t[n++] = static_cast<unsigned char>('0' + r.Next(10));
+                } else if (cls == 2) {
+                    t[n++] = static_cast<unsigned char>(ALPHANUMERIC_SET[10 + r.Next(26)]);
+                } else {
+                    t[n++] = static_cast<unsigned char>('a' + r.Next(26));
+                }
+            }
+        }
+        }
+    }
+    return n;
+}
+
+// Short texts that fit version 1 at level H in their mode.
+struct ShortText {
+    const char *bytes;
+    size_t length;
+};
+const ShortText SHORT_TEXTS[TEXT_KINDS] = {
+    {"3141592653589793", 16},
+    {"QR CODE 18", 10},
+    {"\0\xff"
+     "ab\x80",
+     5},
+    {"\x93\xfa\x96\x7b", 4}, // two Kanji in Shift JIS
+};
+
+// FNV-1a over the bitmap: one 32-bit word that any changed module changes.
+uint32_t Digest(const unsigned char *bytes, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) {
+        h = (h ^ bytes[i]) * 16777619u;
+    }
+    return h;
+}
+
+} // namespace
+
+int EntryCount(int maxVersion) {
+    int versions[SPREAD_COUNT + 1];
+    return Versions(maxVersion, versions) * PER_VERSION;
+}
+
+Entry EntryAt(int maxVersion, int index) {
+    int versions[SPREAD_COUNT + 1];
+    Versions(maxVersion, versions);
+    const int v = index / PER_VERSION, k = index % PER_VERSION;
+    Entry e;
+    e.family = FAMILY_QR;
+    e.version = versions[v];
+    e.level = k % LEVELS;
+    e.fill = k < LEVELS;
+    e.kind = (v + k) % TEXT_KINDS; // every kind meets every level across versions
+    return e;
+}
+
+size_t MakeText(const Entry &e, unsigned char *text) {
+    if (e.fill) {
+        const uint32_t seed = static_cast<uint32_t>(e.version * 64 + e.level * 8 + e.kind);
+        const size_t n = FillText(e.kind, FillBytes(e.version, e.level), seed, text);
+        text[n] = 0;
+        return n;
+    }
+    const ShortText &s = SHORT_TEXTS[e.kind];
+    for (size_t i = 0; i < s.length; ++i) {
+        text[i] = static_cast<unsigned char>(s.bytes[i]);
+    }
+    text[s.length] = 0;
+    return s.length;
+}
+
+qr_options MakeOptions(const Entry &e) {
+    qr_options o;
+    qr_options_init(&o);
+    o.level = e.level;
+    o.min_version = o.max_version = e.version;
+    o.kanji = e.kind == KANJI_MIXED ? QR_KANJI_SHIFT_JIS : QR_KANJI_OFF;
+    o.eci = e.kind == BYTES_ECI ? QR_ECI_UTF8 : QR_ECI_NONE;
+    if (!e.fill) { // the short texts also try each mask by hand
+        o.mask = (e.version + e.level) % 8;
+    }
+    return o;
+}
+
+void FormatSymbol(const Entry &e, int result, const qr_symbol_info &info,
+                  const unsigned char *bitmap, char *line) {
+    static const char *const KIND_NAMES[TEXT_KINDS] = {"numeric", "alphanumeric", "bytes-eci",
+                                                       "kanji-mixed"};
+    static const char *const FAMILY_NAMES[FAMILIES] = {"qr"};
+    Line l(line);
+    l.Text("symbol ")
+        .Text(FAMILY_NAMES[e.family])
+        .Text(" v")
+        .Number(static_cast<uint64_t>(e.version))
+        .Text(" ")
+        .Char("LMQH"[e.level]);
+    l.Text(" ").Text(KIND_NAMES[e.kind]).Text(e.fill ? " fill" : " short").Text(": ");
+    if (result < 0) {
+        l.Text("error -").Number(static_cast<uint64_t>(-result)).Text("\n");
+        return;
+    }
+    l.Text("width ").Number(static_cast<uint64_t>(result));
+    l.Text(" mask ").Number(static_cast<uint64_t>(info.mask));
+    l.Text(" bits ").Number(static_cast<uint64_t>(info.data_bits));
+    l.Text(" digest ").Hex(Digest(bitmap, QR_BITMAP_BYTES(info.version)), 8).Text("\n");
+}
+
+Line &Line::Text(const char *s) {
+    while (*s) {
+        *p++ = *s++;
+    }
+    *p = '\0';
+    return *this;
+}
+
+Line &Line::Char(char c) {
+    *p++ = c;
+    *p = '\0';
+    return *this;
+}
+
+Line &Line::Number(uint64_t n) {
+    char digits[20];
+    int k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (k > 0) {
+        *p++ = digits[--k];
+    }
+    *p = '\0';
+    return *this;
+}
+
+Line &Line::Hex(uint32_t n, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+        *p++ = "0123456789abcdef"[(n >> (4 * i)) & 15];
+    }
+    *p = '\0';
+    return *this;
+}
+
+} // namespace qrfw
