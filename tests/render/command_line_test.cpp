@@ -82,9 +82,10 @@ TEST(CommandLine, NamesWhatIsWrong) {
     } kCases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
-        {{"-iq"}, "unknown option '-iq'"},
-        {{"-f", "gif"}, "unknown format 'gif' (choose utf8, ascii, svg, png or pbm)"},
-        {{"--format=UTF8"}, "unknown format 'UTF8' (choose utf8, ascii, svg, png or pbm)"},
+        {{"-iz"}, "unknown option '-z'"},
+        {{"-iq"}, "option '-q' needs a value"},
+        {{"-f", "gif"}, "unknown type 'gif' (choose utf8, ascii, svg, png or pbm)"},
+        {{"--format=UTF8"}, "unknown type 'UTF8' (choose utf8, ascii, svg, png or pbm)"},
         {{"-f"}, "option '-f' needs a value"},
         {{"--scale"}, "option '--scale' needs a value"},
         {{"-o", ""}, "option '-o' needs a path"},
