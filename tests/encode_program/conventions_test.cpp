@@ -344,6 +344,9 @@ long PeakKilobytes(const std::string &program, const Args &args, const std::stri
 // pictures are made row by row: the peak stays far below what one image
 // would need (177 MB as one byte per pixel).
 TEST_P(BothPrograms, MemoryStaysSmallAtTheLargestScale) {
+#ifdef QR_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory hides the programs' own";
+#endif
     if (GetParam().render) {
         const ProcessResult bitmap =
             qrtest::RunProcess(QR_ENCODE_PATH, {"-t", "bitmap", "-v", "40", kText});
