@@ -280,7 +280,7 @@ TEST(Options, EciColoursAndStandardOutput) {
          0xFFFFFFFF,
          OutputType::kPng,
          false},
-        {{"-o", "code.TXT", "-t", "pbm", "x"},
+        {{"-i", "-o", "code.TXT", "-t", "pbm", "x"},
          EciMode::kAuto,
          false,
          0x000000FF,
@@ -297,6 +297,7 @@ TEST(Options, EciColoursAndStandardOutput) {
         EXPECT_EQ(parsed.look.background, c.background);
         EXPECT_EQ(parsed.type, c.type) << ::testing::PrintToString(c.args);
         EXPECT_EQ(parsed.typeGiven, c.typeGiven);
+        EXPECT_EQ(parsed.look.invert, c.args[0] == "-i");
     }
 }
 

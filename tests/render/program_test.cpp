@@ -261,7 +261,11 @@ TEST_F(Program, RefusesBadInputAndWritesNothing) {
          2,
          "qr-render: there is no file.tmp here: run qr TEXT first to make it, or give a FILE "
          "(qr-encode -t bitmap writes one)\n"},
-        {nullptr, "", {"file.tmp"}, 2, "qr-render: file.tmp: cannot open: No such file or directory\n"},
+        {nullptr,
+         "",
+         {"file.tmp"},
+         2,
+         "qr-render: file.tmp: cannot open: No such file or directory\n"},
         {nullptr, "", {"."}, 2, "qr-render: .: cannot read: Is a directory\n"},
         {"file.tmp", "valid", {"--bogus"}, 1, "qr-render: unknown option '--bogus'\n" + usage},
         {"file.tmp",

@@ -40,7 +40,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kOutput, "-o", "--output", true},
     {kScale, "-s", "--scale", true},
     {kMargin, "-m", "--margin", true},
-    {kInvert, "", "--invert", false},
+    {kInvert, "-i", "--invert", false},
     {kEci, "", "--eci", false},
     {kNoEci, "", "--no-eci", false},
     {kForeground, "", "--foreground", true},
@@ -230,7 +230,7 @@ const char *HelpText() {
            "                          default 8)\n"
            "  -m, --margin N          light border (quiet zone) in modules (0 to 100,\n"
            "                          default 4; readers need it)\n"
-           "      --invert            swap light and dark\n"
+           "  -i, --invert            swap light and dark\n"
            "      --foreground RRGGBB[AA]  colour of dark modules (svg, png; default 000000)\n"
            "      --background RRGGBB[AA]  colour of light modules (svg, png; default ffffff)\n"
            "      --eci               always name the character set in the symbol (ECI 26\n"
