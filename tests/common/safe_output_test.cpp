@@ -388,6 +388,28 @@ TEST(SafeOutput, WritesToDescriptorLinks) {
     EXPECT_TRUE(S_ISLNK(Lstat("/dev/stdout").st_mode));
 }
 
+// Another process's descriptor link is opened, not replaced; a regular file
+// behind it is appended to, as that process would write it.
+TEST(SafeOutput, AppendsThroughAnotherProcesssDescriptor) {
+    TempDir dir;
+    const std::string file = dir.path() + "/log";
+    qrtest::WriteFile(file, kOld);
+    const int fd = open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string link = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(fd);
+    EXPECT_EQ(Write(link, kNew), "");
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(fd);
+    EXPECT_EQ(ReadFile(file), kOld + kNew);
+    EXPECT_EQ(ListDir(dir.path()), Names{"log"});
+}
+
 // The inherited descriptor itself is written, never reopened: a pipe that
 // belongs to another user (as under sudo -u), which the process could not
 // open through /proc, takes the bytes for every spelling of its number; a

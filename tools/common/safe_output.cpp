@@ -289,6 +289,14 @@ std::string SafeOutput::Begin(TemporaryFile temporary) {
             return Problem("write", errno);
         }
         ownsFd_ = true;
+        // A regular file reached through another process's descriptor link
+        // is appended to, as that descriptor's owner would.
+        if (struct stat info{}; fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
+                                fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_APPEND) != 0) {
+            const int error = errno;
+            Discard();
+            return Problem("write", error);
+        }
         return "";
     case Kind::kReplace:
         break;
