@@ -60,7 +60,7 @@ int Run(int argc, char **argv) {
         ParseOutputType(type, options.type);
     }
     problem = qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
-                                    options.look, options.coloursGiven, output);
+                                    options.coloursGiven, output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }

@@ -51,7 +51,7 @@ std::string DefaultType(const std::string &path, const qrtools::SafeOutput &outp
     return "utf8";
 }
 
-std::string CheckOutput(const std::string &typeName, bool binary, const Look &, bool coloursGiven,
+std::string CheckOutput(const std::string &typeName, bool binary, bool coloursGiven,
                         const qrtools::SafeOutput &output) {
     if (binary && output.IsTerminal()) {
         return "not writing " + typeName +

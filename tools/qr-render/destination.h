@@ -38,8 +38,8 @@ std::string DefaultType(const std::string &path, const qrtools::SafeOutput &outp
 // Checks a type against the destination and the colours: binary data (png,
 // pbm, the packed bitmap) is never written to a terminal, and colours apply
 // to svg and png only. Returns "" or the problem (a usage problem).
-std::string CheckOutput(const std::string &typeName, bool binary, const Look &look,
-                        bool coloursGiven, const qrtools::SafeOutput &output);
+std::string CheckOutput(const std::string &typeName, bool binary, bool coloursGiven,
+                        const qrtools::SafeOutput &output);
 
 // A warning for colours whose contrast readers may not manage, or "".
 std::string ContrastWarning(const Look &look);

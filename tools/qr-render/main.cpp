@@ -58,7 +58,7 @@ int Run(int argc, char **argv) {
         ParseFormatName(type, commandLine.format);
     }
     problem = CheckOutput(FormatName(commandLine.format), IsBinaryFormat(commandLine.format),
-                          commandLine.look, commandLine.coloursGiven, output);
+                          commandLine.coloursGiven, output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }

@@ -1,4 +1,4 @@
-// render.cpp - bitmap parsing and the text, SVG and PBM formats.
+// render.cpp - bitmap parsing, colours, and the text, SVG and PBM formats.
 #include "render.h"
 
 #include <cmath>
