@@ -212,7 +212,11 @@ TEST_F(Program, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: qr-render [OPTIONS] [FILE]\n", 0), 0U);
-    EXPECT_NE(help.out.find("--quiet-zone"), std::string::npos);
+    for (const char *option : {"--type", "--format", "--output", "--scale", "--margin",
+                               "--quiet-zone", "--invert", "--foreground", "--background", "--help",
+                               "--version", "Exit status: 0 success, 1 bad options"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
 
     const ProcessResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
