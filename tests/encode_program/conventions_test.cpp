@@ -198,10 +198,24 @@ TEST_P(BothPrograms, FileNamesChooseTheTypeOrNeedTypeOption) {
     const ProcessResult typed = Run({"-o", "code.jpg", "-t", "png"});
     EXPECT_EQ(typed.status, 0) << typed.err;
     ExpectReads("png", qrtest::ReadFile(Path("code.jpg")), "code.jpg with -t png");
-    // A device without an extension: the terminal picture, as before.
+    // A device or a FIFO without an extension: the terminal picture, as
+    // before.
     const ProcessResult device = Run({"-o", "/dev/null"});
     EXPECT_EQ(device.status, 0) << device.err;
     EXPECT_EQ(device.err, "");
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+    const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const ProcessResult piped = Run({"-o", "pipe"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    std::string content;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(reader, buffer, sizeof buffer)) > 0) {
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    close(reader);
+    ExpectReads("utf8", content, "utf8 through a FIFO");
 }
 
 // "-o -" is standard output and creates no file named "-".
