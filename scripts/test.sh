@@ -17,7 +17,9 @@
 #   6. builds the library and its firmware for a Cortex-M0 and a Cortex-M4
 #      (build-m0/, build-m4/), runs the firmware under qemu-system-arm and
 #      compares its symbols with the host's (scripts/firmware_test.sh).
-# Exits non-zero on the first failure.
+# Each step's duration is printed as it ends, and all of them with the total at
+# the end: about 10 minutes on a 2-core machine once the packages are in
+# place. Exits non-zero on the first failure.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -26,10 +28,28 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 FUZZ_SEED=${FUZZ_SEED:-20251}         # libFuzzer -seed
 GTEST_SEED=${GTEST_SEED:-4711}        # GTEST_RANDOM_SEED of the shuffled runs (1 to 99999)
 
-step() { printf '\n=== %s\n' "$*"; }
+# Steps and their durations: each step ends where the next begins.
+TEST_START=$SECONDS
+STEP_NAME=""
+STEP_START=$SECONDS
+STEP_TIMES=()
+format_seconds() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+end_step() {
+    [ -n "$STEP_NAME" ] || return 0
+    local took=$((SECONDS - STEP_START))
+    STEP_TIMES+=("$(printf '%14s  %s' "$(format_seconds "$took")" "$STEP_NAME")")
+    printf -- '--- %s: %s\n' "$STEP_NAME" "$(format_seconds "$took")"
+    STEP_NAME=""
+}
+step() {
+    end_step
+    STEP_NAME="$*"
+    STEP_START=$SECONDS
+    printf '\n=== %s\n' "$*"
+}
 
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-    step "installing build and test dependencies"
+    step "installing build and test dependencies with apt-get (a few minutes on a fresh machine, quiet until done)"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends \
@@ -172,4 +192,8 @@ fi
 step "firmware on Cortex-M boards"
 bash scripts/firmware_test.sh
 
-step "all tests passed"
+end_step
+printf '\n=== durations\n'
+printf '%s\n' "${STEP_TIMES[@]}"
+printf '%14s  %s\n' "$(format_seconds $((SECONDS - TEST_START)))" total
+printf '\n=== all tests passed\n'

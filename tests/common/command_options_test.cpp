@@ -53,13 +53,14 @@ TEST(CommandOptions, NamesTheProblemAndStopsThere) {
         const char *problem;
         Strings calls;
     } kCases[] = {
-        // A long name matches whole or before '='; only short names take a
-        // value joined to them, and an option without a short name has none.
+        // getopt_long's conventions: a long name matches whole, before '=',
+        // or by an unambiguous abbreviation; short letters cluster, and the
+        // rest of a cluster after a letter that takes a value is that value.
         {{"-c", "--alphabet", "x"}, "unknown option '--alphabet'", {"12 -c []"}},
-        {{"--gamm"}, "unknown option '--gamm'", {}},
-        {{"-bvalue"}, "unknown option '-bvalue'", {}},
-        {{"-cx"}, "unknown option '-cx'", {}},
-        {{"-c=x"}, "unknown option '-c=x'", {}},
+        {{"--gamm", "--bet"}, "option '--beta' needs a value", {"12 --gamma []"}},
+        {{"-bvalue"}, "unknown option '-b'", {}},
+        {{"-cx"}, "unknown option '-x'", {"12 -c []"}},
+        {{"-cac", "-c=x"}, "unknown option '-='", {"12 -c []", "10 -a [c]", "12 -c []"}},
         {{"--gamma="}, "option '--gamma' takes no value", {}},
         {{"x", "--beta"}, "option '--beta' needs a value", {"operand x"}},
         {{"-a"}, "option '-a' needs a value", {}},

@@ -108,16 +108,60 @@ TEST_P(Replacing, CreatesAMissingFileWithTheModeOfANewFile) {
 }
 
 // A new file takes the old one's place: another name of the old file (as a
-// reader that has it open) keeps the old content whole.
+// reader that has it open) keeps the old content whole. The new file keeps
+// the old one's permission bits, and its owner and group where permitted.
 TEST_P(Replacing, ReplacesARegularFileWithANewOne) {
-    qrtest::WriteFile(Path("out.svg"), kOld);
-    ASSERT_EQ(chmod(Path("out.svg").c_str(), 0600), 0);
-    ASSERT_EQ(link(Path("out.svg").c_str(), Path("old").c_str()), 0);
-    EXPECT_EQ(WriteTo("out.svg", kNew), "");
-    EXPECT_EQ(ReadFile(Path("out.svg")), kNew);
-    EXPECT_EQ(ReadFile(Path("old")), kOld);
-    EXPECT_EQ(Lstat(Path("out.svg")).st_mode & 07777, NewFileMode());
-    EXPECT_EQ(ListDir(dir_.path()), (Names{"old", "out.svg"}));
+    for (const mode_t mode : {0600, 0640, 0755, 0444}) {
+        SCOPED_TRACE(mode);
+        unlink(Path("old").c_str());
+        qrtest::WriteFile(Path("out.svg"), kOld);
+        ASSERT_EQ(chmod(Path("out.svg").c_str(), mode), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(Path("out.svg").c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(link(Path("out.svg").c_str(), Path("old").c_str()), 0);
+        EXPECT_EQ(WriteTo("out.svg", kNew), "");
+        EXPECT_EQ(ReadFile(Path("out.svg")), kNew);
+        EXPECT_EQ(ReadFile(Path("old")), kOld);
+        EXPECT_EQ(Lstat(Path("out.svg")).st_mode & 07777, mode);
+        EXPECT_NE(Lstat(Path("out.svg")).st_ino, Lstat(Path("old")).st_ino);
+        if (geteuid() == 0) {
+            EXPECT_EQ(Lstat(Path("out.svg")).st_uid, 65534U);
+            EXPECT_EQ(Lstat(Path("out.svg")).st_gid, 65534U);
+        }
+        EXPECT_EQ(ListDir(dir_.path()), (Names{"old", "out.svg"}));
+        chmod(Path("out.svg").c_str(), 0644);
+    }
+}
+
+// Bytes given in many pieces, more than the output gathers before writing,
+// arrive whole and in order; a SafeOutput dropped before Finish leaves the
+// old file and no other.
+TEST_P(Replacing, WritesInPiecesAndDropsAnUnfinishedOutput) {
+    std::string expected;
+    {
+        qrtools::SafeOutput output;
+        ASSERT_EQ(output.Resolve(Path("out.pbm")), "");
+        EXPECT_TRUE(output.IsFile());
+        EXPECT_FALSE(output.IsTerminal());
+        ASSERT_EQ(output.Begin(GetParam()), "");
+        for (int i = 0; i < 40000; ++i) {
+            const std::string piece =
+                std::to_string(i) + (i % 7 == 0 ? std::string(70000, 'x') : ",");
+            expected += piece;
+            output.Write(piece.data(), piece.size());
+        }
+        EXPECT_EQ(output.Finish(), "");
+    }
+    EXPECT_EQ(ReadFile(Path("out.pbm")), expected);
+    {
+        qrtools::SafeOutput output;
+        ASSERT_EQ(output.Resolve(Path("out.pbm")), "");
+        ASSERT_EQ(output.Begin(GetParam()), "");
+        output.Write(kNew.data(), kNew.size());
+    }
+    EXPECT_EQ(ReadFile(Path("out.pbm")), expected);
+    EXPECT_EQ(ListDir(dir_.path()), Names{"out.pbm"});
 }
 
 TEST_P(Replacing, NameAtTheLengthLimitGetsATemporaryNameThatFits) {
@@ -342,6 +386,71 @@ TEST(SafeOutput, WritesToDescriptorLinks) {
     EXPECT_EQ(Lstat(file).st_ino, inode);
     EXPECT_EQ(ListDir(dir.path()), Names{"log"});
     EXPECT_TRUE(S_ISLNK(Lstat("/dev/stdout").st_mode));
+}
+
+// Another process's descriptor link is opened, not replaced; a regular file
+// behind it is appended to, as that process would write it.
+TEST(SafeOutput, AppendsThroughAnotherProcesssDescriptor) {
+    TempDir dir;
+    const std::string file = dir.path() + "/log";
+    qrtest::WriteFile(file, kOld);
+    const int fd = open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string link = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(fd);
+    EXPECT_EQ(Write(link, kNew), "");
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(fd);
+    EXPECT_EQ(ReadFile(file), kOld + kNew);
+    EXPECT_EQ(ListDir(dir.path()), Names{"log"});
+}
+
+// The inherited descriptor itself is written, never reopened: a pipe that
+// belongs to another user (as under sudo -u), which the process could not
+// open through /proc, takes the bytes for every spelling of its number; a
+// number that is not open is a clear failure.
+TEST(SafeOutput, WritesToAnInheritedDescriptorItCouldNotReopen) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand a root-owned pipe to another user";
+    }
+    for (const std::string path : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "-"}) {
+        SCOPED_TRACE(path);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const std::string result = InChild([&] {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            qrtest::DropRootToNobody();
+            qrtools::SafeOutput output;
+            if (path == "-") {
+                output.ResolveStandardOutput();
+            } else if (const std::string problem = output.Resolve(path); !problem.empty()) {
+                return problem;
+            }
+            if (output.IsFile() || output.IsTerminal()) {
+                return std::string("taken for a file or a terminal");
+            }
+            const std::string problem = output.Begin();
+            if (!problem.empty()) {
+                return problem;
+            }
+            output.Write(kNew.data(), kNew.size());
+            return output.Finish();
+        });
+        close(pipeFds[1]);
+        char buffer[256];
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        close(pipeFds[0]);
+        EXPECT_EQ(result, "");
+        EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), kNew);
+    }
+    EXPECT_EQ(InChild([] { return Write("/dev/fd/9", kNew); }),
+              "cannot write /dev/fd/9: " + std::string(std::strerror(EBADF)));
 }
 
 } // namespace

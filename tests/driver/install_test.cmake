@@ -48,6 +48,11 @@ endif()
 
 # pkg-config, from a prefix the .pc file was not configured for
 get_filename_component(pc_dir ${pc} DIRECTORY)
+run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --print-variables qr_encode)
+file(STRINGS ${pc} description REGEX "^Description:")
+if(NOT description MATCHES "versions 1 to 40")
+  message(FATAL_ERROR "qr_encode.pc does not name the versions 1 to 40: ${description}")
+endif()
 run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --cflags --libs qr_encode)
 string(STRIP "${run_output}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")

@@ -230,10 +230,74 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
         EXPECT_EQ(parsed.look.quietZone, c.margin);
         EXPECT_EQ(parsed.look.scale, c.scale);
         EXPECT_EQ(parsed.look.invert, c.invert);
-        EXPECT_EQ(parsed.eci, c.eci);
+        EXPECT_EQ(parsed.eci == qrencode::EciMode::kAlways, c.eci);
         EXPECT_EQ(parsed.stripNewline, c.strip);
         EXPECT_EQ(parsed.textGiven, c.textGiven);
         EXPECT_EQ(parsed.text, c.text);
+    }
+}
+
+// --eci and --no-eci (the last one counts; neither: automatic), colours, and
+// "-o -" for standard output, which no extension types.
+TEST(Options, EciColoursAndStandardOutput) {
+    using qrencode::EciMode;
+    const struct {
+        std::vector<std::string> args;
+        EciMode eci;
+        bool colours;
+        unsigned long foreground;
+        unsigned long background;
+        OutputType type;
+        bool typeGiven;
+    } kCases[] = {
+        {{"x"}, EciMode::kAuto, false, 0x000000FF, 0xFFFFFFFF, OutputType::kUtf8, false},
+        {{"--eci", "x"}, EciMode::kAlways, false, 0x000000FF, 0xFFFFFFFF, OutputType::kUtf8, false},
+        {{"--no-eci", "x"},
+         EciMode::kNever,
+         false,
+         0x000000FF,
+         0xFFFFFFFF,
+         OutputType::kUtf8,
+         false},
+        {{"--no-eci", "--eci", "-o", "-", "x"},
+         EciMode::kAlways,
+         false,
+         0x000000FF,
+         0xFFFFFFFF,
+         OutputType::kUtf8,
+         false},
+        {{"--foreground", "1a2B3c", "--background=FFEEDD80", "-o", "A.SVG", "x"},
+         EciMode::kAuto,
+         true,
+         0x1A2B3CFF,
+         0xFFEEDD80,
+         OutputType::kSvg,
+         false},
+        {{"-o", "code.Png", "x"},
+         EciMode::kAuto,
+         false,
+         0x000000FF,
+         0xFFFFFFFF,
+         OutputType::kPng,
+         false},
+        {{"-i", "-o", "code.TXT", "-t", "pbm", "x"},
+         EciMode::kAuto,
+         false,
+         0x000000FF,
+         0xFFFFFFFF,
+         OutputType::kPbm,
+         true},
+    };
+    for (const auto &c : kCases) {
+        Options parsed;
+        ASSERT_EQ(qrencode::ParseOptions(c.args, parsed), "") << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.eci, c.eci) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.coloursGiven, c.colours);
+        EXPECT_EQ(parsed.look.foreground, c.foreground);
+        EXPECT_EQ(parsed.look.background, c.background);
+        EXPECT_EQ(parsed.type, c.type) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.typeGiven, c.typeGiven);
+        EXPECT_EQ(parsed.look.invert, c.args[0] == "-i");
     }
 }
 
@@ -273,6 +337,10 @@ TEST(Options, NamesTheProblemAndLeavesTheOptionsAlone) {
         {{"-m", "101"}, "option '-m' takes a whole number from 0 to 100, not '101'"},
         {{"-o", ""}, "option '-o' needs a path"},
         {{"--eci=26"}, "option '--eci' takes no value"},
+        {{"--foreground", "12345"},
+         "option '--foreground' takes a colour RRGGBB or RRGGBBAA in hex, not '12345'"},
+        {{"--background=#ffffff"},
+         "option '--background' takes a colour RRGGBB or RRGGBBAA in hex, not '#ffffff'"},
         {{"--level"}, "option '--level' needs a value"},
         {{"one", "two"},
          "only one TEXT may be given, not also 'two' (quote a text that holds "

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -166,6 +167,13 @@ TEST_F(Program, OptionsReachTheSymbol) {
         // Kanji mode 1000 with 5 characters: 1000 00000101 ...
         {{"こんにちは"}, 21, -1, -1, "\x80\x50"},
         {{"--eci", "héllo"}, 21, -1, -1, "\x71\xA4"},
+        // By default UTF-8 with a non-ASCII character gets ECI 26 (12 bits:
+        // 0111 00011010); ASCII and --no-eci get none: byte mode 0100 and
+        // the count of 6 (or 5) bytes.
+        {{"héllo"}, 21, -1, -1, "\x71\xA4"},
+        {{"--no-eci", "héllo"}, 21, -1, -1, "\x40\x66"},
+        {{"--eci", "--no-eci", "héllo"}, 21, -1, -1, "\x40\x66"},
+        {{"hello"}, 21, -1, -1, "\x40\x56"},
     };
     for (const auto &c : kCases) {
         std::vector<std::string> args = {"-t", "bitmap"};
@@ -260,7 +268,8 @@ TEST_F(Program, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.out.rfind("Usage: qr-encode [OPTIONS] [TEXT]\n", 0), 0U);
     for (const char *option :
          {"--level", "--no-boost", "--symbol-version", "--mask", "--type", "--output", "--scale",
-          "--margin", "--invert", "--eci", "--strip-newline", "--help", "--version"}) {
+          "--margin", "--invert", "--foreground", "--background", "--eci", "--no-eci",
+          "--strip-newline", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const ProcessResult version = Run({"-V"});
@@ -385,6 +394,67 @@ TEST_F(Program, ErrorsEndInOneMessageAndTheirStatus) {
         const ProcessResult run = Run(args);
         EXPECT_EQ(run.status, 0) << run.err;
     }
+}
+
+// A text that is not plain ASCII is measured in characters as typed, however
+// the symbol holds it, with how many of them fit: exactly that many do, one
+// more does not.
+TEST_F(Program, TooLongTextsAreMeasuredInCharactersAsTyped) {
+    const auto repeat = [](const std::string &piece, size_t count) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const struct {
+        std::string piece; // one character
+        size_t count;
+        const char *level;
+        size_t fit;
+        const char *lower;
+    } kCases[] = {
+        {"漢", 1436, "M", 1435, "L"}, // Kanji mode, 13 bits a character
+        {"é", 1200, "M", 1165, "L"},  // UTF-8 with ECI 26
+        {"Ж", 900, "H", 784, "Q"},    // Cyrillic exists in Shift JIS: Kanji mode
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.piece);
+        const ProcessResult run = Run({"-o", "code.svg", "-l", c.level, repeat(c.piece, c.count)});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "qr-encode: text too long: " + std::to_string(c.count) +
+                               " characters, and a version 40 symbol at level " + c.level +
+                               " holds the first " + std::to_string(c.fit) + " of them; level " +
+                               c.lower + " holds it (-l " + c.lower + ")\n");
+        EXPECT_EQ(
+            Run({"-o", "code.svg", "-l", c.level, "--no-boost", repeat(c.piece, c.fit)}).status, 0);
+        EXPECT_EQ(
+            Run({"-o", "code.svg", "-l", c.level, "--no-boost", repeat(c.piece, c.fit + 1)}).status,
+            2);
+    }
+}
+
+// Without TEXT, at a terminal, qr-encode says that it is reading and how to
+// end; from a pipe or a file it says nothing.
+TEST_F(Program, SaysWhenItReadsATerminal) {
+    ProcessOptions fromTerminal;
+    fromTerminal.inChild = [] {
+        int master = -1;
+        int slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 ||
+            dup2(slave, STDIN_FILENO) < 0 || write(master, "typed\n\x04", 7) != 7) {
+            _exit(125);
+        }
+        // The master stays open in the program, so the terminal lives on.
+    };
+    const ProcessResult run = Run({"-t", "svg"}, nullptr, fromTerminal);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "qr-encode: reading the text from the terminal; end it with Ctrl-D on a "
+                       "line of its own (or give TEXT as an argument)\n");
+    EXPECT_EQ(Decode("svg", run.out), "typed\n");
+    const std::string piped = "piped";
+    const ProcessResult quiet = Run({"-t", "svg"}, &piped);
+    EXPECT_EQ(quiet.err, "");
 }
 
 TEST_F(Program, FailedWritesLeaveTheOldFileAndNoStrayFile) {

@@ -38,6 +38,11 @@ TEST(CommandLine, AcceptsEverySpellingOfTheOptions) {
          4,
          8,
          true},
+        // qr-encode's letters, -t and -m, beside -f and -q; grouped letters.
+        {{"-tpng", "--margin=0", "--type", "pbm"}, Format::kPbm, "file.tmp", "", 0, 8, false},
+        {{"-im3", "-s2"}, Format::kUtf8, "file.tmp", "", 3, 2, true},
+        {{"-o", "CODE.SVG"}, Format::kSvg, "file.tmp", "CODE.SVG", 4, 8, false},
+        {{"-o", "-"}, Format::kUtf8, "file.tmp", "-", 4, 8, false},
         // Without -f the extension of -o picks the format; -f wins over it.
         {{"-o", "code.svg"}, Format::kSvg, "file.tmp", "code.svg", 4, 8, false},
         {{"-o", "code.pbm"}, Format::kPbm, "file.tmp", "code.pbm", 4, 8, false},
@@ -82,9 +87,10 @@ TEST(CommandLine, NamesWhatIsWrong) {
     } kCases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
-        {{"-iq"}, "unknown option '-iq'"},
-        {{"-f", "gif"}, "unknown format 'gif' (choose utf8, ascii, svg, png or pbm)"},
-        {{"--format=UTF8"}, "unknown format 'UTF8' (choose utf8, ascii, svg, png or pbm)"},
+        {{"-iz"}, "unknown option '-z'"},
+        {{"-iq"}, "option '-q' needs a value"},
+        {{"-f", "gif"}, "unknown type 'gif' (choose utf8, ascii, svg, png or pbm)"},
+        {{"--format=UTF8"}, "unknown type 'UTF8' (choose utf8, ascii, svg, png or pbm)"},
         {{"-f"}, "option '-f' needs a value"},
         {{"--scale"}, "option '--scale' needs a value"},
         {{"-o", ""}, "option '-o' needs a path"},

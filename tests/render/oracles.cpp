@@ -29,7 +29,9 @@ GreyImage ReadPng(const std::string &bytes) {
     GreyImage image;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
-    image.pixels.resize(PNG_IMAGE_SIZE(png));
+    // Translucent pixels are laid over white, as on a page: libpng composes
+    // them over what the buffer holds.
+    image.pixels.assign(PNG_IMAGE_SIZE(png), 255);
     if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
         ADD_FAILURE() << "broken PNG: " << png.message;
         png_image_free(&png);

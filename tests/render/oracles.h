@@ -23,7 +23,8 @@ struct GreyImage {
 qrtest::Decoded Decode(const GreyImage &image);
 
 // Decodes PNG (any bit depth and colour type, reduced to 8-bit grey) and
-// binary PBM (P4). Failures are reported as gtest failures and an empty image.
+// binary PBM (P4). Translucent PNG pixels are laid over white. Failures are
+// reported as gtest failures and an empty image.
 GreyImage ReadPng(const std::string &bytes);
 GreyImage ReadPbm(const std::string &bytes);
 

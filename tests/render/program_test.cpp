@@ -189,7 +189,7 @@ TEST_F(Program, ReadsStandardInputForDash) {
         std::string err;
     } kCases[] = {
         {"piped.bin", 0, qrrender::RenderAscii(symbol, qrrender::Look()), ""},
-        {"empty.bin", 1, "", "qr-render: standard input: is 0 bytes; a symbol of version 1 to"},
+        {"empty.bin", 2, "", "qr-render: standard input: is 0 bytes; a symbol of version 1 to"},
     };
     for (const auto &c : kCases) {
         ProcessOptions fromFile;
@@ -212,7 +212,11 @@ TEST_F(Program, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: qr-render [OPTIONS] [FILE]\n", 0), 0U);
-    EXPECT_NE(help.out.find("--quiet-zone"), std::string::npos);
+    for (const char *option : {"--type", "--format", "--output", "--scale", "--margin",
+                               "--quiet-zone", "--invert", "--foreground", "--background", "--help",
+                               "--version", "Exit status: 0 success, 1 bad options"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
 
     const ProcessResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -234,54 +238,64 @@ TEST_F(Program, RefusesBadInputAndWritesNothing) {
         {"file.tmp",
          std::string(55, '\0'),
          {},
-         1,
+         2,
          "qr-render: file.tmp: is 55 bytes; a symbol of version 1 to 40 has 56, 79, 106, ... or "
          "3917 (W * W / 8 rounded up, for its width W = 4 * version + 17)\n"},
-        {"file.tmp", std::string(302, '\0'), {}, 1, "qr-render: file.tmp: is 302 bytes;"},
-        {"file.tmp", "", {}, 1, "qr-render: file.tmp: is 0 bytes;"},
+        {"file.tmp", std::string(302, '\0'), {}, 2, "qr-render: file.tmp: is 302 bytes;"},
+        {"file.tmp", "", {}, 2, "qr-render: file.tmp: is 0 bytes;"},
         {"big.bin",
          std::string(70000, '\0'),
          {"big.bin"},
-         1,
+         2,
          "qr-render: big.bin: is larger than 64 KiB; a symbol of version 1 to 40 has at most "
          "3917 bytes\n"},
         {"file.tmp",
          std::string(105, '\0') + '\x01',
          {},
-         1,
+         2,
          "qr-render: file.tmp: the 7 unused low bits of its last byte are not 0\n"},
         {"other.bin",
          std::string(300, '\0') + '\xff',
          {"other.bin"},
-         1,
+         2,
          "qr-render: other.bin: the 7 unused low bits of its last byte are not 0\n"},
-        {nullptr, "", {}, 1, "qr-render: file.tmp: cannot open: No such file or directory\n"},
-        {nullptr, "", {"."}, 1, "qr-render: .: cannot read: Is a directory\n"},
-        {"file.tmp", "valid", {"--bogus"}, 2, "qr-render: unknown option '--bogus'\n" + usage},
+        {nullptr,
+         "",
+         {},
+         2,
+         "qr-render: there is no file.tmp here: run qr TEXT first to make it, or give a FILE "
+         "(qr-encode -t bitmap writes one)\n"},
+        {nullptr,
+         "",
+         {"file.tmp"},
+         2,
+         "qr-render: file.tmp: cannot open: No such file or directory\n"},
+        {nullptr, "", {"."}, 2, "qr-render: .: cannot read: Is a directory\n"},
+        {"file.tmp", "valid", {"--bogus"}, 1, "qr-render: unknown option '--bogus'\n" + usage},
         {"file.tmp",
          "valid",
          {"-f", "jpeg"},
-         2,
-         "qr-render: unknown format 'jpeg' (choose utf8, ascii, svg, png or pbm)\n" + usage},
+         1,
+         "qr-render: unknown type 'jpeg' (choose utf8, ascii, svg, png or pbm)\n" + usage},
         {"file.tmp",
          "valid",
          {"--scale", "0"},
-         2,
+         1,
          "qr-render: option '--scale' takes a whole number from 1 to 100, not '0'\n" + usage},
         {"file.tmp",
          "valid",
          {"--quiet-zone=-4"},
-         2,
+         1,
          "qr-render: option '--quiet-zone' takes a whole number from 0 to 100, not '-4'\n" + usage},
         {"file.tmp",
          "valid",
          {"a", "b"},
-         2,
+         1,
          "qr-render: only one FILE may be given, not also 'b'\n" + usage},
         {"file.tmp",
          "valid",
          {"--scale"},
-         2,
+         1,
          "qr-render: option '--scale' needs a value\n" + usage},
     };
     for (const auto &c : kCases) {
@@ -299,7 +313,7 @@ TEST_F(Program, RefusesBadInputAndWritesNothing) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind(c.err, 0), 0U) << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1 - (c.status == 2 ? usage.size() : 0))
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1 - (c.status == 1 ? usage.size() : 0))
             << "one line of message";
         EXPECT_EQ(Files(), before);
         for (const std::string &name : before) {
@@ -314,12 +328,12 @@ TEST_F(Program, ReportsFailedWritesAndKeepsTheOldFile) {
     ProcessOptions full;
     full.stdoutPath = "/dev/full";
     const ProcessResult toFullDevice = Run({}, full);
-    EXPECT_EQ(toFullDevice.status, 1);
+    EXPECT_EQ(toFullDevice.status, 3);
     EXPECT_EQ(toFullDevice.err,
               "qr-render: cannot write to standard output: No space left on device\n");
 
     const ProcessResult noDirectory = Run({"-o", "missing/code.svg"});
-    EXPECT_EQ(noDirectory.status, 1);
+    EXPECT_EQ(noDirectory.status, 3);
     EXPECT_EQ(noDirectory.err,
               "qr-render: cannot write missing/code.svg: No such file or directory\n");
 
@@ -331,7 +345,7 @@ TEST_F(Program, ReportsFailedWritesAndKeepsTheOldFile) {
     ProcessOptions limited;
     limited.inChild = [] { qrtest::UlimitFileSize(100); };
     const ProcessResult tooLarge = Run({"-o", "code.png", "--scale", "20"}, limited);
-    EXPECT_EQ(tooLarge.status, 1);
+    EXPECT_EQ(tooLarge.status, 3);
     EXPECT_EQ(tooLarge.err, "qr-render: cannot write code.png: File too large\n");
     EXPECT_EQ(ReadFile("code.png"), "the old picture");
     EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp", "code.png"}));
@@ -393,7 +407,7 @@ TEST_F(Program, WritesThroughASymbolicLinkAndKeepsTheLink) {
 
     ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
     const ProcessResult loop = Run({"-o", "loop", "-f", "svg"});
-    EXPECT_EQ(loop.status, 1);
+    EXPECT_EQ(loop.status, 3);
     EXPECT_EQ(loop.err, "qr-render: cannot write loop: Too many levels of symbolic links\n");
 }
 
@@ -436,7 +450,7 @@ TEST_F(Program, WritesToDevicesWithoutReplacingThem) {
     EXPECT_EQ(NodeOf("/dev/null"), null);
 
     const ProcessResult toFull = RunUnprivileged({"-f", "svg", "-o", "/dev/full"});
-    EXPECT_EQ(toFull.status, 1);
+    EXPECT_EQ(toFull.status, 3);
     EXPECT_EQ(toFull.err, "qr-render: cannot write /dev/full: No space left on device\n");
     EXPECT_EQ(NodeOf("/dev/full"), full);
     EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp"}));

@@ -1,7 +1,7 @@
-// command_options.h - the command-line matching that qr-render and qr-encode
-// share: short and long option names, values given inline or as the next
-// argument, "--", and operands. Each program keeps its own table of options
-// and gives each option its meaning.
+// command_options.h - the command-line parser that qr-render and qr-encode
+// share, on the C library's getopt_long: short and long option names, values
+// given inline or as the next argument, "--", and operands. Each program keeps
+// its own table of options and gives each option its meaning.
 #ifndef QR_TOOLS_COMMAND_OPTIONS_H
 #define QR_TOOLS_COMMAND_OPTIONS_H
 
@@ -30,14 +30,16 @@ using OperandHandler = std::function<std::string(const std::string &operand, boo
 using OptionHandler =
     std::function<std::string(int id, const std::string &spelling, const std::string &value)>;
 
-// Walks `args` (the arguments after the program name) in order. Until "--",
-// an argument of two or more characters that begins with '-' is an option;
-// every other argument, "-" included, is an operand. An option that takes a
-// value gets it inline ("--name=value", "-xvalue") or from the next argument.
-// Earlier entries of `options` win when several would match. Stops at the
-// first problem and returns it: the handlers' own, or "unknown option 'ARG'",
-// "option 'NAME' takes no value", "option 'NAME' needs a value". Returns ""
-// when there is none.
+// Walks `args` (the arguments after the program name) in order, with
+// getopt_long's conventions: until "--", an argument of two or more
+// characters that begins with '-' holds options; every other argument, "-"
+// included, is an operand, handed over where it stands. Short options may be
+// grouped ("-in"); an option that takes a value gets it inline
+// ("--name=value", "-xvalue") or from the next argument; a long name may be
+// shortened while it stays unambiguous. Several entries may share an id (a
+// second name for one option). Stops at the first problem and returns it:
+// the handlers' own, or "unknown option 'ARG'", "option 'NAME' takes no
+// value", "option 'NAME' needs a value". Returns "" when there is none.
 std::string ParseArguments(const std::vector<std::string> &args, const OptionName *options,
                            size_t count, const OperandHandler &onOperand,
                            const OptionHandler &onOption);

@@ -22,10 +22,6 @@ constexpr int kMaxLinks = 40;               // the kernel's own limit before ELO
 constexpr size_t kMaxTemporaryStem = 200;   // keeps "NAME.XXXXXX" within NAME_MAX
 constexpr int kTemporaryNameAttempts = 100; // random names tried before giving up
 
-std::string Problem(const char *action, const std::string &path, int error) {
-    return std::string("cannot ") + action + " " + path + ": " + std::strerror(error);
-}
-
 // Writes everything, resuming after signals and short writes: 0 or errno.
 int WriteAll(int fd, const unsigned char *bytes, size_t size) {
     while (size > 0) {
@@ -47,18 +43,6 @@ mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
-}
-
-// Gives the temporary file the permissions of a new file, writes the bytes and
-// syncs them: 0 or errno.
-int Fill(int fd, const unsigned char *bytes, size_t size) {
-    if (fchmod(fd, NewFileMode()) != 0) {
-        return errno;
-    }
-    if (const int error = WriteAll(fd, bytes, size)) {
-        return error;
-    }
-    return fsync(fd) != 0 ? errno : 0;
 }
 
 std::string DirectoryOf(const std::string &path) {
@@ -128,78 +112,25 @@ bool IsDescriptorLink(const std::string &directory) {
     return statfs(directory.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-// Where the bytes go, symbolic links followed.
-struct Destination {
-    std::string file;     // the path of the file itself
-    bool inPlace = false; // a device, FIFO, directory or descriptor link: write into it
-    bool exists = false;  // a regular file is there to be replaced
-};
-
-// 0 or errno.
-int Resolve(const std::string &path, Destination &destination) {
-    if (path.empty()) {
-        return ENOENT;
+// The descriptor number that a link in `directory` named `name` stands for
+// when the directory is this process's (or this thread's) descriptor
+// directory; -1 for another process's.
+int OwnDescriptor(const std::string &directory, const std::string &name) {
+    if (name.empty() || name.size() > 9 ||
+        name.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
     }
-    std::string current = path;
-    for (int links = 0;;) {
-        struct stat info {};
-        if (lstat(current.c_str(), &info) != 0) {
-            if (errno != ENOENT) {
-                return errno;
-            }
-            const std::string name = NameOf(current);
-            if (name.empty() || name == "." || name == "..") {
-                return EISDIR;
-            }
-            destination.file = current;
-            return 0;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            destination.file = current;
-            destination.inPlace = !S_ISREG(info.st_mode);
-            destination.exists = true;
-            return 0;
-        }
-        const std::string directory = DirectoryOf(current);
-        if (IsDescriptorLink(directory)) {
-            destination.file = current;
-            destination.inPlace = true;
-            return 0;
-        }
-        if (++links > kMaxLinks) {
-            return ELOOP;
-        }
-        std::string target;
-        if (const int error = ReadLink(current, target)) {
-            return error;
-        }
-        current = target.front() == '/' ? target : directory + "/" + target;
+    char *real = realpath(directory.c_str(), nullptr);
+    if (real == nullptr) {
+        return -1;
     }
-}
-
-std::string WriteInPlace(const std::string &path, const Destination &destination,
-                         const unsigned char *bytes, size_t size) {
-    int fd;
-    do {
-        // Blocks on a FIFO until a reader comes, as any writer would.
-        fd = open(destination.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return Problem("write", path, errno);
-    }
-    struct stat info {};
-    int error = 0;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND) != 0) {
-        error = errno;
-    }
-    if (error == 0) {
-        error = WriteAll(fd, bytes, size);
-    }
-    if (close(fd) != 0 && error == 0 && errno != EINTR) {
-        error = errno;
-    }
-    return error != 0 ? Problem("write", path, error) : "";
+    const std::string resolved = real;
+    std::free(real);
+    const std::string process = "/proc/" + std::to_string(getpid());
+    const bool own = resolved == process + "/fd" ||
+                     (resolved.compare(0, process.size() + 6, process + "/task/") == 0 &&
+                      resolved.size() > 3 && resolved.compare(resolved.size() - 3, 3, "/fd") == 0);
+    return own ? std::atoi(name.c_str()) : -1;
 }
 
 // Links the unnamed file open as `fd` to `name`: 0 or errno.
@@ -220,91 +151,317 @@ int GiveName(int fd, const std::string &name) {
     return errno;
 }
 
-// The replacement through an unnamed temporary file. Returns false, having
-// changed nothing, when the file system offers no unnamed file or the file
-// cannot be given a name; the named route is then taken.
-bool ReplaceThroughUnnamedFile(const std::string &path, const Destination &destination,
-                               const unsigned char *bytes, size_t size, std::string &problem) {
-    const int fd =
-        open(DirectoryOf(destination.file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // EISDIR and EINVAL: a kernel or file system without O_TMPFILE.
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-            return false;
+// Copies everything in `from` (read from its start) to `to`: 0 or errno.
+int CopyContent(int from, int to) {
+    unsigned char buffer[65536];
+    for (off_t offset = 0;;) {
+        const ssize_t n = pread(from, buffer, sizeof buffer, offset);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
         }
-        problem = Problem("write", path, errno);
-        return true;
-    }
-    if (const int error = Fill(fd, bytes, size)) {
-        close(fd); // the file has no name: closing it removes it
-        problem = Problem("write", path, error);
-        return true;
-    }
-    // Nothing to replace: the complete file gets its name in one step.
-    int error = destination.exists ? EEXIST : GiveName(fd, destination.file);
-    for (int attempt = 0; error == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string temporary = TemporaryStem(destination.file) + RandomSuffix();
-        error = GiveName(fd, temporary);
-        if (error == 0 && rename(temporary.c_str(), destination.file.c_str()) != 0) {
-            // The gap between linkat and rename is the only moment at which a
-            // kill leaves a file behind.
-            const int renameError = errno;
-            unlink(temporary.c_str());
-            close(fd);
-            problem = Problem("replace", path, renameError);
-            return true;
+        if (n == 0) {
+            return 0;
         }
+        if (const int error = WriteAll(to, buffer, static_cast<size_t>(n))) {
+            return error;
+        }
+        offset += n;
     }
-    // The data were synced, so closing has nothing left to report.
-    close(fd);
-    if (error != 0) {
-        return false;
-    }
-    problem.clear();
-    return true;
 }
 
-std::string ReplaceThroughNamedFile(const std::string &path, const Destination &destination,
-                                    const unsigned char *bytes, size_t size) {
-    std::string temporary = TemporaryStem(destination.file) + "XXXXXX";
-    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+constexpr size_t kBufferSize = 65536; // bytes gathered before each write
+
+} // namespace
+
+SafeOutput::~SafeOutput() {
+    Discard();
+}
+
+std::string SafeOutput::Problem(const char *action, int error) const {
+    if (standardOutput_) {
+        return std::string("cannot ") + action + " to standard output: " + std::strerror(error);
+    }
+    return std::string("cannot ") + action + " " + path_ + ": " + std::strerror(error);
+}
+
+void SafeOutput::ResolveStandardOutput() {
+    path_ = "standard output";
+    standardOutput_ = true;
+    kind_ = Kind::kDescriptor;
+    fd_ = STDOUT_FILENO;
+}
+
+std::string SafeOutput::Resolve(const std::string &path) {
+    path_ = path;
+    if (path.empty()) {
+        return Problem("write", ENOENT);
+    }
+    std::string current = path;
+    for (int links = 0;;) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                return Problem("write", errno);
+            }
+            const std::string name = NameOf(current);
+            if (name.empty() || name == "." || name == "..") {
+                return Problem("write", EISDIR);
+            }
+            if (IsDescriptorLink(DirectoryOf(current))) {
+                // /dev/fd/N for a descriptor that is not open.
+                return Problem("write", EBADF);
+            }
+            file_ = current;
+            kind_ = Kind::kReplace;
+            return "";
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            file_ = current;
+            kind_ = S_ISREG(info.st_mode) ? Kind::kReplace : Kind::kInPlace;
+            exists_ = true;
+            oldMode_ = info.st_mode & 07777;
+            oldOwner_ = info.st_uid;
+            oldGroup_ = info.st_gid;
+            return "";
+        }
+        const std::string directory = DirectoryOf(current);
+        if (IsDescriptorLink(directory)) {
+            file_ = current;
+            const int descriptor = OwnDescriptor(directory, NameOf(current));
+            kind_ = descriptor >= 0 ? Kind::kDescriptor : Kind::kInPlace;
+            fd_ = descriptor;
+            return "";
+        }
+        if (++links > kMaxLinks) {
+            return Problem("write", ELOOP);
+        }
+        std::string target;
+        if (const int error = ReadLink(current, target)) {
+            return Problem("write", error);
+        }
+        current = target.front() == '/' ? target : directory + "/" + target;
+    }
+}
+
+bool SafeOutput::IsTerminal() const {
+    if (kind_ == Kind::kDescriptor) {
+        return isatty(fd_) != 0;
+    }
+    if (kind_ != Kind::kInPlace) {
+        return false;
+    }
+    struct stat info {};
+    if (stat(file_.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+        return false;
+    }
+    const int fd = open(file_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return Problem("write", path, errno);
+        return false;
     }
-    int error = Fill(fd, bytes, size);
-    if (close(fd) != 0 && error == 0 && errno != EINTR) {
-        error = errno;
+    const bool terminal = isatty(fd) != 0;
+    close(fd);
+    return terminal;
+}
+
+bool SafeOutput::IsFile() const {
+    return kind_ == Kind::kReplace;
+}
+
+std::string SafeOutput::Begin(TemporaryFile temporary) {
+    buffer_.reserve(kBufferSize);
+    switch (kind_) {
+    case Kind::kNone:
+        return Problem("write", ENOENT);
+    case Kind::kDescriptor:
+        if (fcntl(fd_, F_GETFD) < 0) {
+            return Problem("write", errno);
+        }
+        return "";
+    case Kind::kInPlace:
+        do {
+            // Blocks on a FIFO until a reader comes, as any writer would.
+            fd_ = open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) {
+            return Problem("write", errno);
+        }
+        ownsFd_ = true;
+        // A regular file reached through another process's descriptor link
+        // is appended to, as that descriptor's owner would.
+        if (struct stat info{}; fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
+                                fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_APPEND) != 0) {
+            const int error = errno;
+            Discard();
+            return Problem("write", error);
+        }
+        return "";
+    case Kind::kReplace:
+        break;
     }
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return Problem("write", path, error);
+    const std::string directory = DirectoryOf(file_);
+    if (temporary == TemporaryFile::kUnnamedWherePossible) {
+        fd_ = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        // EISDIR and EINVAL: a kernel or file system without O_TMPFILE.
+        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return Problem("write", errno);
+        }
+        unnamed_ = fd_ >= 0;
     }
-    if (rename(temporary.c_str(), destination.file.c_str()) != 0) {
-        error = errno;
-        unlink(temporary.c_str());
-        return Problem("replace", path, error);
+    if (fd_ < 0) {
+        std::string name = TemporaryStem(file_) + "XXXXXX";
+        fd_ = mkostemp(&name[0], O_CLOEXEC);
+        if (fd_ < 0) {
+            return Problem("write", errno);
+        }
+        temporaryName_ = name;
+    }
+    ownsFd_ = true;
+    // The replacement takes the old file's owner (where permitted: changing
+    // it needs privilege) before its mode, since a change of owner clears the
+    // set-user-ID and set-group-ID bits.
+    if (exists_ && fchown(fd_, oldOwner_, oldGroup_) != 0) {
+        // Not permitted: at least the group, which its members may give.
+        const int ignored = fchown(fd_, static_cast<uid_t>(-1), oldGroup_);
+        (void)ignored;
+    }
+    if (fchmod(fd_, exists_ ? oldMode_ : NewFileMode()) != 0) {
+        const int error = errno;
+        Discard();
+        return Problem("write", error);
     }
     return "";
 }
 
-} // namespace
+int SafeOutput::Flush() {
+    if (error_ == 0 && !buffer_.empty()) {
+        error_ =
+            WriteAll(fd_, reinterpret_cast<const unsigned char *>(buffer_.data()), buffer_.size());
+    }
+    buffer_.clear();
+    return error_;
+}
+
+void SafeOutput::Write(const void *data, size_t size) {
+    if (error_ != 0 || fd_ < 0) {
+        return;
+    }
+    if (buffer_.size() + size > kBufferSize && Flush() != 0) {
+        return;
+    }
+    if (size >= kBufferSize) {
+        error_ = WriteAll(fd_, static_cast<const unsigned char *>(data), size);
+        return;
+    }
+    buffer_.append(static_cast<const char *>(data), size);
+}
+
+// Gives the complete, synced temporary file the destination's name: 0 or
+// errno (failedAction_ says which step failed).
+int SafeOutput::Commit() {
+    if (fsync(fd_) != 0) {
+        return errno;
+    }
+    if (!unnamed_) {
+        if (close(fd_) != 0 && errno != EINTR) {
+            fd_ = -1;
+            return errno;
+        }
+        fd_ = -1;
+        if (rename(temporaryName_.c_str(), file_.c_str()) != 0) {
+            failedAction_ = "replace";
+            return errno;
+        }
+        temporaryName_.clear();
+        return 0;
+    }
+    // Nothing to replace: the complete file gets its name in one step.
+    int error = exists_ ? EEXIST : GiveName(fd_, file_);
+    for (int attempt = 0; error == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string temporary = TemporaryStem(file_) + RandomSuffix();
+        error = GiveName(fd_, temporary);
+        if (error == 0 && rename(temporary.c_str(), file_.c_str()) != 0) {
+            // The gap between linkat and rename is the only moment at which a
+            // kill leaves a file behind.
+            const int renameError = errno;
+            unlink(temporary.c_str());
+            failedAction_ = "replace";
+            return renameError;
+        }
+    }
+    if (error == 0) {
+        return 0;
+    }
+    // The unnamed file cannot be given a name here: its content goes to a
+    // named temporary file, which is renamed.
+    std::string name = TemporaryStem(file_) + "XXXXXX";
+    const int named = mkostemp(&name[0], O_CLOEXEC);
+    if (named < 0) {
+        return errno;
+    }
+    const int unnamedFd = fd_;
+    fd_ = named;
+    unnamed_ = false;
+    temporaryName_ = name;
+    error = CopyContent(unnamedFd, named);
+    close(unnamedFd);
+    if (error == 0 && fchmod(named, exists_ ? oldMode_ : NewFileMode()) != 0) {
+        error = errno;
+    }
+    return error != 0 ? error : Commit();
+}
+
+std::string SafeOutput::Finish() {
+    if (kind_ == Kind::kNone || fd_ < 0) {
+        return Problem("write", EBADF);
+    }
+    int error = Flush();
+    if (error == 0 && kind_ == Kind::kReplace) {
+        error = Commit();
+    } else if (ownsFd_) {
+        const int fd = fd_;
+        fd_ = -1;
+        ownsFd_ = false;
+        if (close(fd) != 0 && error == 0 && errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        const std::string problem = Problem(failedAction_, error);
+        Discard();
+        return problem;
+    }
+    Discard();
+    return "";
+}
+
+void SafeOutput::Discard() {
+    if (ownsFd_ && fd_ >= 0) {
+        close(fd_); // an unnamed file disappears with its descriptor
+    }
+    fd_ = ownsFd_ ? -1 : fd_;
+    ownsFd_ = false;
+    if (!temporaryName_.empty()) {
+        unlink(temporaryName_.c_str());
+        temporaryName_.clear();
+    }
+    buffer_.clear();
+}
 
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size,
                             TemporaryFile temporary) {
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    Destination destination;
-    if (const int error = Resolve(path, destination)) {
-        return Problem("write", path, error);
+    SafeOutput output;
+    std::string problem = output.Resolve(path);
+    if (problem.empty()) {
+        problem = output.Begin(temporary);
     }
-    if (destination.inPlace) {
-        return WriteInPlace(path, destination, bytes, size);
-    }
-    std::string problem;
-    if (temporary == TemporaryFile::kUnnamedWherePossible &&
-        ReplaceThroughUnnamedFile(path, destination, bytes, size, problem)) {
+    if (!problem.empty()) {
         return problem;
     }
-    return ReplaceThroughNamedFile(path, destination, bytes, size);
+    output.Write(data, size);
+    return output.Finish();
 }
 
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size) {

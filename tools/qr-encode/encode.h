@@ -21,10 +21,16 @@ struct Encoded {
 // text's Kanji setting and ECI. Returns "" on success, otherwise one line for
 // the user: for a text too long, its size, the level, what version 40 holds
 // at that level and, when one would fit, the highest lower level.
+// A text that is not plain ASCII (`typed`, before preparation) is measured in
+// characters as typed, with how many of them fit at that level.
+std::string EncodeText(const Options &options, const PreparedText &text, const std::string &typed,
+                       Encoded &encoded);
 std::string EncodeText(const Options &options, const PreparedText &text, Encoded &encoded);
 
-// The picture (or the packed bitmap) that the options' type asks for.
+// The picture (or the packed bitmap) that the options' type asks for, whole
+// or streamed to `sink`.
 std::string RenderOutput(const Options &options, const Encoded &encoded);
+void RenderOutput(const Options &options, const Encoded &encoded, qrrender::Sink &sink);
 
 } // namespace qrencode
 

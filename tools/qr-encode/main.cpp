@@ -1,5 +1,6 @@
 // qr-encode - encodes a text from the command line or standard input as a QR
 // Code symbol and draws it for a terminal or writes it as an image.
+#include "destination.h"
 #include "encode.h"
 #include "file_io.h"
 #include "input.h"
@@ -9,32 +10,15 @@
 
 #include <cstdio>
 #include <exception>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kStatusUsage = 1;
-constexpr int kStatusText = 2;
-constexpr int kStatusOutput = 3;
-
-// True when PATH leads to a terminal, as /dev/stdout or /dev/tty may.
-bool IsTerminalPath(const std::string &path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
-        return false;
-    }
-    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool terminal = isatty(fd) != 0;
-    close(fd);
-    return terminal;
-}
+using qrrender::kStatusInput;
+using qrrender::kStatusOutput;
+using qrrender::kStatusUsage;
 
 int Fail(int status, const std::string &message) {
     std::fprintf(stderr, "qr-encode: %s\n", message.c_str());
@@ -61,19 +45,35 @@ int Run(int argc, char **argv) {
                    ? 0
                    : kStatusOutput;
     }
-    // Checked before any reading, so a mistake costs nothing.
-    if (IsBinaryType(options.type) &&
-        (options.output.empty() ? isatty(STDOUT_FILENO) != 0 : IsTerminalPath(options.output))) {
-        return Fail(kStatusUsage, std::string("not writing ") + OutputTypeName(options.type) +
-                                      " data to a terminal; give -o PATH or redirect standard "
-                                      "output");
+    // Checked before any reading, so a mistake costs nothing and writes
+    // nothing.
+    qrtools::SafeOutput output;
+    std::string problem = qrrender::ResolveDestination(options.output, output);
+    if (!problem.empty()) {
+        return Fail(kStatusOutput, problem);
+    }
+    if (!options.typeGiven) {
+        const std::string type = qrrender::DefaultType(options.output, output, problem);
+        if (!problem.empty()) {
+            return Fail(kStatusUsage, problem);
+        }
+        ParseOutputType(type, options.type);
+    }
+    problem = qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
+                                    options.coloursGiven, output);
+    if (!problem.empty()) {
+        return Fail(kStatusUsage, problem);
     }
 
     std::string typed = options.text;
     if (!options.textGiven) {
-        const std::string problem = ReadAll(STDIN_FILENO, typed);
+        if (isatty(STDIN_FILENO)) {
+            std::fprintf(stderr, "qr-encode: reading the text from the terminal; end it with "
+                                 "Ctrl-D on a line of its own (or give TEXT as an argument)\n");
+        }
+        problem = ReadAll(STDIN_FILENO, typed);
         if (!problem.empty()) {
-            return Fail(kStatusText, problem);
+            return Fail(kStatusInput, problem);
         }
     }
     if (options.stripNewline) {
@@ -81,17 +81,25 @@ int Run(int argc, char **argv) {
     }
 
     Encoded encoded;
-    const std::string problem = EncodeText(options, PrepareText(typed, options.eci), encoded);
+    problem = EncodeText(options, PrepareText(typed, options.eci), typed, encoded);
     if (!problem.empty()) {
-        return Fail(kStatusText, problem);
+        return Fail(kStatusInput, problem);
     }
-    const std::string content = RenderOutput(options, encoded);
-    const std::string written =
-        options.output.empty()
-            ? qrrender::WriteToStandardOutput(content)
-            : qrtools::WriteFileSafely(options.output, content.data(), content.size());
-    if (!written.empty()) {
-        return Fail(kStatusOutput, written);
+    if (options.coloursGiven) {
+        const std::string warning = qrrender::ContrastWarning(options.look);
+        if (!warning.empty()) {
+            std::fprintf(stderr, "qr-encode: %s\n", warning.c_str());
+        }
+    }
+    problem = output.Begin();
+    if (!problem.empty()) {
+        return Fail(kStatusOutput, problem);
+    }
+    qrrender::OutputSink sink(output);
+    RenderOutput(options, encoded, sink);
+    problem = output.Finish();
+    if (!problem.empty()) {
+        return Fail(kStatusOutput, problem);
     }
     return 0;
 }

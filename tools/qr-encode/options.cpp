@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "command_options.h"
+#include "destination.h"
 
 namespace qrencode {
 
@@ -9,27 +10,6 @@ namespace {
 
 using qrtools::ParseCount;
 using qrtools::Quoted;
-
-bool EndsWith(const std::string &text, const std::string &suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-OutputType TypeForPath(const std::string &path) {
-    const struct {
-        const char *extension;
-        OutputType type;
-    } kExtensions[] = {{".svg", OutputType::kSvg},
-                       {".png", OutputType::kPng},
-                       {".pbm", OutputType::kPbm},
-                       {".txt", OutputType::kAscii}};
-    for (const auto &entry : kExtensions) {
-        if (EndsWith(path, entry.extension)) {
-            return entry.type;
-        }
-    }
-    return OutputType::kUtf8;
-}
 
 // The ids in kOptions; Apply gives each its meaning.
 enum Option : int {
@@ -43,6 +23,9 @@ enum Option : int {
     kMargin,
     kInvert,
     kEci,
+    kNoEci,
+    kForeground,
+    kBackground,
     kStripNewline,
     kHelp,
     kShowVersion,
@@ -57,8 +40,11 @@ constexpr qrtools::OptionName kOptions[] = {
     {kOutput, "-o", "--output", true},
     {kScale, "-s", "--scale", true},
     {kMargin, "-m", "--margin", true},
-    {kInvert, "", "--invert", false},
+    {kInvert, "-i", "--invert", false},
     {kEci, "", "--eci", false},
+    {kNoEci, "", "--no-eci", false},
+    {kForeground, "", "--foreground", true},
+    {kBackground, "", "--background", true},
     {kStripNewline, "-n", "--strip-newline", false},
     {kHelp, "-h", "--help", false},
     {kShowVersion, "-V", "--version", false},
@@ -118,7 +104,19 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         options.look.invert = true;
         return "";
     case kEci:
-        options.eci = true;
+        options.eci = EciMode::kAlways;
+        return "";
+    case kNoEci:
+        options.eci = EciMode::kNever;
+        return "";
+    case kForeground:
+    case kBackground:
+        if (!qrrender::ParseColour(value, id == kForeground ? options.look.foreground
+                                                            : options.look.background)) {
+            return "option " + Quoted(spelling) +
+                   " takes a colour RRGGBB or RRGGBBAA in hex, not " + Quoted(value);
+        }
+        options.coloursGiven = true;
         return "";
     case kStripNewline:
         options.stripNewline = true;
@@ -159,8 +157,10 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
     if (!problem.empty()) {
         return problem;
     }
-    if (!typeGiven) {
-        parsed.type = TypeForPath(parsed.output);
+    parsed.typeGiven = typeGiven;
+    if (!typeGiven && parsed.output != "-") {
+        const char *type = qrrender::TypeForName(parsed.output);
+        ParseOutputType(type != nullptr ? type : "utf8", parsed.type);
     }
     options = parsed;
     return "";
@@ -221,21 +221,28 @@ const char *HelpText() {
            "                          svg, png, pbm   images\n"
            "                          bitmap  the packed modules, as qr-render reads them\n"
            "                          without -t: from the extension of -o PATH (.svg,\n"
-           "                          .png, .pbm, .txt for ascii), otherwise utf8\n"
-           "  -o, --output PATH       write to PATH instead of standard output\n"
+           "                          .png, .pbm, .txt for ascii, in any case); a file\n"
+           "                          with another extension needs -t; utf8 for standard\n"
+           "                          output, terminals, devices and pipes\n"
+           "  -o, --output PATH       write to PATH instead of standard output (- is\n"
+           "                          standard output)\n"
            "  -s, --scale N           pixels per module for svg, png, pbm (1 to 100,\n"
            "                          default 8)\n"
            "  -m, --margin N          light border (quiet zone) in modules (0 to 100,\n"
            "                          default 4; readers need it)\n"
-           "      --invert            swap light and dark\n"
-           "      --eci               name the character set in the symbol (ECI 26 for\n"
-           "                          UTF-8, ECI 20 for Shift JIS)\n"
+           "  -i, --invert            swap light and dark\n"
+           "      --foreground RRGGBB[AA]  colour of dark modules (svg, png; default 000000)\n"
+           "      --background RRGGBB[AA]  colour of light modules (svg, png; default ffffff)\n"
+           "      --eci               always name the character set in the symbol (ECI 26\n"
+           "                          for UTF-8, ECI 20 for Shift JIS), even for ASCII\n"
+           "      --no-eci            never name it (by default UTF-8 text with non-ASCII\n"
+           "                          characters gets ECI 26, 12 bits)\n"
            "  -n, --strip-newline     drop one newline at the end of the text\n"
            "  -h, --help              show this help and exit\n"
            "  -V, --version           show the version and exit\n"
            "\n"
            "png, pbm and bitmap are not written to a terminal: give -o PATH or redirect\n"
-           "the output.\n"
+           "the output. A file that is replaced keeps its permissions.\n"
            "Exit status: 0 success, 1 bad options, 2 text that cannot be encoded (too\n"
            "long, or unreadable input), 3 output that cannot be written.\n"
            "Examples: qr-encode \"https://example.org\"\n"

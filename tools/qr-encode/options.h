@@ -3,6 +3,7 @@
 #define QR_ENCODE_TOOL_OPTIONS_H
 
 #include "render.h"
+#include "text.h"
 
 #include <string>
 #include <vector>
@@ -21,9 +22,11 @@ struct Options {
     int minVersion = 1; // smallest version, 1 .. 40
     int mask = -1;      // -1: chosen by penalty, else 0 .. 7
     OutputType type = OutputType::kUtf8;
-    std::string output;  // empty: standard output
-    qrrender::Look look; // margin (quiet zone), scale, invert
-    bool eci = false;    // mark the character set with an ECI
+    bool typeGiven = false; // -t named the type
+    std::string output;     // empty or "-": standard output
+    qrrender::Look look;    // margin (quiet zone), scale, invert, colours
+    bool coloursGiven = false;
+    EciMode eci = EciMode::kAuto;
     bool stripNewline = false;
     bool textGiven = false; // false: read standard input
     std::string text;       // TEXT as given on the command line
@@ -32,7 +35,8 @@ struct Options {
 // Parses the arguments after the program name. Returns an empty string on
 // success, otherwise the problem as one line. TEXT "-" stands for standard
 // input. Without -t the extension of -o PATH chooses the type (.svg, .png,
-// .pbm, .txt for ascii); every other case is utf8.
+// .pbm, .txt for ascii, in any case); every other case is utf8 here, and the
+// program refuses a regular file whose extension says nothing.
 std::string ParseOptions(const std::vector<std::string> &args, Options &options);
 
 bool ParseOutputType(const std::string &name, OutputType &type);

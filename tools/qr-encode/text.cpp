@@ -25,7 +25,9 @@
 //    versions; runs of 13 or more therefore stay Kanji, and a text without
 //    ASCII is one Kanji segment. With ECI 20 every byte segment is Shift JIS
 //    by name, and any run may share one.
-// Everything else stays UTF-8, which readers recognise (or ECI 26 names).
+// Everything else stays UTF-8, which ECI 26 names by default as soon as one
+// character is not ASCII: readers guess the character set of an unmarked
+// byte segment, and zbar, for one, takes short UTF-8 texts for Shift JIS.
 #include "text.h"
 
 #include "qr_encode.h"
@@ -177,6 +179,11 @@ bool IsUtf8(const std::string &text) {
 }
 
 PreparedText PrepareText(const std::string &typed, bool markEci) {
+    return PrepareText(typed, markEci ? EciMode::kAlways : EciMode::kNever);
+}
+
+PreparedText PrepareText(const std::string &typed, EciMode eci) {
+    const bool markEci = eci == EciMode::kAlways;
     PreparedText prepared;
     if (!IsUtf8(typed)) {
         prepared.form = TextForm::kRawBytes;
@@ -205,7 +212,7 @@ PreparedText PrepareText(const std::string &typed, bool markEci) {
     prepared.form = TextForm::kUtf8;
     prepared.bytes = typed;
     prepared.kanji = QR_KANJI_OFF;
-    prepared.eci = markEci ? QR_ECI_UTF8 : QR_ECI_NONE;
+    prepared.eci = markEci || (eci == EciMode::kAuto && !ascii) ? QR_ECI_UTF8 : QR_ECI_NONE;
     return prepared;
 }
 

@@ -21,6 +21,14 @@ struct PreparedText {
     int eci = -1;      // QR_ECI_NONE (-1) or the ECI assignment number written first
 };
 
+// Whether the symbol names its character set with an ECI (12 bits: the mode
+// indicator and a one-byte designator).
+enum class EciMode {
+    kAuto,   // UTF-8 text with a byte of 0x80 or more: ECI 26; otherwise none
+    kAlways, // --eci: ECI 26 for UTF-8 (ASCII included), 20 for Shift JIS
+    kNever,  // --no-eci
+};
+
 // ECI assignment number of Shift JIS (ISO/IEC 18004 names the ECI registry;
 // 26 is UTF-8).
 constexpr int kEciShiftJis = 20;
@@ -29,13 +37,18 @@ constexpr int kEciShiftJis = 20;
 // nothing above U+10FFFF.
 bool IsUtf8(const std::string &text);
 
-// Chooses the form (markEci: the user asked for --eci):
+// Chooses the form:
 //  - not UTF-8: the bytes as they are, Kanji mode off; no ECI, since no
 //    character set describes them;
 //  - UTF-8 whose characters all exist in Shift JIS as double-byte characters
 //    and that a reader cannot misread once converted (see text.cpp): Shift
-//    JIS with Kanji mode, ECI 20 when marked;
-//  - any other UTF-8: the UTF-8 bytes, Kanji mode off, ECI 26 when marked.
+//    JIS with Kanji mode, ECI 20 only with kAlways (Kanji mode is Shift JIS
+//    by definition);
+//  - any other UTF-8: the UTF-8 bytes, Kanji mode off; ECI 26 with kAlways,
+//    and with kAuto when a byte is 0x80 or more, since readers guess the
+//    character set of an unmarked byte segment and some guess wrong.
+PreparedText PrepareText(const std::string &typed, EciMode eci);
+// The same with kAlways (markEci) or kNever.
 PreparedText PrepareText(const std::string &typed, bool markEci);
 
 } // namespace qrencode

@@ -2,6 +2,7 @@
 #include "command_line.h"
 
 #include "command_options.h"
+#include "destination.h"
 
 namespace qrrender {
 
@@ -10,34 +11,27 @@ namespace {
 using qrtools::ParseCount;
 using qrtools::Quoted;
 
-bool EndsWith(const std::string &text, const std::string &suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-Format FormatForPath(const std::string &path) {
-    if (EndsWith(path, ".svg")) {
-        return Format::kSvg;
-    }
-    if (EndsWith(path, ".png")) {
-        return Format::kPng;
-    }
-    if (EndsWith(path, ".pbm")) {
-        return Format::kPbm;
-    }
-    if (EndsWith(path, ".txt")) {
-        return Format::kAscii;
-    }
-    return Format::kUtf8;
-}
-
 // The ids in kOptions; Apply gives each its meaning.
-enum Option : int { kFormat, kOutput, kScale, kQuietZone, kInvert, kHelp, kVersion };
+enum Option : int {
+    kFormat,
+    kOutput,
+    kScale,
+    kQuietZone,
+    kInvert,
+    kForeground,
+    kBackground,
+    kHelp,
+    kVersion
+};
 
+// The letters and names are qr-encode's; -f, --format, -q and --quiet-zone
+// stay as the earlier names.
 constexpr qrtools::OptionName kOptions[] = {
-    {kFormat, "-f", "--format", true},    {kOutput, "-o", "--output", true},
-    {kScale, "-s", "--scale", true},      {kQuietZone, "-q", "--quiet-zone", true},
-    {kInvert, "-i", "--invert", false},   {kHelp, "-h", "--help", false},
+    {kFormat, "-t", "--type", true},         {kFormat, "-f", "--format", true},
+    {kOutput, "-o", "--output", true},       {kScale, "-s", "--scale", true},
+    {kQuietZone, "-m", "--margin", true},    {kQuietZone, "-q", "--quiet-zone", true},
+    {kInvert, "-i", "--invert", false},      {kForeground, "", "--foreground", true},
+    {kBackground, "", "--background", true}, {kHelp, "-h", "--help", false},
     {kVersion, "-V", "--version", false},
 };
 
@@ -47,9 +41,18 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     switch (static_cast<Option>(id)) {
     case kFormat:
         if (!ParseFormatName(value, commandLine.format)) {
-            return "unknown format " + Quoted(value) + " (choose utf8, ascii, svg, png or pbm)";
+            return "unknown type " + Quoted(value) + " (choose utf8, ascii, svg, png or pbm)";
         }
         formatGiven = true;
+        return "";
+    case kForeground:
+    case kBackground:
+        if (!ParseColour(value, id == kForeground ? commandLine.look.foreground
+                                                  : commandLine.look.background)) {
+            return "option " + Quoted(spelling) +
+                   " takes a colour RRGGBB or RRGGBBAA in hex, not " + Quoted(value);
+        }
+        commandLine.coloursGiven = true;
         return "";
     case kOutput:
         if (value.empty()) {
@@ -106,8 +109,11 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
     if (!problem.empty()) {
         return problem;
     }
-    if (!formatGiven) {
-        parsed.format = FormatForPath(parsed.output);
+    parsed.formatGiven = formatGiven;
+    parsed.inputGiven = inputGiven;
+    if (!formatGiven && parsed.output != "-") {
+        const char *type = TypeForName(parsed.output);
+        ParseFormatName(type != nullptr ? type : "utf8", parsed.format);
     }
     commandLine = parsed;
     return "";
@@ -125,22 +131,31 @@ const char *HelpText() {
            "40).\n"
            "\n"
            "Options:\n"
-           "  -f, --format FORMAT   utf8    half blocks in black on white, for a terminal\n"
+           "  -t, --type TYPE       utf8    half blocks in black on white, for a terminal\n"
            "                        ascii   plain text, \"##\" for each dark module\n"
            "                        svg, png, pbm   images\n"
-           "                        default: from the extension of -o PATH (.svg, .png,\n"
-           "                        .pbm, .txt for ascii), otherwise utf8\n"
-           "  -o, --output PATH     write to PATH instead of standard output\n"
+           "                        without -t: from the extension of -o PATH (.svg,\n"
+           "                        .png, .pbm, .txt for ascii, in any case); a file\n"
+           "                        with another extension needs -t; utf8 for standard\n"
+           "                        output, terminals, devices and pipes\n"
+           "  -o, --output PATH     write to PATH instead of standard output (- is\n"
+           "                        standard output)\n"
            "  -s, --scale N         pixels per module for svg, png and pbm (1 to 100,\n"
            "                        default 8)\n"
-           "  -q, --quiet-zone N    light border around the symbol, in modules (0 to 100,\n"
+           "  -m, --margin N        light border around the symbol, in modules (0 to 100,\n"
            "                        default 4; scanners need it)\n"
            "  -i, --invert          swap light and dark (ascii on a dark terminal theme)\n"
+           "      --foreground RRGGBB[AA]  colour of dark modules (svg, png; default 000000)\n"
+           "      --background RRGGBB[AA]  colour of light modules (svg, png; default ffffff)\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and exit\n"
+           "-f, --format and -q, --quiet-zone are the same as -t and -m.\n"
            "\n"
            "png and pbm are not written to a terminal: give -o PATH or redirect the\n"
-           "output. Example: qr \"https://example.org\" && qr-render\n";
+           "output. A file that is replaced keeps its permissions.\n"
+           "Exit status: 0 success, 1 bad options, 2 FILE missing or not a symbol, 3\n"
+           "output that cannot be written.\n"
+           "Example: qr \"https://example.org\" && qr-render\n";
 }
 
 } // namespace qrrender

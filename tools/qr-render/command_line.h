@@ -14,14 +14,18 @@ struct CommandLine {
     Action action = Action::kRender;
     Format format = Format::kUtf8;
     std::string input = "file.tmp";
-    std::string output; // empty: standard output
+    std::string output; // empty or "-": standard output
     Look look;
+    bool formatGiven = false;  // -t named the format
+    bool coloursGiven = false; // --foreground or --background
+    bool inputGiven = false;   // FILE named (not the default file.tmp)
 };
 
 // Parses the arguments after the program name. Returns an empty string on
 // success, otherwise the problem as one line. When no format is named, the
-// extension of -o PATH picks one (.svg, .png, .pbm, .txt for ascii) and utf8
-// is the rest.
+// extension of -o PATH picks one (.svg, .png, .pbm, .txt for ascii, in any
+// case) and utf8 is the rest; the program then refuses a regular file whose
+// extension says nothing (see destination.h).
 std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &commandLine);
 
 // The one-line synopsis and the full --help text, both ending in a newline.

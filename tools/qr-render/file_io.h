@@ -18,7 +18,7 @@ std::string ReadInputFile(const std::string &path, std::string &bytes);
 // Writes all of `data` to file descriptor 1.
 std::string WriteToStandardOutput(const std::string &data);
 
-// Files named with -o are written by qrtools::WriteFileSafely (safe_output.h).
+// Pictures go out through qrtools::SafeOutput (safe_output.h, destination.h).
 
 } // namespace qrrender
 

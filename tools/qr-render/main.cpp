@@ -1,24 +1,27 @@
 // qr-render - draws the symbol that qr wrote to file.tmp as a picture people
 // can scan: coloured half blocks in a terminal, text, SVG, PNG or PBM.
 #include "command_line.h"
+#include "destination.h"
 #include "file_io.h"
 #include "render.h"
 #include "safe_output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-constexpr int kStatusFailure = 1;
-constexpr int kStatusUsage = 2;
+using qrrender::kStatusInput;
+using qrrender::kStatusOutput;
+using qrrender::kStatusUsage;
 
-int Fail(const std::string &message) {
+int Fail(int status, const std::string &message) {
     std::fprintf(stderr, "qr-render: %s\n", message.c_str());
-    return kStatusFailure;
+    return status;
 }
 
 int Run(int argc, char **argv) {
@@ -33,36 +36,67 @@ int Run(int argc, char **argv) {
         return kStatusUsage;
     }
     if (commandLine.action == CommandLine::Action::kHelp) {
-        return WriteToStandardOutput(HelpText()).empty() ? 0 : kStatusFailure;
+        return WriteToStandardOutput(HelpText()).empty() ? 0 : kStatusOutput;
     }
     if (commandLine.action == CommandLine::Action::kVersion) {
         return WriteToStandardOutput("qr-render " QR_RENDER_VERSION "\n").empty() ? 0
-                                                                                  : kStatusFailure;
+                                                                                  : kStatusOutput;
     }
 
-    // Checked before any reading, so a mistake costs nothing.
-    if (commandLine.output.empty() && IsBinaryFormat(commandLine.format) && isatty(STDOUT_FILENO)) {
-        return Fail(std::string("not writing ") + FormatName(commandLine.format) +
-                    " data to a terminal; give -o PATH or redirect standard output");
+    // Checked before any reading, so a mistake costs nothing and writes
+    // nothing.
+    qrtools::SafeOutput output;
+    std::string problem = ResolveDestination(commandLine.output, output);
+    if (!problem.empty()) {
+        return Fail(kStatusOutput, problem);
+    }
+    if (!commandLine.formatGiven) {
+        const std::string type = DefaultType(commandLine.output, output, problem);
+        if (!problem.empty()) {
+            return Fail(kStatusUsage, problem);
+        }
+        ParseFormatName(type, commandLine.format);
+    }
+    problem = CheckOutput(FormatName(commandLine.format), IsBinaryFormat(commandLine.format),
+                          commandLine.coloursGiven, output);
+    if (!problem.empty()) {
+        return Fail(kStatusUsage, problem);
     }
 
     std::string bytes;
-    std::string problem = ReadInputFile(commandLine.input, bytes);
+    problem = ReadInputFile(commandLine.input, bytes);
+    struct stat info {};
+    const bool missingDefault = !problem.empty() && !commandLine.inputGiven &&
+                                lstat(commandLine.input.c_str(), &info) != 0 && errno == ENOENT;
     Symbol symbol;
     if (problem.empty()) {
         problem = ParseBitmap(bytes, symbol);
     }
+    if (missingDefault) {
+        return Fail(kStatusInput, "there is no file.tmp here: run qr TEXT first to make it, or "
+                                  "give a FILE (qr-encode -t bitmap writes one)");
+    }
     if (!problem.empty()) {
-        return Fail((commandLine.input == "-" ? "standard input" : commandLine.input) + ": " +
-                    problem);
+        return Fail(kStatusInput,
+                    (commandLine.input == "-" ? "standard input" : commandLine.input) + ": " +
+                        problem);
+    }
+    if (commandLine.coloursGiven) {
+        const std::string warning = ContrastWarning(commandLine.look);
+        if (!warning.empty()) {
+            std::fprintf(stderr, "qr-render: %s\n", warning.c_str());
+        }
     }
 
-    const std::string picture = Render(commandLine.format, symbol, commandLine.look);
-    problem = commandLine.output.empty()
-                  ? WriteToStandardOutput(picture)
-                  : qrtools::WriteFileSafely(commandLine.output, picture.data(), picture.size());
+    problem = output.Begin();
     if (!problem.empty()) {
-        return Fail(problem);
+        return Fail(kStatusOutput, problem);
+    }
+    OutputSink sink(output);
+    Render(commandLine.format, symbol, commandLine.look, sink);
+    problem = output.Finish();
+    if (!problem.empty()) {
+        return Fail(kStatusOutput, problem);
     }
     return 0;
 }
@@ -70,12 +104,12 @@ int Run(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    // A file size limit then fails the write (status 1) instead of killing
+    // A file size limit then fails the write (status 3) instead of killing
     // qr-render halfway.
     qrtools::IgnoreFileSizeSignal();
     try {
         return Run(argc, argv);
     } catch (const std::exception &error) {
-        return Fail(error.what());
+        return Fail(kStatusOutput, error.what());
     }
 }

@@ -1,28 +1,25 @@
-// png_format.cpp - the PNG format, 1-bit greyscale through libpng.
+// png_format.cpp - the PNG format through libpng's row interface: 1-bit
+// greyscale, or a 1-bit palette of the two colours when colours are given.
 #include "render.h"
 
 #include <png.h>
 
-#include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace qrrender {
 
 namespace {
 
 // libpng reports errors by longjmp. The functions that can be left that way
-// hold no C++ objects with destructors; the output string lives in the caller.
+// hold no C++ objects with destructors: the rows live in the caller, and the
+// sink's own failures are reported by png_error.
 
-void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-    auto *out = static_cast<std::string *>(png_get_io_ptr(png));
-    bool failed = false;
-    try {
-        out->append(reinterpret_cast<const char *>(data), length);
-    } catch (const std::bad_alloc &) {
-        failed = true;
-    }
-    if (failed) {
-        png_error(png, "out of memory");
+void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
+    auto *sink = static_cast<Sink *>(png_get_io_ptr(png));
+    sink->Write(data, length);
+    if (sink->Failed()) {
+        png_error(png, "the output failed");
     }
 }
 
@@ -34,7 +31,18 @@ void FlushNothing(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-bool EncodeGreyPng(std::string *out, const unsigned char *rows, png_uint_32 side, size_t rowBytes) {
+// What the rows' bits mean and the colours of a palette.
+struct PngColours {
+    bool palette = false;
+    png_color entries[2] = {}; // 0: light, 1: dark
+    png_byte alpha[2] = {};    // their opacity
+    bool translucent = false;
+};
+
+// `rowAt(y)` gives pixel row y, packed. False when libpng fails; the sink
+// tells whether it was the output.
+bool EncodePng(Sink &sink, png_uint_32 side, const PngColours &colours,
+               const std::vector<unsigned char> *(*rowAt)(void *, png_uint_32), void *context) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
     if (png == nullptr) {
@@ -49,42 +57,70 @@ bool EncodeGreyPng(std::string *out, const unsigned char *rows, png_uint_32 side
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, out, AppendToString, FlushNothing);
-    png_set_IHDR(png, info, side, side, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    png_set_write_fn(png, &sink, WriteToSink, FlushNothing);
+    png_set_IHDR(png, info, side, side, 1,
+                 colours.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colours.palette) {
+        png_set_PLTE(png, info, colours.entries, 2);
+        if (colours.translucent) {
+            png_set_tRNS(png, info, colours.alpha, 2, nullptr);
+        }
+    }
     // Row filters do not help 1-bit pictures; the best compression is cheap at
     // this size.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     for (png_uint_32 y = 0; y < side; ++y) {
-        png_write_row(png, rows + y * rowBytes);
+        png_write_row(png, rowAt(context, y)->data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
+// Makes the rows one at a time; the rows of one module row are alike.
+struct RowMaker {
+    const Symbol &symbol;
+    const Look &look;
+    bool setForDark;
+    std::vector<bool> dark;
+    std::vector<unsigned char> bytes;
+
+    static const std::vector<unsigned char> *At(void *context, png_uint_32 y) {
+        auto *maker = static_cast<RowMaker *>(context);
+        if (y % static_cast<png_uint_32>(maker->look.scale) == 0) {
+            PixelRow(maker->symbol, maker->look, static_cast<int>(y), maker->dark);
+            PackRow(maker->dark, maker->setForDark, maker->bytes);
+        }
+        return &maker->bytes;
+    }
+};
+
+png_color ColourOf(unsigned long rgba) {
+    return png_color{static_cast<png_byte>(rgba >> 24), static_cast<png_byte>(rgba >> 16),
+                     static_cast<png_byte>(rgba >> 8)};
+}
+
 } // namespace
 
-std::string RenderPng(const Symbol &symbol, const Look &look) {
-    const Raster raster = Rasterize(symbol, look);
-    const size_t side = static_cast<size_t>(raster.size);
-    const size_t rowBytes = (side + 7) / 8;
-    // In a greyscale PNG a set bit is white: start all white, clear the dark.
-    std::vector<unsigned char> rows(rowBytes * side, 0xFF);
-    for (size_t py = 0; py < side; ++py) {
-        for (size_t px = 0; px < side; ++px) {
-            if (raster.dark[py * side + px]) {
-                rows[py * rowBytes + px / 8] &= static_cast<unsigned char>(~(0x80U >> (px % 8)));
-            }
-        }
-    }
-    std::string png;
-    if (!EncodeGreyPng(&png, rows.data(), static_cast<png_uint_32>(side), rowBytes)) {
+void RenderPng(const Symbol &symbol, const Look &look, Sink &sink) {
+    PngColours colours;
+    colours.palette = look.foreground != Look::kBlack || look.background != Look::kWhite;
+    colours.entries[0] = ColourOf(look.background);
+    colours.entries[1] = ColourOf(look.foreground);
+    colours.alpha[0] = static_cast<png_byte>(look.background & 0xFF);
+    colours.alpha[1] = static_cast<png_byte>(look.foreground & 0xFF);
+    colours.translucent = colours.alpha[0] != 0xFF || colours.alpha[1] != 0xFF;
+    // In a greyscale PNG a set bit is white; in the palette, index 1 is the
+    // foreground. PixelRow already applies --invert.
+    RowMaker maker{symbol, look, colours.palette, {}, {}};
+    const int side = (symbol.width + 2 * look.quietZone) * look.scale;
+    if (!EncodePng(sink, static_cast<png_uint_32>(side), colours, RowMaker::At, &maker) &&
+        !sink.Failed()) {
         throw std::runtime_error("libpng could not encode the picture");
     }
-    return png;
 }
 
 } // namespace qrrender

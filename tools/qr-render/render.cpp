@@ -1,6 +1,8 @@
-// render.cpp - bitmap parsing and the text, SVG and PBM formats.
+// render.cpp - bitmap parsing, colours, and the text, SVG and PBM formats.
 #include "render.h"
 
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace qrrender {
@@ -46,7 +48,75 @@ class Canvas {
     int size_;
 };
 
+// WCAG 2's relative luminance of an opaque 0xRRGGBB colour: the sRGB
+// channels made linear, weighted by how bright each looks.
+double Luminance(unsigned long rgb) {
+    double sum = 0;
+    const double kWeights[] = {0.2126, 0.7152, 0.0722};
+    for (int channel = 0; channel < 3; ++channel) {
+        const double value = static_cast<double>((rgb >> (16 - 8 * channel)) & 0xFF) / 255.0;
+        const double linear =
+            value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        sum += kWeights[channel] * linear;
+    }
+    return sum;
+}
+
+// `top` (0xRRGGBBAA) laid over the opaque 0xRRGGBB colour `below`.
+unsigned long Over(unsigned long top, unsigned long below) {
+    const unsigned long alpha = top & 0xFF;
+    unsigned long result = 0;
+    for (int shift = 24; shift >= 8; shift -= 8) {
+        const unsigned long upper = (top >> shift) & 0xFF;
+        const unsigned long lower = (below >> (shift - 8)) & 0xFF;
+        result = (result << 8) | ((upper * alpha + lower * (255 - alpha) + 127) / 255);
+    }
+    return result;
+}
+
+// "#rrggbb" and, for a translucent colour, its opacity as an attribute.
+std::string SvgFill(unsigned long colour) {
+    char text[64];
+    std::snprintf(text, sizeof text, "fill=\"#%06lx\"", colour >> 8);
+    std::string fill = text;
+    if ((colour & 0xFF) != 0xFF) {
+        std::snprintf(text, sizeof text, " fill-opacity=\"%.3g\"",
+                      static_cast<double>(colour & 0xFF) / 255.0);
+        fill += text;
+    }
+    return fill;
+}
+
 } // namespace
+
+bool ParseColour(const std::string &text, unsigned long &colour) {
+    if (text.size() != 6 && text.size() != 8) {
+        return false;
+    }
+    unsigned long value = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return false;
+        }
+        value = (value << 4) | static_cast<unsigned long>(digit);
+    }
+    colour = text.size() == 6 ? (value << 8) | 0xFF : value;
+    return true;
+}
+
+double ContrastRatio(unsigned long foreground, unsigned long background) {
+    const unsigned long page = Over(background, 0xFFFFFF);
+    const double a = Luminance(Over(foreground, page));
+    const double b = Luminance(page);
+    return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05);
+}
 
 std::string ParseBitmap(const std::string &bytes, Symbol &symbol) {
     int width = 0;
@@ -164,95 +234,145 @@ std::string RenderAscii(const Symbol &symbol, const Look &look) {
     return text;
 }
 
-std::string RenderSvg(const Symbol &symbol, const Look &look) {
+void RenderSvg(const Symbol &symbol, const Look &look, Sink &sink) {
     const Canvas canvas(symbol, look.quietZone);
     const std::string size = std::to_string(canvas.Size());
     const std::string pixels = std::to_string(canvas.Size() * look.scale);
-    const char *light = look.invert ? "#000" : "#fff";
-    const char *dark = look.invert ? "#fff" : "#000";
+    const bool coloured = look.foreground != Look::kBlack || look.background != Look::kWhite;
+    const unsigned long lightColour = look.invert ? look.foreground : look.background;
+    const unsigned long darkColour = look.invert ? look.background : look.foreground;
+    const std::string light = coloured      ? SvgFill(lightColour)
+                              : look.invert ? "fill=\"#000\""
+                                            : "fill=\"#fff\"";
+    const std::string dark = coloured      ? SvgFill(darkColour)
+                             : look.invert ? "fill=\"#fff\""
+                                           : "fill=\"#000\"";
+    bool anyDark = false;
+    for (size_t k = 0; k < symbol.modules.size() && !anyDark; ++k) {
+        anyDark = symbol.modules[k];
+    }
 
-    // One closed rectangle per horizontal run of dark modules keeps the path
-    // short without the cost of tracing outlines.
-    std::string path;
-    for (int y = 0; y < symbol.width; ++y) {
-        for (int x = 0; x < symbol.width;) {
-            if (!symbol.IsDark(x, y)) {
-                ++x;
-                continue;
+    sink.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    sink.Write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + pixels +
+               "\" height=\"" + pixels + "\" viewBox=\"0 0 " + size + ' ' + size +
+               "\" shape-rendering=\"crispEdges\">\n");
+    sink.Write("<rect width=\"" + size + "\" height=\"" + size + "\" " + light + "/>\n");
+    if (anyDark) {
+        sink.Write("<path " + dark + " d=\"");
+        // One closed rectangle per horizontal run of dark modules keeps the
+        // path short without the cost of tracing outlines; one row at a time.
+        for (int y = 0; y < symbol.width && !sink.Failed(); ++y) {
+            std::string path;
+            for (int x = 0; x < symbol.width;) {
+                if (!symbol.IsDark(x, y)) {
+                    ++x;
+                    continue;
+                }
+                int run = 1;
+                while (x + run < symbol.width && symbol.IsDark(x + run, y)) {
+                    ++run;
+                }
+                path += 'M' + std::to_string(x + look.quietZone) + ' ' +
+                        std::to_string(y + look.quietZone) + 'h' + std::to_string(run) + "v1h-" +
+                        std::to_string(run) + 'z';
+                x += run;
             }
-            int run = 1;
-            while (x + run < symbol.width && symbol.IsDark(x + run, y)) {
-                ++run;
-            }
-            path += 'M' + std::to_string(x + look.quietZone) + ' ' +
-                    std::to_string(y + look.quietZone) + 'h' + std::to_string(run) + "v1h-" +
-                    std::to_string(run) + 'z';
-            x += run;
+            sink.Write(path);
         }
+        sink.Write("\"/>\n");
     }
+    sink.Write("</svg>\n");
+}
 
-    std::string svg;
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + pixels +
-           "\" height=\"" + pixels + "\" viewBox=\"0 0 " + size + ' ' + size +
-           "\" shape-rendering=\"crispEdges\">\n";
-    svg += "<rect width=\"" + size + "\" height=\"" + size + "\" fill=\"" + light + "\"/>\n";
-    if (!path.empty()) {
-        svg += "<path fill=\"" + std::string(dark) + "\" d=\"" + path + "\"/>\n";
+std::string RenderSvg(const Symbol &symbol, const Look &look) {
+    StringSink sink;
+    RenderSvg(symbol, look, sink);
+    return sink.text;
+}
+
+void PixelRow(const Symbol &symbol, const Look &look, int py, std::vector<bool> &dark) {
+    const Canvas canvas(symbol, look.quietZone);
+    const int side = canvas.Size() * look.scale;
+    dark.assign(static_cast<size_t>(side), false);
+    for (int px = 0; px < side; ++px) {
+        dark[static_cast<size_t>(px)] =
+            canvas.IsDark(px / look.scale, py / look.scale) != look.invert;
     }
-    svg += "</svg>\n";
-    return svg;
 }
 
 Raster Rasterize(const Symbol &symbol, const Look &look) {
-    const Canvas canvas(symbol, look.quietZone);
     Raster raster;
-    raster.size = canvas.Size() * look.scale;
-    const size_t side = static_cast<size_t>(raster.size);
-    raster.dark.resize(side * side);
-    for (size_t py = 0; py < side; ++py) {
-        for (size_t px = 0; px < side; ++px) {
-            raster.dark[py * side + px] =
-                canvas.IsDark(static_cast<int>(px) / look.scale,
-                              static_cast<int>(py) / look.scale) != look.invert;
-        }
+    raster.size = (symbol.width + 2 * look.quietZone) * look.scale;
+    std::vector<bool> row;
+    for (int py = 0; py < raster.size; ++py) {
+        PixelRow(symbol, look, py, row);
+        raster.dark.insert(raster.dark.end(), row.begin(), row.end());
     }
     return raster;
 }
 
-std::string RenderPbm(const Symbol &symbol, const Look &look) {
-    const Raster raster = Rasterize(symbol, look);
-    const size_t side = static_cast<size_t>(raster.size);
-    const size_t rowBytes = (side + 7) / 8;
-    const std::string size = std::to_string(raster.size);
-    std::string pbm = "P4\n" + size + ' ' + size + '\n';
-    const size_t header = pbm.size();
-    pbm.resize(header + rowBytes * side, '\0');
-    for (size_t py = 0; py < side; ++py) {
-        for (size_t px = 0; px < side; ++px) {
-            if (raster.dark[py * side + px]) {
-                char &byte = pbm[header + py * rowBytes + px / 8];
-                byte = static_cast<char>(static_cast<unsigned char>(byte) | (0x80U >> (px % 8)));
-            }
+void PackRow(const std::vector<bool> &dark, bool setForDark, std::vector<unsigned char> &bytes) {
+    bytes.assign((dark.size() + 7) / 8, setForDark ? 0x00 : 0xFF);
+    for (size_t px = 0; px < dark.size(); ++px) {
+        if (dark[px]) {
+            bytes[px / 8] ^= static_cast<unsigned char>(0x80U >> (px % 8));
         }
     }
-    return pbm;
+}
+
+void RenderPbm(const Symbol &symbol, const Look &look, Sink &sink) {
+    const int side = (symbol.width + 2 * look.quietZone) * look.scale;
+    const std::string size = std::to_string(side);
+    sink.Write("P4\n" + size + ' ' + size + '\n');
+    // Rows of a scaled module are alike: each distinct row is made once.
+    std::vector<bool> dark;
+    std::vector<unsigned char> bytes;
+    for (int py = 0; py < side && !sink.Failed(); ++py) {
+        if (py % look.scale == 0) {
+            PixelRow(symbol, look, py, dark);
+            PackRow(dark, true, bytes);
+        }
+        sink.Write(bytes.data(), bytes.size());
+    }
+}
+
+std::string RenderPbm(const Symbol &symbol, const Look &look) {
+    StringSink sink;
+    RenderPbm(symbol, look, sink);
+    return sink.text;
+}
+
+std::string RenderPng(const Symbol &symbol, const Look &look) {
+    StringSink sink;
+    RenderPng(symbol, look, sink);
+    return sink.text;
+}
+
+void Render(Format format, const Symbol &symbol, const Look &look, Sink &sink) {
+    switch (format) {
+    case Format::kUtf8:
+        sink.Write(RenderUtf8(symbol, look));
+        return;
+    case Format::kAscii:
+        sink.Write(RenderAscii(symbol, look));
+        return;
+    case Format::kSvg:
+        RenderSvg(symbol, look, sink);
+        return;
+    case Format::kPng:
+        RenderPng(symbol, look, sink);
+        return;
+    case Format::kPbm:
+        RenderPbm(symbol, look, sink);
+        return;
+    }
+    throw std::logic_error("unknown format");
 }
 
 std::string Render(Format format, const Symbol &symbol, const Look &look) {
-    switch (format) {
-    case Format::kUtf8:
-        return RenderUtf8(symbol, look);
-    case Format::kAscii:
-        return RenderAscii(symbol, look);
-    case Format::kSvg:
-        return RenderSvg(symbol, look);
-    case Format::kPng:
-        return RenderPng(symbol, look);
-    case Format::kPbm:
-        return RenderPbm(symbol, look);
-    }
-    throw std::logic_error("unknown format");
+    StringSink sink;
+    Render(format, symbol, look, sink);
+    return sink.text;
 }
 
 } // namespace qrrender

@@ -5,6 +5,7 @@
 #ifndef QR_RENDER_RENDER_H
 #define QR_RENDER_RENDER_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,50 @@ struct Look {
     int quietZone = 4; // modules of light border on every side
     int scale = 8;     // pixels per module (svg, png, pbm)
     bool invert = false;
+    // Colours of svg and png as 0xRRGGBBAA; the defaults draw black on
+    // white (png then stays 1-bit greyscale).
+    unsigned long foreground = kBlack;
+    unsigned long background = kWhite;
+    static constexpr unsigned long kBlack = 0x000000FFUL;
+    static constexpr unsigned long kWhite = 0xFFFFFFFFUL;
+};
+
+// Reads a colour written RRGGBB or RRGGBBAA in hexadecimal digits (either
+// case) as 0xRRGGBBAA; false when it is neither.
+bool ParseColour(const std::string &text, unsigned long &colour);
+
+// The contrast ratio of two colours by WCAG 2's formula, (L1 + 0.05) / (L2 +
+// 0.05) for the relative luminances of the lighter and the darker, from 1 to
+// 21. Translucent colours are first laid over white (the background) and
+// over the background (the foreground), as a viewer shows them on a page.
+double ContrastRatio(unsigned long foreground, unsigned long background);
+
+// Readers need a contrast ratio of at least this between the two colours.
+constexpr double kMinimumContrast = 3.0;
+
+// Where a renderer's bytes go, in pieces as they are made, so that no
+// picture is ever held whole.
+class Sink {
+  public:
+    virtual ~Sink() = default;
+    virtual void Write(const void *data, size_t size) = 0;
+    // True once a write has failed; the renderers then stop early.
+    virtual bool Failed() const {
+        return false;
+    }
+    void Write(const std::string &text) {
+        Write(text.data(), text.size());
+    }
+};
+
+// Collects everything in a string.
+class StringSink : public Sink {
+  public:
+    void Write(const void *data, size_t size) override {
+        text.append(static_cast<const char *>(data), size);
+    }
+    using Sink::Write;
+    std::string text;
 };
 
 // Limits of the options, checked by the command line.
@@ -74,22 +119,39 @@ std::string RenderUtf8(const Symbol &symbol, const Look &look);
 std::string RenderAscii(const Symbol &symbol, const Look &look);
 // svg: a light background rectangle and one path of the dark modules, in a
 // viewBox measured in modules; width and height are scale pixels per module.
+// Colours as #rrggbb, with fill-opacity for a colour that is not opaque.
 std::string RenderSvg(const Symbol &symbol, const Look &look);
 // pbm: binary netpbm (P4), 1 for black.
 std::string RenderPbm(const Symbol &symbol, const Look &look);
-// png: 1-bit greyscale through libpng. Throws std::runtime_error if libpng
+// png: 1-bit greyscale through libpng, or with colours given a 1-bit palette
+// of the two (and their transparency). Throws std::runtime_error if libpng
 // fails (it can only run out of memory here).
 std::string RenderPng(const Symbol &symbol, const Look &look);
 
 std::string Render(Format format, const Symbol &symbol, const Look &look);
 
+// Streams the picture to `sink` as it is made: svg, png and pbm row by row,
+// so memory stays the same at every scale. Throws std::runtime_error if
+// libpng fails for another reason than the sink.
+void Render(Format format, const Symbol &symbol, const Look &look, Sink &sink);
+void RenderSvg(const Symbol &symbol, const Look &look, Sink &sink);
+void RenderPbm(const Symbol &symbol, const Look &look, Sink &sink);
+void RenderPng(const Symbol &symbol, const Look &look, Sink &sink);
+
 // The picture as a grid of pixels, quiet zone and scale included, before it is
 // encoded into a file format: `dark` holds one entry per pixel, row by row.
+// For tests and small pictures; the formats make one row at a time.
 struct Raster {
     int size = 0; // width and height in pixels
     std::vector<bool> dark;
 };
 Raster Rasterize(const Symbol &symbol, const Look &look);
+
+// Pixel row `py` of the picture: `dark` gets one entry per pixel.
+void PixelRow(const Symbol &symbol, const Look &look, int py, std::vector<bool> &dark);
+// Packs a pixel row eight pixels a byte, most significant bit first: a dark
+// pixel is a set bit when `setForDark`, otherwise a clear one.
+void PackRow(const std::vector<bool> &dark, bool setForDark, std::vector<unsigned char> &bytes);
 
 } // namespace qrrender
 

@@ -1,0 +1,65 @@
+// destination.h - where qr-render and qr-encode write, and the rules they
+// share for it: the type that a file name asks for, terminals, colours,
+// exit statuses and the messages for each.
+#ifndef QR_RENDER_DESTINATION_H
+#define QR_RENDER_DESTINATION_H
+
+#include "render.h"
+#include "safe_output.h"
+
+#include <string>
+
+namespace qrrender {
+
+// Exit statuses of both programs.
+constexpr int kStatusUsage = 1;  // the command line cannot be followed
+constexpr int kStatusInput = 2;  // the input (text or bitmap) cannot be used
+constexpr int kStatusOutput = 3; // the output cannot be written
+
+// The type name that a file name's extension asks for, in any case: "svg",
+// "png", "pbm", or "ascii" for .txt; nullptr when the extension is missing
+// or unknown.
+const char *TypeForName(const std::string &path);
+
+// The extensions that TypeForName knows, for messages.
+constexpr const char *kKnownExtensions = ".svg, .png, .pbm, .txt (ascii)";
+
+// Looks at where -o PATH leads ("" and "-": standard output) without
+// changing anything. Returns "" or the problem.
+std::string ResolveDestination(const std::string &path, qrtools::SafeOutput &output);
+
+// The type to write when -t did not name one: the extension's, otherwise
+// utf8 for standard output, a terminal, a device or a pipe. A regular file
+// (or a new one) whose extension says nothing is a problem: returns "" and
+// sets `problem`.
+std::string DefaultType(const std::string &path, const qrtools::SafeOutput &output,
+                        std::string &problem);
+
+// Checks a type against the destination and the colours: binary data (png,
+// pbm, the packed bitmap) is never written to a terminal, and colours apply
+// to svg and png only. Returns "" or the problem (a usage problem).
+std::string CheckOutput(const std::string &typeName, bool binary, bool coloursGiven,
+                        const qrtools::SafeOutput &output);
+
+// A warning for colours whose contrast readers may not manage, or "".
+std::string ContrastWarning(const Look &look);
+
+// Streams into a SafeOutput.
+class OutputSink : public Sink {
+  public:
+    explicit OutputSink(qrtools::SafeOutput &output) : output_(output) {}
+    void Write(const void *data, size_t size) override {
+        output_.Write(data, size);
+    }
+    using Sink::Write;
+    bool Failed() const override {
+        return output_.Failed();
+    }
+
+  private:
+    qrtools::SafeOutput &output_;
+};
+
+} // namespace qrrender
+
+#endif // QR_RENDER_DESTINATION_H
