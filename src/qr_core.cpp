@@ -1,6 +1,10 @@
-// Encoder core: the encoder record and EncodeData, the entry of the qr
-// program, which runs the stages in order over the record's buffers.
+// The adapter of the qr program's interface: the encoder record, EncodeData
+// and the record entries named after it. Nothing else in the library touches
+// the record; everything here reads or writes it and hands its buffers to the
+// stages, which take what they use as parameters. Only a program that calls
+// EncodeData (or a record entry) links this file, and with it printf.
 #include "qr_encode_internal.h"
+#include "qr_pipeline.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,12 +31,45 @@ void putBitToPos(unsigned int pos, int fill, unsigned char *bitmap) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Segmentation entries
+// ---------------------------------------------------------------------------
+
+int EncodeSourceData(const char *lpsSource, int ncLength, int nVerGroup, int *nBlockLength,
+                     unsigned char *byBlockMode, unsigned char *byDataCodeWord) {
+    const unsigned char *text = reinterpret_cast<const unsigned char *>(lpsSource);
+    SegmentList list{nBlockLength, byBlockMode, 0, QR_MAX_DATA_BYTES};
+    const int built = BuildMergedSegments(text, ncLength, nVerGroup, list);
+    g_state.m_ncDataBlock = list.count;
+    if (!built) {
+        g_state.m_ncDataCodeWordBit = -1;
+        return 0;
+    }
+    memset(byDataCodeWord, 0, QR_MAX_DATA_BYTES);
+    g_state.m_ncDataCodeWordBit =
+        WriteSegmentList(text, list, nVerGroup, byDataCodeWord, QR_MAX_DATA_BITS);
+    return g_state.m_ncDataCodeWordBit != -1 ? 1 : 0;
+}
+
+int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
+                     unsigned char *byBlockMode, unsigned char *byDataCodeWord) {
+    // Indicator group 0 covers versions 1 to 9, every version made here.
+    if (!EncodeSourceData(lpsSource, ncLength, 0, nBlockLength, byBlockMode, byDataCodeWord)) {
+        return 0;
+    }
+    return SmallestVersion(kQrSymbol, g_state.m_ncDataCodeWordBit, g_state.m_nLevel, 1,
+                           QR_MAX_VERSION);
+}
+
 // The longest text any level can put into the largest version EncodeData
 // makes: level L has the most data bits. A longer text is refused before
 // segmentation, in constant time.
 static int LongestText() {
-    return MaxTextBytes(8 * QR_VersonInfo[QR_MAX_VERSION].ncDataWords[LEVEL_L], 0);
+    return MaxTextBytes(8 * QR_VersonInfo[QR_MAX_VERSION].ncDataWords[LEVEL_L], kQrModeBits[0]);
 }
+
+// The layout's scratch for EncodeData's largest symbol, 8-byte aligned.
+static uint64_t g_layoutScratch[(TailScratchBytes(QR_MAX_WIDTH) + 7) / 8];
 
 } // namespace qrenc
 
@@ -64,7 +101,7 @@ extern "C" int EncodeData(int nLevel, int nVersion, const char *lpsSource, int s
     }
     const int n = static_cast<int>(length);
 
-    // Segment, and the smallest version that holds the stream.
+    // Segment by the merge passes, and the smallest version that holds the stream.
     s.nEncodeVersion =
         GetEncodeVersion(lpsSource, n, s.m_nBlockLength, s.m_byBlockMode, s.m_byDataCodeWord);
     if (s.nEncodeVersion == 0) {
@@ -80,20 +117,22 @@ extern "C" int EncodeData(int nLevel, int nVersion, const char *lpsSource, int s
     }
     printf("Using version %i\n", s.QR_m_nVersion);
 
-    // Terminator and pad codewords.
+    // The one tail over the record's buffers; the record keeps what each step
+    // leaves: the stream's length after the terminator, the codeword count,
+    // the width, the mask chosen and the finished matrix.
     const VersionEntry &row = QR_VersonInfo[s.QR_m_nVersion];
-    s.m_ncDataCodeWordBit =
-        TerminateAndPad(s.m_byDataCodeWord, s.m_ncDataCodeWordBit, row.ncDataWords[nLevel]);
-
-    // Error correction and interleaving.
+    const int bits = s.m_ncDataCodeWordBit;
+    s.m_ncDataCodeWordBit = bits + min(4, 8 * row.ncDataWords[nLevel] - bits);
     s.m_ncAllCodeWord = row.ncTotalWords;
-    InterleaveCodewords(row, nLevel, s.m_byDataCodeWord, s.m_byAllCodeWord, s.m_byRSWork);
-
-    // Layout and choice of mask.
     s.m_nSymbleSize = QR_WIDTH_OF(s.QR_m_nVersion);
-    FormatModule(s.m_byModuleData, s.m_byAllCodeWord);
-
-    // Pack.
-    PackModules(ModuleView{&s.m_byModuleData[0][0], s.m_nSymbleSize, QR_MAX_WIDTH}, QR_m_data);
-    return s.m_nSymbleSize;
+    const TailBuffers buffers{s.m_byDataCodeWord, s.m_byRSWork, s.m_byAllCodeWord, g_layoutScratch,
+                              QR_m_data};
+    s.m_nMaskingNo = FinishSymbol(kQrSymbol, s.QR_m_nVersion, nLevel, -1, bits, buffers);
+    const int w = s.m_nSymbleSize;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < w; ++y) {
+            s.m_byModuleData[x][y] = static_cast<unsigned char>(qr_module_at(QR_m_data, w, x, y));
+        }
+    }
+    return w;
 }

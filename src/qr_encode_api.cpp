@@ -1,83 +1,80 @@
 // The full-range entry: qr_encode runs the stages of the pipeline over the
 // caller's workspace, for versions 1 to 40 and every level.
 #include "qr_encode_internal.h"
+#include "qr_pipeline.h"
 
 #include <cstring>
 
 namespace qrenc {
 namespace {
 
-constexpr int MAX_LEVEL = LEVEL_H;
-constexpr size_t RS_WORK_BYTES = 160; // the largest error correction count is 30
-
-// The caller's workspace carved into the buffers of one encoding for symbols
-// up to a version: the penalty's column sets (8-byte aligned), the data
-// stream, the final codewords, the Reed-Solomon work block (the four together
-// are the mask search's scratch once the codewords are placed) and the module
-// matrix (which also holds the segmentation plan before the layout).
+// The caller's workspace for symbols up to a version, carved from its first
+// 8-byte boundary: the layout's scratch of TailScratchBytes(width) bytes.
+// Before the layout the same bytes hold the data stream and the error
+// correction work (at the start) and the segmentation plan (behind them); the
+// interleaved codewords are staged in the caller's bitmap.
 struct Workspace {
-    uint64_t *penalty;
-    unsigned char *matrix;
-    size_t matrixBytes;
+    void *scratch;
     unsigned char *data;
-    unsigned char *codewords;
-    size_t codewordBytes;
-    unsigned char *rsWork;
+    unsigned char *eccWork;
+    unsigned char *plan;
+    size_t planBytes;
 };
 
-// Words of the penalty's region, as QR_WORKSPACE_BYTES counts them.
-constexpr size_t PenaltyRegionWords(int w) {
-    return static_cast<size_t>(w + 32 + 32 * ((w + 63) / 64)) * static_cast<size_t>((w + 63) / 64);
+// Bytes before the plan: the data stream of the largest symbol and the
+// error correction work.
+constexpr size_t PlanOffset(int maxVersion) {
+    return static_cast<size_t>(QR_BITMAP_BYTES(maxVersion)) + ECC_WORK_BYTES;
 }
 
-// The mask search uses the penalty's sets and, behind them, the data stream,
-// codewords and work block, which are no longer needed by then.
-constexpr bool MaskSearchFits() {
+// The workspace holds the scratch, and the stream and work before the plan.
+constexpr bool WorkspaceHoldsItsBuffers() {
     for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
-        const int w = QR_WIDTH_OF(v);
-        const size_t words = PenaltyRegionWords(w);
-        const size_t region =
-            8 * words + 2 * static_cast<size_t>(QR_BITMAP_BYTES(v)) + RS_WORK_BYTES;
-        if (8 * PenaltyScratchWords(w) > region) {
+        const size_t need = 7 + TailScratchBytes(QR_WIDTH_OF(v));
+        if (need > static_cast<size_t>(QR_WORKSPACE_BYTES(v)) || PlanOffset(v) >= need) {
             return false;
         }
     }
     return true;
 }
-static_assert(MaskSearchFits(), "the mask search fits its region of the workspace");
+static_assert(WorkspaceHoldsItsBuffers(), "QR_WORKSPACE_BYTES holds the layout's scratch");
 
 bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws) {
     if (bytes < static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))) {
         return false;
     }
-    const int w = QR_WIDTH_OF(maxVersion);
-    uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
-    p = (p + 7) & ~static_cast<uintptr_t>(7);
-    ws.penalty = reinterpret_cast<uint64_t *>(p);
-    const size_t words = PenaltyRegionWords(w);
-    unsigned char *next = reinterpret_cast<unsigned char *>(ws.penalty + words);
-    ws.codewordBytes = static_cast<size_t>(QR_BITMAP_BYTES(maxVersion));
-    ws.data = next;
-    next += ws.codewordBytes;
-    ws.codewords = next;
-    next += ws.codewordBytes;
-    ws.rsWork = next;
-    next += RS_WORK_BYTES;
-    ws.matrix = next;
-    ws.matrixBytes = static_cast<size_t>(w) * static_cast<size_t>(w);
+    const uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
+    unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
+    ws.scratch = start;
+    ws.data = start;
+    ws.eccWork = start + QR_BITMAP_BYTES(maxVersion);
+    ws.plan = start + PlanOffset(maxVersion);
+    ws.planBytes = TailScratchBytes(QR_WIDTH_OF(maxVersion)) - PlanOffset(maxVersion);
     return true;
 }
 
-bool ValidOptions(const qr_options &o) {
-    return o.level >= LEVEL_L && o.level <= MAX_LEVEL && o.min_version >= 1 &&
-           o.max_version <= QR_VERSION_MAX_FULL && o.min_version <= o.max_version &&
+bool ValidOptions(const SymbolDescription &d, const qr_options &o) {
+    return o.level >= 0 && o.level <= LEVEL_H && (d.levels >> o.level & 1) != 0 &&
+           o.min_version >= d.firstVersion && o.max_version <= d.lastVersion &&
+           o.min_version <= o.max_version &&
            (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask <= 7)) &&
            (o.kanji == QR_KANJI_SHIFT_JIS || o.kanji == QR_KANJI_OFF) &&
-           (o.eci == QR_ECI_NONE || (o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
+           (o.eci == QR_ECI_NONE ||
+            (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
 }
 
-int DataBits(int version, int level) {
-    return 8 * QR_VersonInfo[version].ncDataWords[level];
+// Whether [p, p + n) and [q, q + m) share a byte.
+bool Overlap(const void *p, size_t n, const void *q, size_t m) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(q);
+    return n != 0 && m != 0 && a < b + m && b < a + n;
+}
+
+// Text bytes that the largest version of the group run starting at `first`
+// (up to `last`) could hold at the level, after the ECI header.
+size_t MostTextBytes(const SymbolDescription &d, int first, int last, int level, int eciBits) {
+    const int bits = DataCapacityBits(d, last, level) - eciBits;
+    return static_cast<size_t>(MaxTextBytes(bits, d.modes[d.modeGroup[first]]));
 }
 
 } // namespace
@@ -122,8 +119,13 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (info != nullptr) {
         memset(info, 0, sizeof *info);
     }
+    const SymbolDescription &d = kQrSymbol;
+    // A text inside the workspace or the bitmap would be overwritten while
+    // it is read: refused.
     if (options == nullptr || bitmap == nullptr || workspace == nullptr ||
-        (text == nullptr && length > 0) || !ValidOptions(*options)) {
+        (text == nullptr && length > 0) || !ValidOptions(d, *options) ||
+        Overlap(text, length, workspace, workspace_bytes) ||
+        Overlap(text, length, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
     const qr_options &o = *options;
@@ -132,49 +134,41 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         return QR_ERROR_BUFFER;
     }
     // No mode packs more than 3 digits into 10 bits: a text longer than the
-    // largest version of each group allowed can hold cannot fit, whatever its
-    // segmentation. Such a text is refused before a byte of it is read.
-    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(o.eci);
-    const int firstGroup = IndicatorGroup(o.min_version);
-    const int lastGroup = IndicatorGroup(o.max_version);
-    int lowest[3], highest[3]; // versions of each group within the range asked for
-    size_t most[3];            // bytes that the group's largest version could hold
+    // largest version of any mode group in the range can hold cannot fit,
+    // whatever its segmentation. Such a text is refused before a byte of it
+    // is read.
+    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(d.eci, o.eci);
     size_t longest = 0;
-    for (int g = firstGroup; g <= lastGroup; ++g) {
-        lowest[g] = o.min_version > kGroupFirstVersion[g] ? o.min_version : kGroupFirstVersion[g];
-        highest[g] = min(o.max_version, kGroupLastVersion[g]);
-        most[g] = static_cast<size_t>(MaxTextBytes(DataBits(highest[g], o.level) - eciBits, g));
-        longest = most[g] > longest ? most[g] : longest;
+    for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
+        const size_t most =
+            MostTextBytes(d, v, LastOfModeGroup(d, v, o.max_version), o.level, eciBits);
+        longest = most > longest ? most : longest;
     }
     if (length > longest) {
         return QR_ERROR_TOO_LONG;
     }
     const int n = static_cast<int>(length);
     const unsigned char *bytes = static_cast<const unsigned char *>(text);
-    if (SegmentPlanBytes(n) > ws.matrixBytes) {
+    if (SegmentPlanBytes(n) > ws.planBytes) {
         return QR_ERROR_TOO_LONG; // never reached: the bound above is tighter
     }
 
     // Segment and choose the version: the shortest segmentation for the
-    // count-indicator widths of each group in turn, until one of the group's
-    // versions holds it.
-    unsigned char *plan = ws.matrix;
+    // data modes of each run of versions that share them, until one of the
+    // run's versions holds it.
     int version = 0;
-    int group = 0;
     int bits = 0;
-    for (group = firstGroup; group <= lastGroup; ++group) {
-        if (length > most[group]) {
-            continue;
+    for (int v = o.min_version; v <= o.max_version && version == 0;) {
+        const int last = LastOfModeGroup(d, v, o.max_version);
+        if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
+            const int planned =
+                PlanSegments(bytes, n, d.modeGroup[v], o.kanji == QR_KANJI_SHIFT_JIS, ws.plan);
+            if (planned >= 0) {
+                bits = eciBits + planned;
+                version = SmallestVersion(d, bits, o.level, v, last);
+            }
         }
-        const int planned = PlanSegments(bytes, n, group, o.kanji == QR_KANJI_SHIFT_JIS, plan);
-        if (planned < 0) {
-            continue;
-        }
-        bits = eciBits + planned;
-        version = SmallestVersion(bits, o.level, lowest[group], highest[group]);
-        if (version != 0) {
-            break;
-        }
+        v = last + 1;
     }
     if (version == 0) {
         return QR_ERROR_TOO_LONG;
@@ -185,37 +179,31 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     // Raise the level as far as the version's capacity allows.
     int level = o.level;
     if (o.boost_level) {
-        for (int l = MAX_LEVEL; l > level; --l) {
-            if (DataBits(version, l) >= bits) {
+        for (int l = LEVEL_H; l > level; --l) {
+            if ((d.levels >> l & 1) != 0 && DataCapacityBits(d, version, l) >= bits) {
                 level = l;
                 break;
             }
         }
     }
 
-    // Write the stream: the ECI header, then the planned segments.
-    const VersionEntry &row = QR_VersonInfo[version];
-    const int capacityBits = DataBits(version, level);
-    memset(ws.data, 0, ws.codewordBytes);
+    // Write the stream over the data codewords of the version alone: the
+    // ECI header, then the planned segments.
+    const int capacityBits = DataCapacityBits(d, version, level);
+    memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
     int pos = 0;
     if (o.eci != QR_ECI_NONE) {
-        pos = WriteEciHeader(pos, o.eci, ws.data, capacityBits);
+        pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
     }
-    pos = WritePlannedSegments(bytes, n, group, plan, pos, ws.data, capacityBits);
+    pos = WritePlannedSegments(bytes, n, d.modeGroup[version], ws.plan, pos, ws.data, capacityBits);
     if (pos < 0 || pos != bits) {
         return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
     }
 
-    // Terminator and pad, error correction and interleaving, layout and mask, pack.
-    TerminateAndPad(ws.data, pos, row.ncDataWords[level]);
-    InterleaveCodewords(row, level, ws.data, ws.codewords, ws.rsWork);
+    // The one tail; the codewords are staged in the bitmap.
+    const TailBuffers buffers{ws.data, ws.eccWork, bitmap, ws.scratch, bitmap};
+    const int mask = FinishSymbol(d, version, level, o.mask, bits, buffers);
     const int width = QR_WIDTH_OF(version);
-    const ModuleView matrix{ws.matrix, width, width};
-    ClearModules(matrix);
-    const int mask =
-        BuildMatrix(matrix, version, level, o.mask, ws.codewords, row.ncTotalWords, ws.penalty);
-    PackModules(matrix, bitmap);
-
     if (info != nullptr) {
         info->version = version;
         info->width = width;

@@ -21,7 +21,9 @@
 #ifndef QR_ENCODE_INTERNAL_H
 #define QR_ENCODE_INTERNAL_H
 
+#include "qr_data_modes.h"
 #include "qr_encode.h"
+#include "qr_symbol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,20 +37,22 @@ namespace qrenc {
 // Largest width of any version, and of those EncodeData serves.
 constexpr int QR_MAX_FULL_WIDTH = QR_WIDTH_OF(QR_VERSION_MAX_FULL); // 177
 
-// One Reed-Solomon block group of a version and level.
+// One Reed-Solomon block group of a version and level. Fields are as narrow
+// as their largest value: at most 25 blocks of at most 153 codewords.
 struct BlockGroup {
-    int32_t ncBlocks;     // number of blocks in the group
-    int32_t ncBlockWords; // codewords per block, data and error correction
-    int32_t ncBlockData;  // data codewords per block
+    uint8_t ncBlocks;     // number of blocks in the group
+    uint8_t ncBlockWords; // codewords per block, data and error correction
+    uint8_t ncBlockData;  // data codewords per block
 };
 
-// One row of the version table: 37 consecutive int32 values.
+// One row of the version table, 44 bytes: codeword counts up to 3,706 take
+// 16 bits, everything else 8.
 struct VersionEntry {
-    int32_t nVersion;
-    int32_t ncTotalWords;   // data and error correction codewords
-    int32_t ncDataWords[4]; // data capacity by level index
-    int32_t ncAlignPos;     // used entries of nAlignPos
-    int32_t nAlignPos[6];   // alignment coordinates other than 6, ascending
+    uint8_t nVersion;
+    uint16_t ncTotalWords;   // data and error correction codewords
+    uint16_t ncDataWords[4]; // data capacity by level index; 0: level not offered
+    uint8_t ncAlignPos;      // used entries of nAlignPos
+    uint8_t nAlignPos[6];    // alignment coordinates other than 6, ascending
     BlockGroup blockGroup1[4];
     BlockGroup blockGroup2[4];
 };
@@ -57,20 +61,19 @@ struct VersionEntry {
 // rows 1 to QR_MAX_VERSION only.
 extern const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1];
 
-// Count-indicator groups (ISO/IEC 18004 Table 3): versions 1-9, 10-26, 27-40.
-constexpr int kGroupFirstVersion[3] = {1, 10, 27};
-constexpr int kGroupLastVersion[3] = {9, 26, 40};
-// Count-indicator group of a version (0 to 2).
+// Count-indicator group of a QR version (0 to 2): ISO/IEC 18004 Table 3,
+// versions 1-9, 10-26 and 27-40.
 int IndicatorGroup(int version);
 
-// Smallest version from minVersion to maxVersion whose data capacity at the
-// level holds `bits` bits, or 0.
-int SmallestVersion(int bits, int level, int minVersion, int maxVersion);
+// Smallest version from minVersion to maxVersion of the family that offers
+// the level and whose data capacity holds `bits` bits, or 0.
+int SmallestVersion(const SymbolDescription &d, int bits, int level, int minVersion,
+                    int maxVersion);
 
-// Most text bytes that any mode can put into `bits` data bits of a version of
-// the count-indicator group: numeric mode packs the most (3 digits in 10
-// bits), so a longer text can never fit.
-int MaxTextBytes(int bits, int group);
+// Most text bytes that any mode can put into `bits` data bits of a version
+// with these data modes: numeric mode packs the most (3 digits in 10 bits), so
+// a longer text can never fit.
+int MaxTextBytes(int bits, const ModeBits &modes);
 
 // ---------------------------------------------------------------------------
 // Encoder record (qr_core.cpp)
@@ -154,11 +157,12 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
 
 // Largest ECI assignment number (ISO/IEC 18004 7.4.2.2: three bytes).
 constexpr int ECI_ASSIGNMENT_MAX = 999999;
-// Writes an ECI header (ISO/IEC 18004 7.4.2): mode 0111 and the assignment
-// number in 8, 16 or 24 bits. Returns the new bit position or -1.
-int WriteEciHeader(int pos, int eci, unsigned char *stream, int capacityBits);
+// Writes an ECI header in the family's form (ISO/IEC 18004 7.4.2: mode 0111
+// in QR Code) and the assignment number in 8, 16 or 24 bits. Returns the new
+// bit position, or -1 (also for a family without ECI).
+int WriteEciHeader(const EciForm &form, int pos, int eci, unsigned char *stream, int capacityBits);
 // Bits of that header.
-int EciHeaderBits(int eci);
+int EciHeaderBits(const EciForm &form, int eci);
 
 // A segment list over caller-owned arrays: segment k has mode[k] and covers
 // length[k] text bytes, those after segments 0 .. k-1.
@@ -212,10 +216,12 @@ int WritePlannedSegments(const unsigned char *text, int length, int group, unsig
 // Terminator and pad codewords (qr_padding.cpp)
 // ---------------------------------------------------------------------------
 
-// Closes a stream of `bits` bits (zero behind them) with the terminator and
-// fills the data codewords up to `capacity` with the pad codewords 236, 17
-// (ISO/IEC 18004 7.4.9, 7.4.10). Returns the bit count after the terminator.
-int TerminateAndPad(unsigned char *stream, int bits, int capacity);
+// Closes a stream of `bits` bits (zero behind them) with the terminator of
+// terminatorBits 0 bits (4 in QR Code; shortened where the capacity ends
+// sooner) and fills the data codewords up to `capacity` with the pad
+// codewords 236, 17 (ISO/IEC 18004 7.4.9, 7.4.10). Returns the bit count after
+// the terminator.
+int TerminateAndPad(unsigned char *stream, int bits, int capacity, int terminatorBits);
 
 // ---------------------------------------------------------------------------
 // Error correction and interleaving (qr_error_correction.cpp)

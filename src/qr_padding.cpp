@@ -8,14 +8,12 @@ namespace qrenc {
 constexpr unsigned char PAD_CODEWORD_1 = 236;
 constexpr unsigned char PAD_CODEWORD_2 = 17;
 
-// Terminator: up to four 0 bits.
-constexpr int TERMINATOR_BITS = 4;
-
-int TerminateAndPad(unsigned char *stream, int bits, int capacity) {
+int TerminateAndPad(unsigned char *stream, int bits, int capacity, int terminatorBits) {
     // The terminator is shortened when the stream falls short of the capacity
     // by fewer bits; the stream is zero behind its bits, so it only moves the
     // end of the stream.
-    const int t = min(TERMINATOR_BITS, capacity * 8 - bits);
+    const int room = capacity * 8 - bits;
+    const int t = room < terminatorBits ? room : terminatorBits;
     if (t > 0) {
         bits += t;
     }
