@@ -220,6 +220,48 @@ TEST(FullErrors, NullPointers) {
               QR_WIDTH_OF(1));
 }
 
+// A text that shares a byte with the workspace or the bitmap would be
+// overwritten while it is read: refused with QR_ERROR_ARGUMENT and the bitmap
+// 0. A text just beside either buffer is encoded.
+TEST(FullErrors, TextOverlappingTheWorkspaceOrBitmap) {
+    const qr_options o = Options(LEVEL_M);
+    const size_t wsBytes = QR_WORKSPACE_BYTES(40);
+    const size_t bmBytes = QR_BITMAP_BYTES(40);
+    // One block: 16 bytes, the workspace, 16 bytes, the bitmap, 16 bytes.
+    std::vector<unsigned char> block(16 + wsBytes + 16 + bmBytes + 16, 'A');
+    unsigned char *ws = block.data() + 16;
+    unsigned char *bm = ws + wsBytes + 16;
+    struct Case {
+        const char *what;
+        const unsigned char *text;
+        size_t length;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the workspace's start", ws, 5, true},
+        {"inside the workspace", ws + wsBytes / 2, 5, true},
+        {"ending on the workspace's first byte", ws - 4, 5, true},
+        {"starting on the workspace's last byte", ws + wsBytes - 1, 5, true},
+        {"covering the workspace", ws - 1, wsBytes + 2, true},
+        {"inside the bitmap", bm + 3, 5, true},
+        {"ending on the bitmap's first byte", bm - 4, 5, true},
+        {"starting on the bitmap's last byte", bm + bmBytes - 1, 5, true},
+        {"just before the workspace", ws - 5, 5, false},
+        {"just after the workspace", ws + wsBytes, 5, false},
+        {"just after the bitmap", bm + bmBytes, 5, false},
+    };
+    for (const Case &c : cases) {
+        std::memset(bm, 0xA5, bmBytes);
+        const int r = qr_encode(&o, c.text, c.length, ws, wsBytes, bm, bmBytes, nullptr);
+        if (c.refused) {
+            EXPECT_EQ(r, QR_ERROR_ARGUMENT) << c.what;
+            EXPECT_TRUE(AllZero(bm, bmBytes)) << c.what;
+        } else {
+            EXPECT_GT(r, 0) << c.what;
+        }
+    }
+}
+
 TEST(FullErrors, TextsThatDoNotFitTheLargestVersionAllowed) {
     struct Case {
         const char *what;
