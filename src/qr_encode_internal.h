@@ -307,9 +307,8 @@ constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
 }
 
 // Sets MODULE_MASKED of every free module from MODULE_DATA and mask 0..7
-// (other numbers act as 7). ApplyMaskPortable is the plain form.
+// (other numbers act as 7).
 void ApplyMask(ModuleView v, int mask);
-void ApplyMaskPortable(ModuleView v, int mask);
 // The 15-bit format word of a level and mask (ISO/IEC 18004 7.9).
 int FormatWordOf(int level, int mask);
 
@@ -352,29 +351,28 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData);
 // ---------------------------------------------------------------------------
 
 // 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
-// for a width: up to three column sets per column and the padding.
+// for a width: the free and dark planes of the layout (a set of
+// ceil(width / 64) words per column) and the penalty's window of 16 sets of
+// that many words and two more (LayoutScratchWords of qr_layout.h).
 constexpr size_t PenaltyScratchWords(int width) {
-    return static_cast<size_t>(3 * width + 16) * static_cast<size_t>((width + 63) / 64);
+    return static_cast<size_t>(2 * width + 16) * static_cast<size_t>((width + 63) / 64) + 32;
 }
 
 // Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like
 // patterns, balance), using `scratch` of PenaltyScratchWords(width) words.
-// ScorePenaltyPortable is the plain form; both give the same score.
 int ScorePenalty(ModuleView v, uint64_t *scratch);
-int ScorePenaltyPortable(ModuleView v, uint64_t *scratch);
 
 // The mask (0 to 7) of lowest penalty for the symbol in the view, whose
 // function patterns and codewords are in place and whose format area is
 // reserved light; the first on ties. The matrix is not changed.
-// ChooseMaskPortable is the plain form.
 int ChooseMask(ModuleView v, int level, uint64_t *scratch);
-int ChooseMaskPortable(ModuleView v, int level, uint64_t *scratch);
 
-// Builds the finished symbol in a cleared view from the codewords: function patterns,
-// placement, the mask (mask 0..7, or -1 for the one of lowest penalty, the
-// first on ties) with its format information, every module reduced to 0/1.
-// Returns the mask applied, or -1 without writing for a view, version or mask
-// out of range.
+// Builds the finished symbol in the view from the codewords, with the bit
+// engine of qr_layout.h: function patterns, placement, the mask (mask 0..7,
+// or -1 for the one of lowest penalty, the first on ties) with its format
+// information, every module 0 or 1. Returns the mask applied, or -1 without
+// writing for a view, version or mask out of range. `scratch` must not
+// overlap the codewords.
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch);
 
