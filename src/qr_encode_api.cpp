@@ -166,7 +166,8 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         if (length > most[group]) {
             continue;
         }
-        const int planned = PlanSegments(bytes, n, group, o.kanji == QR_KANJI_SHIFT_JIS, plan);
+        const int planned =
+            PlanSegments(bytes, n, kQrModeBits[group], o.kanji == QR_KANJI_SHIFT_JIS, plan);
         if (planned < 0) {
             continue;
         }
@@ -201,7 +202,7 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (o.eci != QR_ECI_NONE) {
         pos = WriteEciHeader(pos, o.eci, ws.data, capacityBits);
     }
-    pos = WritePlannedSegments(bytes, n, group, plan, pos, ws.data, capacityBits);
+    pos = WritePlannedSegments(bytes, n, kQrModeBits[group], plan, pos, ws.data, capacityBits);
     if (pos < 0 || pos != bits) {
         return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
     }

@@ -22,6 +22,7 @@
 #define QR_ENCODE_INTERNAL_H
 
 #include "qr_encode.h"
+#include "qr_segment_plan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -187,26 +188,7 @@ int EncodeSourceData(const char *lpsSource, int ncLength, int nVerGroup, int *nB
 int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
                      unsigned char *byBlockMode, unsigned char *byDataCodeWord);
 
-// ---------------------------------------------------------------------------
-// Shortest segmentation (qr_segment_optimal.cpp)
-// ---------------------------------------------------------------------------
-// A dynamic program over the text finds, for one indicator group, the
-// segmentation with the fewest bits among every split into numeric,
-// alphanumeric, byte and (when allowed) Kanji segments. Its decisions are
-// kept in a caller's scratch of SegmentPlanBytes(length) bytes, from which
-// WritePlannedSegments writes the stream.
-
-size_t SegmentPlanBytes(int length);
-
-// Returns the bits of the shortest segmentation for the group, or -1 when a
-// segment would need a count larger than its indicator holds.
-int PlanSegments(const unsigned char *text, int length, int group, bool kanji, unsigned char *plan);
-
-// Writes the planned segments at bit `pos` of a zeroed stream; returns the
-// new bit position or -1. `plan` must come from PlanSegments with the same
-// text, length, group and kanji flag.
-int WritePlannedSegments(const unsigned char *text, int length, int group, unsigned char *plan,
-                         int pos, unsigned char *stream, int capacityBits);
+// Shortest segmentation (qr_segment_optimal.cpp): qr_segment_plan.h, included above.
 
 // ---------------------------------------------------------------------------
 // Terminator and pad codewords (qr_padding.cpp)
