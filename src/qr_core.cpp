@@ -4,6 +4,7 @@
 // stages, which take what they use as parameters. Only a program that calls
 // EncodeData (or a record entry) links this file, and with it printf.
 #include "qr_encode_internal.h"
+#include "qr_layout.h"
 #include "qr_pipeline.h"
 
 #include <cstdint>
@@ -61,6 +62,82 @@ int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
                            QR_MAX_VERSION);
 }
 
+// ---------------------------------------------------------------------------
+// Layout entries: the record's matrix (stride QR_MAX_WIDTH) with the width,
+// version and level the record holds, over the byte forms of the layout.
+// ---------------------------------------------------------------------------
+
+static ModuleView RecordView(ModuleMatrix byModuleData) {
+    return ModuleView{&byModuleData[0][0], g_state.m_nSymbleSize, QR_MAX_WIDTH};
+}
+
+void SetFinderPattern(int x, int y, ModuleMatrix byModuleData) {
+    DrawFinder(ModuleView{&byModuleData[0][0], QR_MAX_WIDTH, QR_MAX_WIDTH}, x, y);
+}
+
+void SetAlignmentPattern(int x, int y, ModuleMatrix byModuleData) {
+    DrawAlignment(ModuleView{&byModuleData[0][0], QR_MAX_WIDTH, QR_MAX_WIDTH}, x, y);
+}
+
+void SetVersionPattern(ModuleMatrix byModuleData) {
+    const ModuleView v = RecordView(byModuleData);
+    if (ValidView(v) && g_state.QR_m_nVersion <= QR_MAX_VERSION) {
+        DrawVersionInfo(v, g_state.QR_m_nVersion);
+    }
+}
+
+void SetFunctionModule(ModuleMatrix byModuleData) {
+    if (g_state.QR_m_nVersion <= QR_MAX_VERSION) {
+        DrawFunctionPatterns(RecordView(byModuleData), g_state.QR_m_nVersion);
+    }
+}
+
+void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
+    PlaceCodewords(RecordView(byModuleData), byAllCodeWord, g_state.m_ncAllCodeWord);
+}
+
+void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {
+    const ModuleView v = RecordView(byModuleData);
+    if (ValidView(v) && v.width <= QR_MAX_WIDTH) {
+        ApplyMask(v, nPatternNo);
+    }
+}
+
+void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData) {
+    const ModuleView v = RecordView(byModuleData);
+    if (ValidView(v) && v.width <= QR_MAX_WIDTH) {
+        DrawFormatInfo(v, g_state.m_nLevel, nPatternNo);
+    }
+}
+
+// Mask entries: the penalty and the whole mask search on the record's matrix.
+
+constexpr size_t RECORD_SCRATCH_WORDS = PenaltyScratchWords(QR_MAX_WIDTH);
+
+int CountPenalty(const ModuleMatrix byModuleData) {
+    const ModuleView v{const_cast<unsigned char *>(&byModuleData[0][0]), g_state.m_nSymbleSize,
+                       QR_MAX_WIDTH};
+    if (!ValidView(v) || v.width > QR_MAX_WIDTH) {
+        return 0;
+    }
+    uint64_t scratch[RECORD_SCRATCH_WORDS];
+    return ScorePenalty(v, scratch);
+}
+
+void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
+    const ModuleView v{&byModuleData[0][0], g_state.m_nSymbleSize, QR_MAX_WIDTH};
+    if (!ValidView(v) || g_state.QR_m_nVersion < 1 || g_state.QR_m_nVersion > QR_MAX_VERSION ||
+        v.width != QR_WIDTH_OF(g_state.QR_m_nVersion) || g_state.m_nMaskingNo < -1 ||
+        g_state.m_nMaskingNo > 7) {
+        return;
+    }
+    memset(byModuleData, 0, sizeof(ModuleMatrix));
+    uint64_t scratch[RECORD_SCRATCH_WORDS];
+    g_state.m_nMaskingNo =
+        BuildMatrix(v, g_state.QR_m_nVersion, g_state.m_nLevel, g_state.m_nMaskingNo, byAllCodeWord,
+                    g_state.m_ncAllCodeWord, scratch);
+}
+
 // The longest text any level can put into the largest version EncodeData
 // makes: level L has the most data bits. A longer text is refused before
 // segmentation, in constant time.
@@ -69,7 +146,7 @@ static int LongestText() {
 }
 
 // The layout's scratch for EncodeData's largest symbol, 8-byte aligned.
-static uint64_t g_layoutScratch[(TailScratchBytes(QR_MAX_WIDTH) + 7) / 8];
+static uint64_t g_layoutScratch[LayoutScratchBytes(kQrCodeLayout, QR_MAX_VERSION) / 8];
 
 } // namespace qrenc
 

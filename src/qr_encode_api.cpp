@@ -1,6 +1,7 @@
 // The full-range entry: qr_encode runs the stages of the pipeline over the
 // caller's workspace, for versions 1 to 40 and every level.
 #include "qr_encode_internal.h"
+#include "qr_layout.h"
 #include "qr_pipeline.h"
 
 #include <cstring>
@@ -8,11 +9,15 @@
 namespace qrenc {
 namespace {
 
-// The caller's workspace for symbols up to a version, carved from its first
-// 8-byte boundary: the layout's scratch of TailScratchBytes(width) bytes.
-// Before the layout the same bytes hold the data stream and the error
-// correction work (at the start) and the segmentation plan (behind them); the
-// interleaved codewords are staged in the caller's bitmap.
+// The caller's workspace for symbols up to a version, from its first 8-byte
+// boundary (QR_WORKSPACE_BYTES gives the rule):
+//
+//   [ layout scratch: LayoutScratchBytes of the version used           ]
+//   [ data stream | error correction work | segmentation plan ...      ]
+//
+// The second row shares the bytes of the first: stream, work and plan are
+// dead once the codewords are interleaved into the caller's bitmap, and only
+// then does the layout use its scratch.
 struct Workspace {
     void *scratch;
     unsigned char *data;
@@ -21,23 +26,24 @@ struct Workspace {
     size_t planBytes;
 };
 
-// Bytes before the plan: the data stream of the largest symbol and the
-// error correction work.
-constexpr size_t PlanOffset(int maxVersion) {
-    return static_cast<size_t>(QR_BITMAP_BYTES(maxVersion)) + ECC_WORK_BYTES;
+// Data bytes set aside for the stream of any version up to maxVersion.
+constexpr size_t DataBytes(int maxVersion) {
+    return static_cast<size_t>(QR_DATA_CODEWORDS_BOUND(maxVersion));
 }
 
-// The workspace holds the scratch, and the stream and work before the plan.
-constexpr bool WorkspaceHoldsItsBuffers() {
+// The macro's layout part is the layout's rule; its data part leaves room for
+// a plan behind the stream and the work.
+constexpr bool WorkspaceRuleHolds() {
     for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
-        const size_t need = 7 + TailScratchBytes(QR_WIDTH_OF(v));
-        if (need > static_cast<size_t>(QR_WORKSPACE_BYTES(v)) || PlanOffset(v) >= need) {
+        if (static_cast<size_t>(QR_WORKSPACE_LAYOUT_BYTES(v)) !=
+                LayoutScratchBytes(kQrCodeLayout, v) ||
+            QR_WORKSPACE_DATA_BYTES(v) <= static_cast<long>(DataBytes(v)) + ECC_WORK_BYTES) {
             return false;
         }
     }
     return true;
 }
-static_assert(WorkspaceHoldsItsBuffers(), "QR_WORKSPACE_BYTES holds the layout's scratch");
+static_assert(WorkspaceRuleHolds(), "QR_WORKSPACE_BYTES follows the layout's scratch");
 
 bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws) {
     if (bytes < static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))) {
@@ -47,9 +53,10 @@ bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws
     unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
     ws.scratch = start;
     ws.data = start;
-    ws.eccWork = start + QR_BITMAP_BYTES(maxVersion);
-    ws.plan = start + PlanOffset(maxVersion);
-    ws.planBytes = TailScratchBytes(QR_WIDTH_OF(maxVersion)) - PlanOffset(maxVersion);
+    ws.eccWork = start + DataBytes(maxVersion);
+    ws.plan = ws.eccWork + ECC_WORK_BYTES;
+    ws.planBytes = static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(maxVersion)) -
+                   DataBytes(maxVersion) - ECC_WORK_BYTES;
     return true;
 }
 
@@ -121,11 +128,13 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     }
     const SymbolDescription &d = kQrSymbol;
     // A text inside the workspace or the bitmap would be overwritten while
-    // it is read: refused.
+    // it is read, and a bitmap inside the workspace while the layout works:
+    // refused.
     if (options == nullptr || bitmap == nullptr || workspace == nullptr ||
         (text == nullptr && length > 0) || !ValidOptions(d, *options) ||
         Overlap(text, length, workspace, workspace_bytes) ||
-        Overlap(text, length, bitmap, bitmap_bytes)) {
+        Overlap(text, length, bitmap, bitmap_bytes) ||
+        Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
     const qr_options &o = *options;
@@ -161,8 +170,8 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     for (int v = o.min_version; v <= o.max_version && version == 0;) {
         const int last = LastOfModeGroup(d, v, o.max_version);
         if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
-            const int planned =
-                PlanSegments(bytes, n, d.modeGroup[v], o.kanji == QR_KANJI_SHIFT_JIS, ws.plan);
+            const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],
+                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan);
             if (planned >= 0) {
                 bits = eciBits + planned;
                 version = SmallestVersion(d, bits, o.level, v, last);
@@ -195,7 +204,8 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (o.eci != QR_ECI_NONE) {
         pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
     }
-    pos = WritePlannedSegments(bytes, n, d.modeGroup[version], ws.plan, pos, ws.data, capacityBits);
+    pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, pos, ws.data,
+                               capacityBits);
     if (pos < 0 || pos != bits) {
         return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
     }

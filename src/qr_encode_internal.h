@@ -23,6 +23,7 @@
 
 #include "qr_data_modes.h"
 #include "qr_encode.h"
+#include "qr_segment_plan.h"
 #include "qr_symbol.h"
 
 #include <cstddef>
@@ -61,8 +62,10 @@ struct VersionEntry {
 // rows 1 to QR_MAX_VERSION only.
 extern const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1];
 
-// Count-indicator group of a QR version (0 to 2): ISO/IEC 18004 Table 3,
-// versions 1-9, 10-26 and 27-40.
+// Count-indicator groups of QR Code (ISO/IEC 18004 Table 3): versions 1-9,
+// 10-26 and 27-40; the group of a version (0 to 2).
+constexpr int kGroupFirstVersion[3] = {1, 10, 27};
+constexpr int kGroupLastVersion[3] = {9, 26, 40};
 int IndicatorGroup(int version);
 
 // Smallest version from minVersion to maxVersion of the family that offers
@@ -191,26 +194,7 @@ int EncodeSourceData(const char *lpsSource, int ncLength, int nVerGroup, int *nB
 int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
                      unsigned char *byBlockMode, unsigned char *byDataCodeWord);
 
-// ---------------------------------------------------------------------------
-// Shortest segmentation (qr_segment_optimal.cpp)
-// ---------------------------------------------------------------------------
-// A dynamic program over the text finds, for one indicator group, the
-// segmentation with the fewest bits among every split into numeric,
-// alphanumeric, byte and (when allowed) Kanji segments. Its decisions are
-// kept in a caller's scratch of SegmentPlanBytes(length) bytes, from which
-// WritePlannedSegments writes the stream.
-
-size_t SegmentPlanBytes(int length);
-
-// Returns the bits of the shortest segmentation for the group, or -1 when a
-// segment would need a count larger than its indicator holds.
-int PlanSegments(const unsigned char *text, int length, int group, bool kanji, unsigned char *plan);
-
-// Writes the planned segments at bit `pos` of a zeroed stream; returns the
-// new bit position or -1. `plan` must come from PlanSegments with the same
-// text, length, group and kanji flag.
-int WritePlannedSegments(const unsigned char *text, int length, int group, unsigned char *plan,
-                         int pos, unsigned char *stream, int capacityBits);
+// Shortest segmentation (qr_segment_optimal.cpp): qr_segment_plan.h, included above.
 
 // ---------------------------------------------------------------------------
 // Terminator and pad codewords (qr_padding.cpp)

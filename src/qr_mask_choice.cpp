@@ -307,34 +307,4 @@ int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned c
     return mask;
 }
 
-// ---------------------------------------------------------------------------
-// Entries over the encoder record
-// ---------------------------------------------------------------------------
-
-constexpr size_t RECORD_SCRATCH_WORDS = PenaltyScratchWords(QR_MAX_WIDTH);
-
-int CountPenalty(const ModuleMatrix byModuleData) {
-    const ModuleView v{const_cast<unsigned char *>(&byModuleData[0][0]), g_state.m_nSymbleSize,
-                       QR_MAX_WIDTH};
-    if (!ValidView(v) || v.width > QR_MAX_WIDTH) {
-        return 0;
-    }
-    uint64_t scratch[RECORD_SCRATCH_WORDS];
-    return ScorePenalty(v, scratch);
-}
-
-void FormatModule(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
-    const ModuleView v{&byModuleData[0][0], g_state.m_nSymbleSize, QR_MAX_WIDTH};
-    if (!ValidView(v) || g_state.QR_m_nVersion < 1 || g_state.QR_m_nVersion > QR_MAX_VERSION ||
-        v.width != QR_WIDTH_OF(g_state.QR_m_nVersion) || g_state.m_nMaskingNo < -1 ||
-        g_state.m_nMaskingNo > 7) {
-        return;
-    }
-    memset(byModuleData, 0, sizeof(ModuleMatrix));
-    uint64_t scratch[RECORD_SCRATCH_WORDS];
-    g_state.m_nMaskingNo =
-        BuildMatrix(v, g_state.QR_m_nVersion, g_state.m_nLevel, g_state.m_nMaskingNo, byAllCodeWord,
-                    g_state.m_ncAllCodeWord, scratch);
-}
-
 } // namespace qrenc

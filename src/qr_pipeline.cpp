@@ -2,6 +2,9 @@
 // and interleaving, layout with the mask and format information, packing.
 #include "qr_pipeline.h"
 
+#include "qr_encode_internal.h"
+#include "qr_layout.h"
+
 namespace qrenc {
 
 int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
@@ -10,16 +13,8 @@ int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, i
     TerminateAndPad(b.data, bits, row.ncDataWords[level], d.terminatorBits[d.modeGroup[version]]);
     InterleaveCodewords(row, level, b.data, b.codewords, b.eccWork);
 
-    // The layout's scratch: the penalty's column sets, then the module matrix.
-    const int width = QR_WIDTH_OF(version);
-    uint64_t *penalty = static_cast<uint64_t *>(b.scratch);
-    const ModuleView matrix{reinterpret_cast<unsigned char *>(penalty + PenaltyScratchWords(width)),
-                            width, width};
-    ClearModules(matrix);
-    const int applied =
-        BuildMatrix(matrix, version, level, mask, b.codewords, row.ncTotalWords, penalty);
-    PackModules(matrix, b.bitmap);
-    return applied;
+    return LayoutSymbol(*d.layout, version, level, mask, b.codewords, row.ncTotalWords, b.scratch,
+                        b.bitmap);
 }
 
 } // namespace qrenc

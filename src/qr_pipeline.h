@@ -3,7 +3,6 @@
 #ifndef QR_PIPELINE_H
 #define QR_PIPELINE_H
 
-#include "qr_encode_internal.h"
 #include "qr_symbol.h"
 
 #include <cstddef>
@@ -22,7 +21,8 @@ constexpr int ECC_WORK_BYTES = 68;
 //   codewords  the interleaved codewords (total codewords of the version); may
 //              lie in `bitmap`, since the layout reads them all before it
 //              writes the bitmap; must not overlap data or eccWork;
-//   scratch    TailScratchBytes(width), 8-byte aligned, the layout's; may
+//   scratch    LayoutScratchBytes(*d.layout, version), 8-byte aligned, the
+//              layout's (qr_layout.h); may
 //              overlap data and eccWork (and anything else that is dead once
 //              the codewords exist), not codewords or bitmap;
 //   bitmap     the packed symbol, ceil(width^2 / 8) bytes.
@@ -33,12 +33,6 @@ struct TailBuffers {
     void *scratch;
     unsigned char *bitmap;
 };
-
-// Bytes of layout scratch for a symbol of the width: the penalty's column
-// sets, then the module matrix.
-constexpr size_t TailScratchBytes(int width) {
-    return 8 * PenaltyScratchWords(width) + static_cast<size_t>(width) * static_cast<size_t>(width);
-}
 
 // Terminates and pads the stream of `bits` bits, computes the error
 // correction codewords and interleaves them with the data, lays out the

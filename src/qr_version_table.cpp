@@ -1,6 +1,7 @@
 // Version table: capacities, alignment coordinates and Reed-Solomon block
 // structure of versions 1 to 40, and the choice of version for a bit count.
 #include "qr_encode_internal.h"
+#include "qr_layout.h"
 
 namespace qrenc {
 
@@ -332,7 +333,7 @@ const SymbolDescription kQrSymbol = {
     kQrTerminatorBits,
     EciForm{4, 7}, // ECI mode indicator 0111
     0,             // every data codeword has 8 bits
-    nullptr,
+    &kQrCodeLayout,
 };
 
 int IndicatorGroup(int version) {

@@ -18,8 +18,8 @@
 namespace fullrange {
 namespace {
 
-static_assert(QR_WORKSPACE_BYTES(8) <= 4096, "version 8 workspace within 4 KiB");
-static_assert(QR_WORKSPACE_BYTES(40) <= 49152, "version 40 workspace within 48 KiB");
+static_assert(QR_WORKSPACE_BYTES(8) <= 2048, "version 8 workspace within 2 KiB");
+static_assert(QR_WORKSPACE_BYTES(40) <= 11000, "version 40 workspace within 11,000 bytes");
 
 bool AllZero(const unsigned char *p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -222,7 +222,8 @@ TEST(FullErrors, NullPointers) {
 
 // A text that shares a byte with the workspace or the bitmap would be
 // overwritten while it is read: refused with QR_ERROR_ARGUMENT and the bitmap
-// 0. A text just beside either buffer is encoded.
+// 0, as is a bitmap that shares a byte with the workspace. A text just beside
+// either buffer is encoded.
 TEST(FullErrors, TextOverlappingTheWorkspaceOrBitmap) {
     const qr_options o = Options(LEVEL_M);
     const size_t wsBytes = QR_WORKSPACE_BYTES(40);
@@ -250,6 +251,10 @@ TEST(FullErrors, TextOverlappingTheWorkspaceOrBitmap) {
         {"just after the workspace", ws + wsBytes, 5, false},
         {"just after the bitmap", bm + bmBytes, 5, false},
     };
+    // A bitmap inside the workspace is refused too.
+    const unsigned char *text = block.data() + block.size() - 5;
+    EXPECT_EQ(qr_encode(&o, text, 5, ws, wsBytes, ws + 100, bmBytes, nullptr), QR_ERROR_ARGUMENT);
+    EXPECT_EQ(qr_encode(&o, text, 5, ws, wsBytes, ws - 1, 2, nullptr), QR_ERROR_ARGUMENT);
     for (const Case &c : cases) {
         std::memset(bm, 0xA5, bmBytes);
         const int r = qr_encode(&o, c.text, c.length, ws, wsBytes, bm, bmBytes, nullptr);
