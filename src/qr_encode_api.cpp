@@ -6,6 +6,13 @@
 
 #include <cstring>
 
+// Keeps a function out of its caller, so that their frames do not add up.
+#if defined(__GNUC__) || defined(__clang__)
+#define QR_NOINLINE __attribute__((noinline))
+#else
+#define QR_NOINLINE
+#endif
+
 namespace qrenc {
 namespace {
 
@@ -84,6 +91,88 @@ size_t MostTextBytes(const SymbolDescription &d, int first, int last, int level,
     return static_cast<size_t>(MaxTextBytes(bits, d.modes[d.modeGroup[first]]));
 }
 
+// What the stream phase leaves for the tail.
+struct Stream {
+    int version, level, bits;
+};
+
+// Segments the text, chooses the version (and the level, when boosted) and
+// writes the data stream into the workspace. Returns 0 or a QR_ERROR_*. A
+// function of its own, so that its locals are off the stack before the
+// layout runs.
+QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
+                            const unsigned char *bytes, size_t length, const Workspace &ws,
+                            size_t bitmapBytes, Stream &out) {
+    // No mode packs more than 3 digits into 10 bits: a text longer than the
+    // largest version of any mode group in the range can hold cannot fit,
+    // whatever its segmentation. Such a text is refused before a byte of it
+    // is read.
+    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(d.eci, o.eci);
+    size_t longest = 0;
+    for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
+        const size_t most =
+            MostTextBytes(d, v, LastOfModeGroup(d, v, o.max_version), o.level, eciBits);
+        longest = most > longest ? most : longest;
+    }
+    if (length > longest) {
+        return QR_ERROR_TOO_LONG;
+    }
+    const int n = static_cast<int>(length);
+    if (SegmentPlanBytes(n) > ws.planBytes) {
+        return QR_ERROR_TOO_LONG; // never reached: the bound above is tighter
+    }
+
+    // Segment and choose the version: the shortest segmentation for the
+    // data modes of each run of versions that share them, until one of the
+    // run's versions holds it.
+    int version = 0;
+    int bits = 0;
+    for (int v = o.min_version; v <= o.max_version && version == 0;) {
+        const int last = LastOfModeGroup(d, v, o.max_version);
+        if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
+            const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],
+                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan);
+            if (planned >= 0) {
+                bits = eciBits + planned;
+                version = SmallestVersion(d, bits, o.level, v, last);
+            }
+        }
+        v = last + 1;
+    }
+    if (version == 0) {
+        return QR_ERROR_TOO_LONG;
+    }
+    if (bitmapBytes < static_cast<size_t>(QR_BITMAP_BYTES(version))) {
+        return QR_ERROR_BUFFER;
+    }
+    // Raise the level as far as the version's capacity allows.
+    int level = o.level;
+    if (o.boost_level) {
+        for (int l = LEVEL_H; l > level; --l) {
+            if ((d.levels >> l & 1) != 0 && DataCapacityBits(d, version, l) >= bits) {
+                level = l;
+                break;
+            }
+        }
+    }
+
+    // Write the stream over the data codewords of the version alone: the
+    // ECI header, then the planned segments.
+    const int capacityBits = DataCapacityBits(d, version, level);
+    memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
+    int pos = 0;
+    if (o.eci != QR_ECI_NONE) {
+        pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
+    }
+    pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, pos, ws.data,
+                               capacityBits);
+    if (pos < 0 || pos != bits) {
+        return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
+    }
+    out = Stream{version, level, bits};
+    return 0;
+}
+
 } // namespace
 } // namespace qrenc
 
@@ -142,73 +231,13 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
     }
-    // No mode packs more than 3 digits into 10 bits: a text longer than the
-    // largest version of any mode group in the range can hold cannot fit,
-    // whatever its segmentation. Such a text is refused before a byte of it
-    // is read.
-    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(d.eci, o.eci);
-    size_t longest = 0;
-    for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
-        const size_t most =
-            MostTextBytes(d, v, LastOfModeGroup(d, v, o.max_version), o.level, eciBits);
-        longest = most > longest ? most : longest;
+    Stream st;
+    const int failed =
+        WriteStream(d, o, static_cast<const unsigned char *>(text), length, ws, bitmap_bytes, st);
+    if (failed != 0) {
+        return failed;
     }
-    if (length > longest) {
-        return QR_ERROR_TOO_LONG;
-    }
-    const int n = static_cast<int>(length);
-    const unsigned char *bytes = static_cast<const unsigned char *>(text);
-    if (SegmentPlanBytes(n) > ws.planBytes) {
-        return QR_ERROR_TOO_LONG; // never reached: the bound above is tighter
-    }
-
-    // Segment and choose the version: the shortest segmentation for the
-    // data modes of each run of versions that share them, until one of the
-    // run's versions holds it.
-    int version = 0;
-    int bits = 0;
-    for (int v = o.min_version; v <= o.max_version && version == 0;) {
-        const int last = LastOfModeGroup(d, v, o.max_version);
-        if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
-            const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],
-                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan);
-            if (planned >= 0) {
-                bits = eciBits + planned;
-                version = SmallestVersion(d, bits, o.level, v, last);
-            }
-        }
-        v = last + 1;
-    }
-    if (version == 0) {
-        return QR_ERROR_TOO_LONG;
-    }
-    if (bitmap_bytes < static_cast<size_t>(QR_BITMAP_BYTES(version))) {
-        return QR_ERROR_BUFFER;
-    }
-    // Raise the level as far as the version's capacity allows.
-    int level = o.level;
-    if (o.boost_level) {
-        for (int l = LEVEL_H; l > level; --l) {
-            if ((d.levels >> l & 1) != 0 && DataCapacityBits(d, version, l) >= bits) {
-                level = l;
-                break;
-            }
-        }
-    }
-
-    // Write the stream over the data codewords of the version alone: the
-    // ECI header, then the planned segments.
-    const int capacityBits = DataCapacityBits(d, version, level);
-    memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
-    int pos = 0;
-    if (o.eci != QR_ECI_NONE) {
-        pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
-    }
-    pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, pos, ws.data,
-                               capacityBits);
-    if (pos < 0 || pos != bits) {
-        return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
-    }
+    const int version = st.version, level = st.level, bits = st.bits;
 
     // The one tail; the codewords are staged in the bitmap.
     const TailBuffers buffers{ws.data, ws.eccWork, bitmap, ws.scratch, bitmap};
