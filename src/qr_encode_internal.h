@@ -345,11 +345,10 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData);
 // ---------------------------------------------------------------------------
 
 // 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
-// for a width: the free and dark planes of the layout (a set of
-// ceil(width / 64) words per column) and the penalty's window of 16 sets of
-// that many words and two more (LayoutScratchWords of qr_layout.h).
+// for a width: the free and dark planes of the layout, a set of
+// ceil(width / 64) words per column each (LayoutScratchWords of qr_layout.h).
 constexpr size_t PenaltyScratchWords(int width) {
-    return static_cast<size_t>(2 * width + 16) * static_cast<size_t>((width + 63) / 64) + 32;
+    return static_cast<size_t>(2 * width) * static_cast<size_t>((width + 63) / 64);
 }
 
 // Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like

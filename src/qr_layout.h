@@ -286,25 +286,14 @@ constexpr int ColumnWords(int height) {
     return (height + 63) / 64;
 }
 
-// Columns of candidate colours that the penalty keeps at once (x - 5 to x + 10).
-constexpr int PENALTY_WINDOW_COLUMNS = 16;
-// Words of one column set in that window: the set between two zero words,
-// so that a set's neighbours above and below need no test.
-constexpr int WindowSetWords(int height) {
-    return ColumnWords(height) + 2;
-}
-
-// Scratch of a symbol of width x height: the free and dark planes, then the
-// penalty's window of column sets.
+// Scratch of a symbol of width x height: the free and dark planes.
 constexpr size_t LayoutScratchWords(int width, int height) {
-    return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height)) +
-           static_cast<size_t>(PENALTY_WINDOW_COLUMNS) *
-               static_cast<size_t>(WindowSetWords(height));
+    return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height));
 }
 static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
                       PenaltyScratchWords(QR_MAX_FULL_WIDTH) &&
                   LayoutScratchWords(21, 21) == PenaltyScratchWords(21),
-              "the record entries' scratch rule is the layout's");
+              "the byte entries' scratch rule is the layout's");
 constexpr size_t LayoutScratchBytes(int width, int height) {
     return 8 * LayoutScratchWords(width, height);
 }
@@ -344,12 +333,11 @@ void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p);
 uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // Index into d.masks of the candidate that the description's scoring rule
 // prefers (the first on ties); the format word of each candidate is written
-// while it is scored. `window` as for PenaltyBits.
-int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, uint64_t *window);
+// while it is scored.
+int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p);
 // Penalty of the symbol whose dark modules are dark ^ (free & mask
 // condition of `pattern`); pattern -1 scores the dark plane as it is.
-// `window` holds PENALTY_WINDOW_COLUMNS * WindowSetWords(height) words.
-int PenaltyBits(const BitPlanes &p, int pattern, uint64_t *window);
+int PenaltyBits(const BitPlanes &p, int pattern);
 // Packs the dark plane row by row from the most significant bit of bitmap[0]:
 // bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.
 void PackBits(const BitPlanes &p, unsigned char *bitmap);
