@@ -2,14 +2,14 @@
 // symbol, the choice of mask, and LayoutSymbol, which runs the layout stages
 // on the bit planes of qr_layout.h.
 //
-// The penalty works on column sets: bit y of column x is set when module
-// (x, y) is dark. Lines along a column are shifts within its set; lines along
-// a row are the same bit of neighbouring sets, so all rows are scored at
-// once. A candidate's column sets are made from the planes as the scan
-// reaches them (dark ^ (free & mask condition)) and kept in a window of 16
-// columns on the stack, so the candidates need no buffer of their own.
-// One kernel serves every height: it works one 64-bit word of a set at a
-// time, taking the neighbouring words above and below for the shifts.
+// The penalty works on column words: bit t of column x's word is set when
+// module (x, base + t) is dark. Lines along a column are shifts within the
+// word; lines along a row are the same bit of neighbouring columns' words,
+// so all rows of a band are scored at once. A candidate's words are made
+// from the planes as the scan reaches them (dark ^ (free & mask condition))
+// and kept in a window of 16 columns on the stack, so the candidates need no
+// buffer of their own. One kernel serves every size: a symbol of up to 64
+// rows is one band, a taller one bands of 50 rows with their margins.
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 
@@ -21,14 +21,6 @@ namespace qrenc {
 constexpr int PENALTY_BLOCK = 3;    // each 2 x 2 block of one colour
 constexpr int PENALTY_FINDER = 40;  // each finder-like pattern
 constexpr int PENALTY_BALANCE = 10; // each 5 % step away from half dark
-
-// A row pattern reaches this many columns back and forward of the column
-// scored; the window of column words holds them and the one to be replaced.
-constexpr int WINDOW_BEHIND = 4;
-constexpr int WINDOW_AHEAD = 10;
-constexpr int WINDOW = 16;
-static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD + 1 <= WINDOW && (WINDOW & (WINDOW - 1)) == 0,
-              "window slots are found by masking");
 
 // Bits set in v. With the processor's population count instruction when
 // the compiler targets one; otherwise by adding neighbouring fields of
@@ -44,21 +36,6 @@ static inline int PopCount(uint64_t v) {
 #endif
 }
 
-// Word of a set shifted so that module y + k lands at y (k 1 to 63), given
-// the word above it (`hi`, the next rows).
-static inline uint64_t Down(uint64_t l, uint64_t hi, int k) {
-    return (l >> k) | (hi << (64 - k));
-}
-// Module y - k at y, given the word below (`lo`, the previous rows).
-static inline uint64_t Up(uint64_t l, uint64_t lo, int k) {
-    return (l << k) | (lo >> (64 - k));
-}
-
-// Rows first .. last - 1 of word i.
-static inline uint64_t RowsOfWord(int i, int last) {
-    return (i + 1) * 64 <= last ? ~0ULL : i * 64 >= last ? 0 : (1ULL << (last - i * 64)) - 1;
-}
-
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
 static int BalancePenalty(int dark, int modules) {
     const int light = modules - dark;
@@ -67,110 +44,165 @@ static int BalancePenalty(int dark, int modules) {
     return distance / 5 * PENALTY_BALANCE;
 }
 
-// No mask: the conditions of no module.
-static constexpr uint64_t kNoMask[MASK_PHASES][MAX_COLUMN_WORDS] = {};
-static constexpr uint64_t kZeroWord = 0;
-
-// pop(one1) + pop(one2) + pop(one3) + 2 x (pop(two1) + pop(two2) + pop(two3)).
-// Without a population count instruction the six counts share their last
-// steps: each word is counted into 4-bit fields (0 to 4), three such are
-// added per weight (0 to 12), and the two sums are folded and multiplied
-// once each.
-static inline int WeightedCount(uint64_t one1, uint64_t one2, uint64_t one3, uint64_t two1,
-                                uint64_t two2, uint64_t two3) {
-#if defined(__POPCNT__) && !defined(QR_PORTABLE)
-    return PopCount(one1) + PopCount(one2) + PopCount(one3) +
-           2 * (PopCount(two1) + PopCount(two2) + PopCount(two3));
-#else
-    constexpr uint64_t M1 = 0x5555555555555555ULL, M2 = 0x3333333333333333ULL;
-    constexpr uint64_t M4 = 0x0F0F0F0F0F0F0F0FULL, BYTES = 0x0101010101010101ULL;
-    auto nibbles = [](uint64_t v) {
-        v = v - ((v >> 1) & M1);
-        return (v & M2) + ((v >> 2) & M2);
-    };
-    auto sum = [](uint64_t n) { // fields of at most 15: bytes of at most 30
-        n = (n & M4) + ((n >> 4) & M4);
-        return static_cast<int>((n * BYTES) >> 56);
-    };
-    return sum(nibbles(one1) + nibbles(one2) + nibbles(one3)) +
-           2 * sum(nibbles(two1) + nibbles(two2) + nibbles(two3));
-#endif
+// Bits first .. last - 1 (clipped to 0 .. 64) of a word.
+static inline uint64_t BitRange(int first, int last) {
+    first = first < 0 ? 0 : first;
+    last = last > 64 ? 64 : last;
+    if (first >= last) {
+        return 0;
+    }
+    return (last == 64 ? ~0ULL : (1ULL << last) - 1) & ~((1ULL << first) - 1);
 }
 
-// The penalty runs word row by word row (word i of every column set), the
-// columns from left to right. The words of the columns x - 4 to x + 10 are
-// kept in a window of 16 slots, each stored twice (slot and slot + 16) so
-// that they lie at fixed offsets from the slot of column x - 4; the words
-// below and above column x's are made as needed.
+// No mask: the conditions of no module.
+static constexpr uint64_t kNoMask[MASK_PHASES][MAX_COLUMN_WORDS] = {};
+
+// Running counts of set bits: the dark modules, and the runs and blocks
+// with their weights (one point per bit of a weight-1 word, two per bit of
+// a weight-2 word). Without a population count instruction the words are
+// counted into 4-bit fields, those of a step added and folded into bytes,
+// and the bytes gathered only every tenth step (a byte then holds at most
+// 10 x 24 = 240).
+struct Tally {
+    int dark = 0;
+    int weighted = 0;
+#if defined(__POPCNT__) && !defined(QR_PORTABLE)
+    void AddDark(uint64_t v) {
+        dark += PopCount(v);
+    }
+    void Add(uint64_t one1, uint64_t one2, uint64_t one3, uint64_t two1, uint64_t two2,
+             uint64_t two3) {
+        weighted += PopCount(one1) + PopCount(one2) + PopCount(one3) +
+                    2 * (PopCount(two1) + PopCount(two2) + PopCount(two3));
+    }
+    void Flush() {}
+#else
+    static constexpr int STEPS = 10;
+    uint64_t darkBytes = 0, oneBytes = 0, twoBytes = 0;
+    int steps = 0;
+    // Bits set in each 4-bit field of v.
+    static uint64_t Nibbles(uint64_t v) {
+        v = v - ((v >> 1) & 0x5555555555555555ULL);
+        return (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    }
+    // The two 4-bit fields of each byte added.
+    static uint64_t Bytes(uint64_t n) {
+        return (n & 0x0F0F0F0F0F0F0F0FULL) + ((n >> 4) & 0x0F0F0F0F0F0F0F0FULL);
+    }
+    static int Sum(uint64_t bytes) {
+        const uint64_t pairs =
+            (bytes & 0x00FF00FF00FF00FFULL) + ((bytes >> 8) & 0x00FF00FF00FF00FFULL);
+        return static_cast<int>((pairs * 0x0001000100010001ULL) >> 48);
+    }
+    void AddDark(uint64_t v) {
+        darkBytes += Bytes(Nibbles(v));
+    }
+    void Add(uint64_t one1, uint64_t one2, uint64_t one3, uint64_t two1, uint64_t two2,
+             uint64_t two3) {
+        oneBytes += Bytes(Nibbles(one1) + Nibbles(one2) + Nibbles(one3));
+        twoBytes += Bytes(Nibbles(two1) + Nibbles(two2) + Nibbles(two3));
+        if (++steps == STEPS) {
+            Flush();
+        }
+    }
+    void Flush() {
+        dark += Sum(darkBytes);
+        weighted += Sum(oneBytes) + 2 * Sum(twoBytes);
+        darkBytes = oneBytes = twoBytes = 0;
+        steps = 0;
+    }
+#endif
+};
+
+// Bands: the rows are scored in bands of up to 50 (a symbol of up to 64 rows
+// in one), each read as one 64-bit word per column that also holds the 4
+// rows before the band and the 10 after it, all that a pattern starting in
+// the band looks at. So every shift stays inside one word.
+constexpr int BAND_ROWS = 50;
+constexpr int BAND_BEHIND = 4; // the finder margin reaches four modules back
+constexpr int BAND_AHEAD = 10; // ... and ten modules forward
+static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margins fill a word");
+
+// The window of column words: the columns x - 4 to x + 10 that a row
+// pattern from column x looks at, in 16 slots each stored twice (slot and
+// slot + 16), so that they lie at fixed offsets from the slot of column x - 4.
+constexpr int WINDOW_BEHIND = 4;
+constexpr int WINDOW_AHEAD = 10;
+constexpr int WINDOW = 16;
+static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD + 1 <= WINDOW && (WINDOW & (WINDOW - 1)) == 0,
+              "window slots are found by masking");
+
 int PenaltyBits(const BitPlanes &p, int pattern) {
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
     const uint64_t(*cond)[MAX_COLUMN_WORDS] =
         pattern < 0 ? kNoMask : kMaskSets.set[pattern <= 6 ? pattern : 7];
-    int dark = 0;
-    int weighted = 0; // runs and 2 x 2 blocks, weighted
+    const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
+    Tally tally;
     int finders = 0;
-    for (int i = 0; i < K; ++i) {
-        const uint64_t full = RowsOfWord(i, h);       // rows of the symbol
-        const uint64_t pairs = RowsOfWord(i, h - 1);  // rows that have a next one
-        const uint64_t starts = RowsOfWord(i, h - 6); // rows where seven modules fit
-        const uint64_t pairsHi = RowsOfWord(i + 1, h - 1);
-        const uint64_t below = i > 0 ? ~0ULL : 0; // whether a word lies below
-        // Words i - 1 and i + 1 of each column, or a zero word with no step.
-        const uint64_t *darkLo = i > 0 ? p.dark + i - 1 : &kZeroWord;
-        const uint64_t *freeLo = i > 0 ? p.free + i - 1 : &kZeroWord;
-        const uint64_t *darkHi = i + 1 < K ? p.dark + i + 1 : &kZeroWord;
-        const uint64_t *freeHi = i + 1 < K ? p.free + i + 1 : &kZeroWord;
-        const int stepLo = i > 0 ? K : 0;
-        const int stepHi = i + 1 < K ? K : 0;
-        const int iLo = i > 0 ? i - 1 : 0;
-        const int iHi = i + 1 < K ? i + 1 : 0;
+    for (int band = 0; band < bands; ++band) {
+        // Bit t of a band word is row base + t; the band's own rows are
+        // first .. last - 1.
+        const int first = band * BAND_ROWS;
+        const int last = bands == 1 ? h : (first + BAND_ROWS < h ? first + BAND_ROWS : h);
+        const int base = first > BAND_BEHIND ? first - BAND_BEHIND : 0;
+        const uint64_t own = BitRange(first - base, last - base);
+        const uint64_t pairs = BitRange(0, h - 1 - base);  // rows that have a next one
+        const uint64_t starts = BitRange(0, h - 6 - base); // rows where seven modules fit
+        const int j = base >> 6;                           // the plane words that hold the band
+        const int shift = base & 63;
+        const bool twoWords = shift != 0 && j + 1 < K;
 
+        // The band words of the candidate's columns in turn (light past the
+        // last column).
+        const uint64_t *darkNext = p.dark + j;
+        const uint64_t *freeNext = p.free + j;
+        int xNext = 0;
+        int phaseNext = 0; // xNext mod 6
+        auto nextWord = [&]() -> uint64_t {
+            if (xNext >= w) {
+                return 0;
+            }
+            const uint64_t *c = cond[phaseNext] + j;
+            uint64_t v = (darkNext[0] ^ (freeNext[0] & c[0])) >> shift;
+            if (twoWords) {
+                v |= (darkNext[1] ^ (freeNext[1] & c[1])) << (64 - shift);
+            }
+            darkNext += K;
+            freeNext += K;
+            ++xNext;
+            phaseNext = phaseNext + 1 == MASK_PHASES ? 0 : phaseNext + 1;
+            return v;
+        };
         uint64_t win[2 * WINDOW];
-        auto put = [&win, &dark](int x, uint64_t v) {
+        auto put = [&win, &tally, own](int x, uint64_t v) {
             win[x & (WINDOW - 1)] = win[(x & (WINDOW - 1)) + WINDOW] = v;
-            dark += PopCount(v);
+            tally.AddDark(v & own);
         };
         for (int x = -WINDOW_BEHIND - 1; x <= WINDOW_AHEAD; ++x) {
-            put(x, x < 0 || x >= w
-                       ? 0
-                       : p.dark[x * K + i] ^ (p.free[x * K + i] & cond[x % MASK_PHASES][i]));
+            put(x, x < 0 ? 0 : nextWord());
         }
+        tally.Flush();                 // 16 words at most since the last
         uint64_t rowWindowsBefore = 0; // rows with five equal modules from x - 1
-        uint64_t hi = darkHi[0] ^ (freeHi[0] & cond[0][iHi]); // the word above column x's
-        int phase = 0;                                        // x mod 6
-        int phaseAhead = (WINDOW_AHEAD + 1) % MASK_PHASES;    // x + 11 mod 6
         for (int x = 0; x < w; ++x) {
-            const int phaseNext = phase + 1 == MASK_PHASES ? 0 : phase + 1;
             const uint64_t *c = win + ((x - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND;
             const uint64_t l = c[0];
-            const uint64_t lo = darkLo[x * stepLo] ^ (freeLo[x * stepLo] & cond[phase][iLo]);
-            const uint64_t hiNext =
-                x + 1 < w
-                    ? darkHi[(x + 1) * stepHi] ^ (freeHi[(x + 1) * stepHi] & cond[phaseNext][iHi])
-                    : 0;
 
             // Along column x. Runs: a maximal run of k >= 5 modules scores
             // k - 2, one point per window of five equal modules in it plus two
             // per run; a run's first window is one whose predecessor is not.
-            const uint64_t same = ~(l ^ Down(l, hi, 1)) & pairs; // y equals y + 1
-            const uint64_t sameHi = ~(hi ^ (hi >> 1)) & pairsHi; // its low bits suffice
-            const uint64_t windows =
-                same & Down(same, sameHi, 1) & Down(same, sameHi, 2) & Down(same, sameHi, 3);
-            // Whether the window at the row below this word exists: that row
-            // equals the first one here, and rows 0 to 2 are windows' too.
-            const uint64_t windowBelow =
-                ~((lo >> 63) ^ l) & same & (same >> 1) & (same >> 2) & below & 1;
-            const uint64_t firstWindows = windows & ~((windows << 1) | windowBelow);
-            // Finder-like: dark, light, dark x 3, light, dark from position y,
+            const uint64_t same = ~(l ^ (l >> 1)) & pairs; // row y equals row y + 1
+            const uint64_t same2 = same & (same >> 1);
+            const uint64_t windows = same2 & (same2 >> 2);
+            const uint64_t firstWindows = windows & ~(windows << 1) & own;
+            // Finder-like: dark, light, dark x 3, light, dark from row y,
             // light at y - 1 and y + 7, and light at y - 4..y - 2 or y + 8..y + 10.
-            const uint64_t match =
-                l & Down(l, hi, 2) & Down(l, hi, 3) & Down(l, hi, 4) & Down(l, hi, 6) &
-                ~(Down(l, hi, 1) | Down(l, hi, 5) | Down(l, hi, 7) | Up(l, lo, 1)) & starts;
+            const uint64_t match = l & (l >> 2) & (l >> 3) & (l >> 4) & (l >> 6) &
+                                   ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts & own;
             if (match != 0) {
-                const uint64_t before = ~(Up(l, lo, 2) | Up(l, lo, 3) | Up(l, lo, 4));
-                const uint64_t after = ~(Down(l, hi, 8) | Down(l, hi, 9) | Down(l, hi, 10));
+                const uint64_t before = ~((l << 2) | (l << 3) | (l << 4));
+                const uint64_t after = ~((l >> 8) | (l >> 9) | (l >> 10));
                 finders += PENALTY_FINDER * PopCount(match & (before | after));
             }
 
@@ -179,34 +211,28 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
             uint64_t blocks = 0, rowWindows = 0, firstRowWindows = 0;
             if (x + 1 < w) {
                 const uint64_t r = c[1];
-                blocks = ~(l ^ r) & same & ~(r ^ Down(r, hiNext, 1));
+                blocks = ~(l ^ r) & same & ~(r ^ (r >> 1)) & own;
             }
             if (x + 4 < w) {
-                rowWindows = ~(l ^ c[1]) & ~(c[1] ^ c[2]) & ~(c[2] ^ c[3]) & ~(c[3] ^ c[4]) & full;
+                rowWindows = ~(l ^ c[1]) & ~(c[1] ^ c[2]) & ~(c[2] ^ c[3]) & ~(c[3] ^ c[4]) & own;
                 firstRowWindows = rowWindows & ~rowWindowsBefore;
                 rowWindowsBefore = rowWindows;
             }
-            weighted +=
-                WeightedCount(windows, rowWindows, blocks, firstWindows, firstRowWindows, blocks);
+            tally.Add(windows & own, rowWindows, blocks, firstWindows, firstRowWindows, blocks);
             if (x + 6 < w) {
                 const uint64_t rowMatch =
-                    l & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & full;
+                    l & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & own;
                 if (rowMatch != 0) {
                     const uint64_t before = ~(c[-2] | c[-3] | c[-4]);
                     const uint64_t after = ~(c[8] | c[9] | c[10]);
                     finders += PENALTY_FINDER * PopCount(rowMatch & (before | after));
                 }
             }
-            hi = hiNext;
-            const int ahead = x + WINDOW_AHEAD + 1; // replaces column x - 5
-            put(ahead, ahead < w
-                           ? p.dark[ahead * K + i] ^ (p.free[ahead * K + i] & cond[phaseAhead][i])
-                           : 0);
-            phase = phaseNext;
-            phaseAhead = phaseAhead + 1 == MASK_PHASES ? 0 : phaseAhead + 1;
+            put(x + WINDOW_AHEAD + 1, nextWord()); // over column x - 5
         }
     }
-    return weighted + finders + BalancePenalty(dark, w * h);
+    tally.Flush();
+    return tally.weighted + finders + BalancePenalty(tally.dark, w * h);
 }
 static_assert(PENALTY_BLOCK == 1 + 2, "blocks are counted once at weight 1 and once at weight 2");
 
