@@ -35,6 +35,11 @@ struct EdgeCoordinate {
     int8_t x, y;
 };
 
+// The coordinate an edge coordinate names on an axis of `size` modules.
+constexpr int Resolve(int c, int size) {
+    return c >= 0 ? c : size + c;
+}
+
 // The fixed patterns that a family places by the corners of the symbol.
 enum class PatternKind : uint8_t {
     Finder,           // 7 x 7 finder with its light separator (8 x 8 at a corner)
@@ -73,6 +78,8 @@ struct InfoField {
     uint8_t copies;
     const EdgeCoordinate *cells;
 };
+// Most cells of an info field (rMQR: two copies of 18).
+constexpr int MAX_INFO_CELLS = 36;
 
 // How a family scores a masked symbol to choose among its masks.
 enum class MaskScoring : uint8_t {

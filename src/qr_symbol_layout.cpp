@@ -289,11 +289,6 @@ BitPlanes PlanesIn(void *scratch, int width, int height) {
     return p;
 }
 
-// An edge coordinate on an axis of `size` modules.
-static inline int Resolve(int c, int size) {
-    return c >= 0 ? c : size + c;
-}
-
 // Bits first .. last - 1 of word i of a column set.
 static inline uint64_t RowRange(int i, int first, int last) {
     const int lo = first > 64 * i ? first - 64 * i : 0;
@@ -331,27 +326,47 @@ static inline void SetFunctionBit(const BitPlanes &p, int x, int y, bool dark) {
 
 // A square pattern given as one byte per row, the leftmost module in the
 // highest bit used, 1 meaning dark; `margin` light modules around it (the
-// finder's separator), clipped to the symbol.
+// finder's separator), clipped to the symbol. `columns` holds the same
+// modules by column (bit i of columns[j] is row i of column j), built from
+// the rows at compile time.
 struct PatternShape {
     int size;
     int margin;
     unsigned char rows[7];
+    unsigned char columns[7];
 };
+
+static constexpr PatternShape Shape(int size, int margin, const unsigned char (&rows)[7]) {
+    PatternShape s{size, margin, {}, {}};
+    for (int i = 0; i < 7; ++i) {
+        s.rows[i] = rows[i];
+    }
+    for (int j = 0; j < size; ++j) {
+        for (int i = 0; i < size; ++i) {
+            s.columns[j] =
+                static_cast<unsigned char>(s.columns[j] | (((rows[i] >> (size - 1 - j)) & 1) << i));
+        }
+    }
+    return s;
+}
 
 // Indexed by PatternKind.
 static constexpr PatternShape kShapes[] = {
-    {7, 1, {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F}}, // finder: dark ring, light ring, 3 x 3 core
-    {5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}},             // finder sub-pattern
+    Shape(7, 1, {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F}), // finder: dark ring, light ring, core
+    Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}),             // finder sub-pattern
 };
-static constexpr PatternShape kAlignmentShape = {5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}};
+static constexpr PatternShape kAlignmentShape = Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F});
 
 static void DrawShape(const BitPlanes &p, const PatternShape &s, int x, int y) {
     ReserveRect(p, x - s.margin, y - s.margin, s.size + 2 * s.margin, s.size + 2 * s.margin);
+    const int word = y >> 6;
+    const int shift = y & 63;
     for (int j = 0; j < s.size; ++j) {
-        for (int i = 0; i < s.size; ++i) {
-            if ((s.rows[i] >> (s.size - 1 - j)) & 1) {
-                SetFunctionBit(p, x + j, y + i, true);
-            }
+        uint64_t *d = p.Dark(x + j);
+        const uint64_t bits = s.columns[j];
+        d[word] |= bits << shift;
+        if (shift > 64 - s.size) {
+            d[word + 1] |= bits >> (64 - shift);
         }
     }
 }
