@@ -255,30 +255,34 @@ static int EdgeDarkness(const BitPlanes &p, int pattern) {
     return right < bottom ? 16 * right + bottom : 16 * bottom + right;
 }
 
-// Where the cells of an info field lie in the dark plane, found once so that
-// each candidate's format word is written with a few operations per cell.
+// Where the cells of an info field lie in the dark plane (word and bit),
+// found once so that each candidate's format word is written with a few
+// operations per cell. Kept small: it lives on the stack beside the penalty.
 struct InfoTargets {
-    uint16_t index[MAX_INFO_CELLS]; // word of the dark plane
+    uint16_t word[MAX_INFO_CELLS];
     uint8_t bit[MAX_INFO_CELLS];
     int count;
 
-    InfoTargets(const InfoField &f, const BitPlanes &p) : index{}, bit{}, count(f.copies * f.bits) {
+    InfoTargets(const InfoField &f, const BitPlanes &p) : word{}, bit{}, count(f.copies * f.bits) {
         for (int n = 0; n < count && n < MAX_INFO_CELLS; ++n) {
-            const int x = Resolve(f.cells[n].x, p.width);
             const int y = Resolve(f.cells[n].y, p.height);
-            index[n] = static_cast<uint16_t>(x * p.words + (y >> 6));
+            word[n] = static_cast<uint16_t>(Resolve(f.cells[n].x, p.width) * p.words + (y >> 6));
             bit[n] = static_cast<uint8_t>(y & 63);
         }
     }
-    // Bit n % bits of the word at cell n.
-    void Write(uint32_t word, int bits, const BitPlanes &p) const {
-        for (int n = 0, k = 0; n < count; ++n, k = k + 1 == bits ? 0 : k + 1) {
-            uint64_t &target = p.dark[index[n]];
-            target =
-                (target & ~(1ULL << bit[n])) | (static_cast<uint64_t>((word >> k) & 1) << bit[n]);
+    // Bit k of `value` at the cells of every copy (bits cells each).
+    void Write(uint32_t value, int bits, uint64_t *dark) const {
+        for (int n = 0; n < count; n += bits) {
+            uint32_t v = value;
+            for (int k = 0; k < bits; ++k, v >>= 1) {
+                uint64_t &target = dark[word[n + k]];
+                const uint64_t b = 1ULL << bit[n + k];
+                target = (target & ~b) | (b & (0 - uint64_t{v & 1}));
+            }
         }
     }
 };
+static_assert(QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS <= 65535, "plane word indices fit 16 bits");
 
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
     if (d.scoring == MaskScoring::None) {
@@ -288,7 +292,7 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
     int best = 0;
     int bestScore = 0;
     for (int k = 0; k < d.maskCount; ++k) {
-        format.Write(FormatWordFor(d, level, k), d.format.bits, p);
+        format.Write(FormatWordFor(d, level, k), d.format.bits, p.dark);
         // Lowest penalty wins; for the edge rule the highest score, so negated.
         const int score = d.scoring == MaskScoring::Penalty ? PenaltyBits(p, d.masks[k])
                                                             : -EdgeDarkness(p, d.masks[k]);
