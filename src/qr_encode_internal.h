@@ -250,10 +250,15 @@ void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char
 // (0x02) and its colour after masking in MODULE_MASKED (0x01). A module is
 // dark when byte & 0x11 is non-zero.
 
-constexpr unsigned char MODULE_FUNCTION = 0x20;
-constexpr unsigned char MODULE_FUNCTION_DARK = 0x10;
-constexpr unsigned char MODULE_DATA = 0x02;
-constexpr unsigned char MODULE_MASKED = 0x01;
+// Bit positions of the flags, and the flags.
+constexpr int MODULE_FUNCTION_BIT = 5;
+constexpr int MODULE_FUNCTION_DARK_BIT = 4;
+constexpr int MODULE_DATA_BIT = 1;
+constexpr int MODULE_MASKED_BIT = 0;
+constexpr unsigned char MODULE_FUNCTION = 1U << MODULE_FUNCTION_BIT;
+constexpr unsigned char MODULE_FUNCTION_DARK = 1U << MODULE_FUNCTION_DARK_BIT;
+constexpr unsigned char MODULE_DATA = 1U << MODULE_DATA_BIT;
+constexpr unsigned char MODULE_MASKED = 1U << MODULE_MASKED_BIT;
 
 // A square of module bytes: width 21 to 177, stride >= width.
 struct ModuleView {

@@ -228,8 +228,9 @@ void ApplyMask(ModuleView v, int mask) {
             const unsigned char b = column[y];
             if ((b & MODULE_FUNCTION) == 0) {
                 const unsigned c = static_cast<unsigned>(cond[y >> 6] >> (y & 63)) & 1U;
-                column[y] =
-                    static_cast<unsigned char>((b & ~MODULE_MASKED) | (((b >> 1) & 1U) ^ c));
+                const unsigned data = (b >> MODULE_DATA_BIT) & 1U;
+                column[y] = static_cast<unsigned char>((b & ~MODULE_MASKED) |
+                                                       ((data ^ c) << MODULE_MASKED_BIT));
             }
         }
     }
@@ -242,7 +243,9 @@ void FinishModules(ModuleView v) {
     for (int x = 0; x < v.width; ++x) {
         unsigned char *column = &v.at(x, 0);
         for (int y = 0; y < v.width; ++y) {
-            column[y] = static_cast<unsigned char>((column[y] | (column[y] >> 4)) & 1U);
+            const unsigned b = column[y];
+            column[y] = static_cast<unsigned char>(
+                ((b >> MODULE_FUNCTION_DARK_BIT) | (b >> MODULE_MASKED_BIT)) & 1U);
         }
     }
 }
