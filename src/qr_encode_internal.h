@@ -351,9 +351,10 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData);
 
 // 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
 // for a width: the free and dark planes of the layout, a set of
-// ceil(width / 64) words per column each (LayoutScratchWords of qr_layout.h).
+// ceil(width / 64) words per column each, and a work area of 64 words
+// (LayoutScratchWords of qr_layout.h).
 constexpr size_t PenaltyScratchWords(int width) {
-    return static_cast<size_t>(2 * width) * static_cast<size_t>((width + 63) / 64);
+    return static_cast<size_t>(2 * width) * static_cast<size_t>((width + 63) / 64) + 64;
 }
 
 // Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like
@@ -369,8 +370,9 @@ int ChooseMask(ModuleView v, int level, uint64_t *scratch);
 // engine of qr_layout.h: function patterns, placement, the mask (mask 0..7,
 // or -1 for the one of lowest penalty, the first on ties) with its format
 // information, every module 0 or 1. Returns the mask applied, or -1 without
-// writing for a view, version or mask out of range. `scratch` must not
-// overlap the codewords.
+// writing for a view, version or mask out of range. The planes at the start
+// of `scratch` (2 * width * ceil(width / 64) words) must not overlap the
+// codewords; its work area behind them is first written once all are placed.
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch);
 

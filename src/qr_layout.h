@@ -293,9 +293,16 @@ constexpr int ColumnWords(int height) {
     return (height + 63) / 64;
 }
 
-// Scratch of a symbol of width x height: the free and dark planes.
+// Words of the work area behind the planes: the penalty's window of column
+// words (16 columns, each twice) and later the 64 x 64 bit block of packing,
+// kept out of the stack so that it stays under 1 KB.
+constexpr int LAYOUT_WORK_WORDS = 64;
+
+// Scratch of a symbol of width x height: the free and dark planes and the
+// work area.
 constexpr size_t LayoutScratchWords(int width, int height) {
-    return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height));
+    return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height)) +
+           LAYOUT_WORK_WORDS;
 }
 static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
                       PenaltyScratchWords(QR_MAX_FULL_WIDTH) &&
@@ -311,6 +318,7 @@ constexpr size_t LayoutScratchBytes(const LayoutDescription &d, int version) {
 struct BitPlanes {
     uint64_t *free; // width sets
     uint64_t *dark; // width sets
+    uint64_t *work; // LAYOUT_WORK_WORDS words
     int width, height, words;
     uint64_t *Free(int x) const {
         return free + x * words;

@@ -129,7 +129,8 @@ static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margin
 constexpr int WINDOW_BEHIND = 4;
 constexpr int WINDOW_AHEAD = 10;
 constexpr int WINDOW = 16;
-static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD + 1 <= WINDOW && (WINDOW & (WINDOW - 1)) == 0,
+static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD + 1 <= WINDOW && (WINDOW & (WINDOW - 1)) == 0 &&
+                  2 * WINDOW <= LAYOUT_WORK_WORDS,
               "window slots are found by masking");
 
 int PenaltyBits(const BitPlanes &p, int pattern) {
@@ -175,7 +176,7 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
             phaseNext = phaseNext + 1 == MASK_PHASES ? 0 : phaseNext + 1;
             return v;
         };
-        uint64_t win[2 * WINDOW];
+        uint64_t *const win = p.work;
         auto put = [&win, &tally, own](int x, uint64_t v) {
             win[x & (WINDOW - 1)] = win[(x & (WINDOW - 1)) + WINDOW] = v;
             tally.AddDark(v & own);

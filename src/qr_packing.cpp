@@ -96,12 +96,13 @@ static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n)
 
 // Blocks of 64 x 64 modules: word i of 64 columns (those past the width
 // light) is transposed into 64 row pieces, each written at its row's place.
-// `block` is the transposition buffer (512 bytes of stack).
+// The block is transposed in the planes' work area.
 void PackBits(const BitPlanes &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
     memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
-    uint64_t block[64];
+    uint64_t *const block = p.work;
+    static_assert(LAYOUT_WORK_WORDS >= 64, "the work area holds a 64 x 64 block");
     for (int i = 0; i < p.words; ++i) {
         const int rows = h - 64 * i < 64 ? h - 64 * i : 64;
         for (int x0 = 0; x0 < w; x0 += 64) {

@@ -289,6 +289,7 @@ BitPlanes PlanesIn(void *scratch, int width, int height) {
     p.words = ColumnWords(height);
     p.free = static_cast<uint64_t *>(scratch);
     p.dark = p.free + width * p.words;
+    p.work = p.dark + width * p.words;
     return p;
 }
 
