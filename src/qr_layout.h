@@ -64,7 +64,14 @@ struct TimingLine {
 
 // Alignment patterns (5 x 5). QR Code centres them at every pair of the
 // version's coordinates {6} + rows[version] except where a finder lies.
+// rMQR centres its 3 x 3 alignment patterns on the top and bottom rows at
+// columns listed per version, with timing down those columns: it adds a
+// placement kind here and a column list in place of `rows`.
+enum class AlignmentPlacement : uint8_t {
+    Grid, // every pair of the coordinates, except where a finder lies
+};
 struct AlignmentRule {
+    AlignmentPlacement placement;
     const VersionEntry *rows; // ncAlignPos / nAlignPos of each version; null = none
     int8_t firstCoordinate;   // the coordinate every version shares (QR: 6)
 };
@@ -88,12 +95,18 @@ enum class MaskScoring : uint8_t {
     None,         // one mask, no evaluation (rMQR)
 };
 
+struct SymbolSize {
+    uint8_t width, height;
+};
+
 struct LayoutDescription {
     const char *name;
     int firstVersion, lastVersion;
     int levelCount; // error correction levels (QR Code: L, M, Q, H)
-    // Geometry: width and height of version v are base + step * v.
+    // Geometry: width and height of version v from the size table when there
+    // is one (rMQR: sizes[v - firstVersion]), else base + step * v.
     int widthBase, widthStep, heightBase, heightStep;
+    const SymbolSize *sizes;
     const PatternPlacement *patterns;
     int patternCount;
     const TimingLine *timing;
@@ -117,10 +130,12 @@ struct LayoutDescription {
 };
 
 constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
-    return d.widthBase + d.widthStep * version;
+    return d.sizes != nullptr ? d.sizes[version - d.firstVersion].width
+                              : d.widthBase + d.widthStep * version;
 }
 constexpr int DescriptionHeight(const LayoutDescription &d, int version) {
-    return d.heightBase + d.heightStep * version;
+    return d.sizes != nullptr ? d.sizes[version - d.firstVersion].height
+                              : d.heightBase + d.heightStep * version;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,17 +235,17 @@ inline constexpr PatternPlacement kQrPatterns[3] = {
 inline constexpr TimingLine kQrTiming[2] = {{true, 6, 8, -9}, {false, 6, 8, -9}};
 inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
-// QR Code, versions 1 to 40. Micro QR fills the same fields as: widths 9 + 2v
-// (M1 to M4), one Finder at {0, 0}, timing lines along row 0 and column 0 from
-// 8 to -1, no alignment, no skipped column, one format copy of 15 cells
-// around the finder with its own words (symbol number and mask, XOR 0x4445),
-// no dark module, no version information, masks {1, 4, 6, 7} scored by
-// EdgeDarkness. rMQR fills them as: width and height from its size table
-// (a geometry table in place of base and step), a Finder at {0, 0}, a
-// FinderSubPattern at {-5, -5}, CornerPatterns at {0, -3} and {-3, 0}, timing
-// along rows 0 and -1 and down the alignment columns (an AlignmentRule whose
-// rows list those columns), two 18-bit format copies with their own XOR
-// words, masks {4} with MaskScoring::None.
+// QR Code, versions 1 to 40. Micro QR fills the same fields as: sizes 9 + 2v
+// (M1 to M4, base 9 and step 2), one Finder at {0, 0}, timing lines along row
+// 0 and column 0 from 8 to -1, no alignment (rows null), no skipped column,
+// one format copy of 15 cells around the finder whose words are indexed by
+// the symbol number (in place of the level: levelCount 8) and mask (XOR
+// 0x4445), no dark module, no version information, masks {1, 4, 6, 7} scored
+// by EdgeDarkness. rMQR fills them as: its 32 sizes in a size table, a Finder
+// at {0, 0}, a FinderSubPattern at {-5, -5}, corner patterns at {0, -3} and
+// {-3, 0}, timing along rows 0 and -1, alignment patterns and the timing down
+// their columns by its own AlignmentPlacement, two 18-bit format copies with
+// their own XOR words, masks {4} with MaskScoring::None.
 inline constexpr LayoutDescription kQrCodeLayout{
     "QR Code",
     1,
@@ -240,11 +255,12 @@ inline constexpr LayoutDescription kQrCodeLayout{
     4,
     17,
     4,
+    nullptr,
     kQrPatterns,
     3,
     kQrTiming,
     2,
-    {QR_VersonInfo, 6},
+    {AlignmentPlacement::Grid, QR_VersonInfo, 6},
     6,
     {15, 2, kQrFormatCells.cell},
     kQrFormatWords.word,
