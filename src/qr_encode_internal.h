@@ -240,10 +240,15 @@ void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char
 // (0x02) and its colour after masking in MODULE_MASKED (0x01). A module is
 // dark when byte & 0x11 is non-zero.
 
-constexpr unsigned char MODULE_FUNCTION = 0x20;
-constexpr unsigned char MODULE_FUNCTION_DARK = 0x10;
-constexpr unsigned char MODULE_DATA = 0x02;
-constexpr unsigned char MODULE_MASKED = 0x01;
+// Bit positions of the flags, and the flags.
+constexpr int MODULE_FUNCTION_BIT = 5;
+constexpr int MODULE_FUNCTION_DARK_BIT = 4;
+constexpr int MODULE_DATA_BIT = 1;
+constexpr int MODULE_MASKED_BIT = 0;
+constexpr unsigned char MODULE_FUNCTION = 1U << MODULE_FUNCTION_BIT;
+constexpr unsigned char MODULE_FUNCTION_DARK = 1U << MODULE_FUNCTION_DARK_BIT;
+constexpr unsigned char MODULE_DATA = 1U << MODULE_DATA_BIT;
+constexpr unsigned char MODULE_MASKED = 1U << MODULE_MASKED_BIT;
 
 // A square of module bytes: width 21 to 177, stride >= width.
 struct ModuleView {
@@ -335,11 +340,11 @@ void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData);
 // ---------------------------------------------------------------------------
 
 // 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
-// for a width: the free and dark planes of the layout (a set of
-// ceil(width / 64) words per column) and the penalty's window of 16 sets of
-// that many words and two more (LayoutScratchWords of qr_layout.h).
+// for a width: the free and dark planes of the layout, a set of
+// ceil(width / 64) words per column each, and a work area of 64 words
+// (LayoutScratchWords of qr_layout.h).
 constexpr size_t PenaltyScratchWords(int width) {
-    return static_cast<size_t>(2 * width + 16) * static_cast<size_t>((width + 63) / 64) + 32;
+    return static_cast<size_t>(2 * width) * static_cast<size_t>((width + 63) / 64) + 64;
 }
 
 // Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like
@@ -355,8 +360,9 @@ int ChooseMask(ModuleView v, int level, uint64_t *scratch);
 // engine of qr_layout.h: function patterns, placement, the mask (mask 0..7,
 // or -1 for the one of lowest penalty, the first on ties) with its format
 // information, every module 0 or 1. Returns the mask applied, or -1 without
-// writing for a view, version or mask out of range. `scratch` must not
-// overlap the codewords.
+// writing for a view, version or mask out of range. The planes at the start
+// of `scratch` (2 * width * ceil(width / 64) words) must not overlap the
+// codewords; its work area behind them is first written once all are placed.
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch);
 

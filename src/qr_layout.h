@@ -35,6 +35,11 @@ struct EdgeCoordinate {
     int8_t x, y;
 };
 
+// The coordinate an edge coordinate names on an axis of `size` modules.
+constexpr int Resolve(int c, int size) {
+    return c >= 0 ? c : size + c;
+}
+
 // The fixed patterns that a family places by the corners of the symbol.
 enum class PatternKind : uint8_t {
     Finder,           // 7 x 7 finder with its light separator (8 x 8 at a corner)
@@ -59,7 +64,14 @@ struct TimingLine {
 
 // Alignment patterns (5 x 5). QR Code centres them at every pair of the
 // version's coordinates {6} + rows[version] except where a finder lies.
+// rMQR centres its 3 x 3 alignment patterns on the top and bottom rows at
+// columns listed per version, with timing down those columns: it adds a
+// placement kind here and a column list in place of `rows`.
+enum class AlignmentPlacement : uint8_t {
+    Grid, // every pair of the coordinates, except where a finder lies
+};
 struct AlignmentRule {
+    AlignmentPlacement placement;
     const VersionEntry *rows; // ncAlignPos / nAlignPos of each version; null = none
     int8_t firstCoordinate;   // the coordinate every version shares (QR: 6)
 };
@@ -73,6 +85,8 @@ struct InfoField {
     uint8_t copies;
     const EdgeCoordinate *cells;
 };
+// Most cells of an info field (rMQR: two copies of 18).
+constexpr int MAX_INFO_CELLS = 36;
 
 // How a family scores a masked symbol to choose among its masks.
 enum class MaskScoring : uint8_t {
@@ -81,12 +95,18 @@ enum class MaskScoring : uint8_t {
     None,         // one mask, no evaluation (rMQR)
 };
 
+struct SymbolSize {
+    uint8_t width, height;
+};
+
 struct LayoutDescription {
     const char *name;
     int firstVersion, lastVersion;
     int levelCount; // error correction levels (QR Code: L, M, Q, H)
-    // Geometry: width and height of version v are base + step * v.
+    // Geometry: width and height of version v from the size table when there
+    // is one (rMQR: sizes[v - firstVersion]), else base + step * v.
     int widthBase, widthStep, heightBase, heightStep;
+    const SymbolSize *sizes;
     const PatternPlacement *patterns;
     int patternCount;
     const TimingLine *timing;
@@ -110,10 +130,12 @@ struct LayoutDescription {
 };
 
 constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
-    return d.widthBase + d.widthStep * version;
+    return d.sizes != nullptr ? d.sizes[version - d.firstVersion].width
+                              : d.widthBase + d.widthStep * version;
 }
 constexpr int DescriptionHeight(const LayoutDescription &d, int version) {
-    return d.heightBase + d.heightStep * version;
+    return d.sizes != nullptr ? d.sizes[version - d.firstVersion].height
+                              : d.heightBase + d.heightStep * version;
 }
 
 // ---------------------------------------------------------------------------
@@ -213,17 +235,17 @@ inline constexpr PatternPlacement kQrPatterns[3] = {
 inline constexpr TimingLine kQrTiming[2] = {{true, 6, 8, -9}, {false, 6, 8, -9}};
 inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
-// QR Code, versions 1 to 40. Micro QR fills the same fields as: widths 9 + 2v
-// (M1 to M4), one Finder at {0, 0}, timing lines along row 0 and column 0 from
-// 8 to -1, no alignment, no skipped column, one format copy of 15 cells
-// around the finder with its own words (symbol number and mask, XOR 0x4445),
-// no dark module, no version information, masks {1, 4, 6, 7} scored by
-// EdgeDarkness. rMQR fills them as: width and height from its size table
-// (a geometry table in place of base and step), a Finder at {0, 0}, a
-// FinderSubPattern at {-5, -5}, CornerPatterns at {0, -3} and {-3, 0}, timing
-// along rows 0 and -1 and down the alignment columns (an AlignmentRule whose
-// rows list those columns), two 18-bit format copies with their own XOR
-// words, masks {4} with MaskScoring::None.
+// QR Code, versions 1 to 40. Micro QR fills the same fields as: sizes 9 + 2v
+// (M1 to M4, base 9 and step 2), one Finder at {0, 0}, timing lines along row
+// 0 and column 0 from 8 to -1, no alignment (rows null), no skipped column,
+// one format copy of 15 cells around the finder whose words are indexed by
+// the symbol number (in place of the level: levelCount 8) and mask (XOR
+// 0x4445), no dark module, no version information, masks {1, 4, 6, 7} scored
+// by EdgeDarkness. rMQR fills them as: its 32 sizes in a size table, a Finder
+// at {0, 0}, a FinderSubPattern at {-5, -5}, corner patterns at {0, -3} and
+// {-3, 0}, timing along rows 0 and -1, alignment patterns and the timing down
+// their columns by its own AlignmentPlacement, two 18-bit format copies with
+// their own XOR words, masks {4} with MaskScoring::None.
 inline constexpr LayoutDescription kQrCodeLayout{
     "QR Code",
     1,
@@ -233,11 +255,12 @@ inline constexpr LayoutDescription kQrCodeLayout{
     4,
     17,
     4,
+    nullptr,
     kQrPatterns,
     3,
     kQrTiming,
     2,
-    {QR_VersonInfo, 6},
+    {AlignmentPlacement::Grid, QR_VersonInfo, 6},
     6,
     {15, 2, kQrFormatCells.cell},
     kQrFormatWords.word,
@@ -286,25 +309,21 @@ constexpr int ColumnWords(int height) {
     return (height + 63) / 64;
 }
 
-// Columns of candidate colours that the penalty keeps at once (x - 5 to x + 10).
-constexpr int PENALTY_WINDOW_COLUMNS = 16;
-// Words of one column set in that window: the set between two zero words,
-// so that a set's neighbours above and below need no test.
-constexpr int WindowSetWords(int height) {
-    return ColumnWords(height) + 2;
-}
+// Words of the work area behind the planes: the penalty's window of column
+// words (16 columns, each twice) and later the 64 x 64 bit block of packing,
+// kept out of the stack so that it stays under 1 KB.
+constexpr int LAYOUT_WORK_WORDS = 64;
 
-// Scratch of a symbol of width x height: the free and dark planes, then the
-// penalty's window of column sets.
+// Scratch of a symbol of width x height: the free and dark planes and the
+// work area.
 constexpr size_t LayoutScratchWords(int width, int height) {
     return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height)) +
-           static_cast<size_t>(PENALTY_WINDOW_COLUMNS) *
-               static_cast<size_t>(WindowSetWords(height));
+           LAYOUT_WORK_WORDS;
 }
 static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
                       PenaltyScratchWords(QR_MAX_FULL_WIDTH) &&
                   LayoutScratchWords(21, 21) == PenaltyScratchWords(21),
-              "the record entries' scratch rule is the layout's");
+              "the byte entries' scratch rule is the layout's");
 constexpr size_t LayoutScratchBytes(int width, int height) {
     return 8 * LayoutScratchWords(width, height);
 }
@@ -315,6 +334,7 @@ constexpr size_t LayoutScratchBytes(const LayoutDescription &d, int version) {
 struct BitPlanes {
     uint64_t *free; // width sets
     uint64_t *dark; // width sets
+    uint64_t *work; // LAYOUT_WORK_WORDS words
     int width, height, words;
     uint64_t *Free(int x) const {
         return free + x * words;
@@ -344,12 +364,11 @@ void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p);
 uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // Index into d.masks of the candidate that the description's scoring rule
 // prefers (the first on ties); the format word of each candidate is written
-// while it is scored. `window` as for PenaltyBits.
-int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, uint64_t *window);
+// while it is scored.
+int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p);
 // Penalty of the symbol whose dark modules are dark ^ (free & mask
 // condition of `pattern`); pattern -1 scores the dark plane as it is.
-// `window` holds PENALTY_WINDOW_COLUMNS * WindowSetWords(height) words.
-int PenaltyBits(const BitPlanes &p, int pattern, uint64_t *window);
+int PenaltyBits(const BitPlanes &p, int pattern);
 // Packs the dark plane row by row from the most significant bit of bitmap[0]:
 // bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.
 void PackBits(const BitPlanes &p, unsigned char *bitmap);

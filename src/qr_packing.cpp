@@ -67,49 +67,54 @@ void PackModules(ModuleView v, unsigned char *bitmap) {
     }
 }
 
-// The 8 x 8 bit matrix in v, byte r holding row r with column c in bit c,
-// transposed: byte c then holds column c with row r in bit r. Three rounds
-// swap the off-diagonal 1 x 1, 2 x 2 and 4 x 4 blocks.
-static inline uint64_t Transpose8x8(uint64_t v) {
-    uint64_t t = (v ^ (v >> 7)) & 0x00AA00AA00AA00AAULL;
-    v ^= t ^ (t << 7);
-    t = (v ^ (v >> 14)) & 0x0000CCCC0000CCCCULL;
-    v ^= t ^ (t << 14);
-    t = (v ^ (v >> 28)) & 0x00000000F0F0F0F0ULL;
-    return v ^ t ^ (t << 28);
-}
-
-// ORs the high `n` bits of b (1 to 8) into the bitmap from bit position pos.
-static inline void PutBits(unsigned char *bitmap, size_t pos, unsigned b, int n) {
-    const unsigned shift = pos & 7;
-    bitmap[pos >> 3] |= static_cast<unsigned char>(b >> shift);
-    if (static_cast<int>(shift) + n > 8) {
-        bitmap[(pos >> 3) + 1] |= static_cast<unsigned char>(b << (8 - shift));
+// Transposes 64 x 64 bits in place: afterwards a[63 - r] holds what was bit
+// r of every word, word c's bit in bit 63 - c. Six rounds swap the
+// off-diagonal blocks of 32, 16, ..., 1 bits (the block-swap transposition).
+static void Transpose64(uint64_t *a) {
+    uint64_t m = 0x00000000FFFFFFFFULL;
+    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+            const uint64_t t = (a[k] ^ (a[k | j] >> j)) & m;
+            a[k] ^= t;
+            a[k | j] ^= t << j;
+        }
     }
 }
 
-// Blocks of 8 x 8 modules: the eight column bytes of a block (column c in
-// byte 7 - c, so that after the transposition the leftmost module is the
-// most significant bit) become its eight row bytes. Columns past the width
-// and rows past the height are light in the plane, so the last blocks need
-// only shorter writes.
+// ORs the first n (1 to 64) bits of v, counted from bit 63, into the bitmap
+// from bit position pos on; bytes past the last of those bits are not touched.
+static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n) {
+    size_t byte = pos >> 3;
+    const int shift = static_cast<int>(pos & 7);
+    bitmap[byte] |= static_cast<unsigned char>(v >> (56 + shift));
+    int written = 8 - shift;
+    v <<= written;
+    for (; written < n; written += 8, v <<= 8) {
+        bitmap[++byte] |= static_cast<unsigned char>(v >> 56);
+    }
+}
+
+// Blocks of 64 x 64 modules: word i of 64 columns (those past the width
+// light) is transposed into 64 row pieces, each written at its row's place.
+// The block is transposed in the planes' work area.
 void PackBits(const BitPlanes &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
     memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
-    for (int x0 = 0; x0 < w; x0 += 8) {
-        const int n = w - x0 < 8 ? w - x0 : 8;
-        for (int y0 = 0; y0 < h; y0 += 8) {
-            uint64_t block = 0;
-            for (int c = 0; c < n; ++c) {
-                const uint64_t column = p.Dark(x0 + c)[y0 >> 6] >> (y0 & 63);
-                block |= (column & 0xFF) << (8 * (7 - c));
+    uint64_t *const block = p.work;
+    static_assert(LAYOUT_WORK_WORDS >= 64, "the work area holds a 64 x 64 block");
+    for (int i = 0; i < p.words; ++i) {
+        const int rows = h - 64 * i < 64 ? h - 64 * i : 64;
+        for (int x0 = 0; x0 < w; x0 += 64) {
+            const int n = w - x0 < 64 ? w - x0 : 64;
+            for (int c = 0; c < 64; ++c) {
+                block[c] = c < n ? p.Dark(x0 + c)[i] : 0;
             }
-            block = Transpose8x8(block);
-            const int rows = h - y0 < 8 ? h - y0 : 8;
-            size_t pos = static_cast<size_t>(y0) * static_cast<size_t>(w) + static_cast<size_t>(x0);
+            Transpose64(block);
+            size_t pos =
+                static_cast<size_t>(64 * i) * static_cast<size_t>(w) + static_cast<size_t>(x0);
             for (int r = 0; r < rows; ++r, pos += static_cast<size_t>(w)) {
-                PutBits(bitmap, pos, static_cast<unsigned>(block >> (8 * r)) & 0xFF, n);
+                PutBits(bitmap, pos, block[63 - r], n);
             }
         }
     }

@@ -228,8 +228,9 @@ void ApplyMask(ModuleView v, int mask) {
             const unsigned char b = column[y];
             if ((b & MODULE_FUNCTION) == 0) {
                 const unsigned c = static_cast<unsigned>(cond[y >> 6] >> (y & 63)) & 1U;
-                column[y] =
-                    static_cast<unsigned char>((b & ~MODULE_MASKED) | (((b >> 1) & 1U) ^ c));
+                const unsigned data = (b >> MODULE_DATA_BIT) & 1U;
+                column[y] = static_cast<unsigned char>((b & ~MODULE_MASKED) |
+                                                       ((data ^ c) << MODULE_MASKED_BIT));
             }
         }
     }
@@ -242,7 +243,9 @@ void FinishModules(ModuleView v) {
     for (int x = 0; x < v.width; ++x) {
         unsigned char *column = &v.at(x, 0);
         for (int y = 0; y < v.width; ++y) {
-            column[y] = static_cast<unsigned char>((column[y] | (column[y] >> 4)) & 1U);
+            const unsigned b = column[y];
+            column[y] = static_cast<unsigned char>(
+                ((b >> MODULE_FUNCTION_DARK_BIT) | (b >> MODULE_MASKED_BIT)) & 1U);
         }
     }
 }
@@ -286,12 +289,8 @@ BitPlanes PlanesIn(void *scratch, int width, int height) {
     p.words = ColumnWords(height);
     p.free = static_cast<uint64_t *>(scratch);
     p.dark = p.free + width * p.words;
+    p.work = p.dark + width * p.words;
     return p;
-}
-
-// An edge coordinate on an axis of `size` modules.
-static inline int Resolve(int c, int size) {
-    return c >= 0 ? c : size + c;
 }
 
 // Bits first .. last - 1 of word i of a column set.
@@ -331,27 +330,47 @@ static inline void SetFunctionBit(const BitPlanes &p, int x, int y, bool dark) {
 
 // A square pattern given as one byte per row, the leftmost module in the
 // highest bit used, 1 meaning dark; `margin` light modules around it (the
-// finder's separator), clipped to the symbol.
+// finder's separator), clipped to the symbol. `columns` holds the same
+// modules by column (bit i of columns[j] is row i of column j), built from
+// the rows at compile time.
 struct PatternShape {
     int size;
     int margin;
     unsigned char rows[7];
+    unsigned char columns[7];
 };
+
+static constexpr PatternShape Shape(int size, int margin, const unsigned char (&rows)[7]) {
+    PatternShape s{size, margin, {}, {}};
+    for (int i = 0; i < 7; ++i) {
+        s.rows[i] = rows[i];
+    }
+    for (int j = 0; j < size; ++j) {
+        for (int i = 0; i < size; ++i) {
+            s.columns[j] =
+                static_cast<unsigned char>(s.columns[j] | (((rows[i] >> (size - 1 - j)) & 1) << i));
+        }
+    }
+    return s;
+}
 
 // Indexed by PatternKind.
 static constexpr PatternShape kShapes[] = {
-    {7, 1, {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F}}, // finder: dark ring, light ring, 3 x 3 core
-    {5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}},             // finder sub-pattern
+    Shape(7, 1, {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F}), // finder: dark ring, light ring, core
+    Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}),             // finder sub-pattern
 };
-static constexpr PatternShape kAlignmentShape = {5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}};
+static constexpr PatternShape kAlignmentShape = Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F});
 
 static void DrawShape(const BitPlanes &p, const PatternShape &s, int x, int y) {
     ReserveRect(p, x - s.margin, y - s.margin, s.size + 2 * s.margin, s.size + 2 * s.margin);
+    const int word = y >> 6;
+    const int shift = y & 63;
     for (int j = 0; j < s.size; ++j) {
-        for (int i = 0; i < s.size; ++i) {
-            if ((s.rows[i] >> (s.size - 1 - j)) & 1) {
-                SetFunctionBit(p, x + j, y + i, true);
-            }
+        uint64_t *d = p.Dark(x + j);
+        const uint64_t bits = s.columns[j];
+        d[word] |= bits << shift;
+        if (shift > 64 - s.size) {
+            d[word + 1] |= bits >> (64 - shift);
         }
     }
 }
@@ -447,6 +466,19 @@ struct CodewordStream {
             left += 8;
         }
     }
+    // The next bit.
+    uint64_t TakeOne() {
+        if (left == 0) {
+            Refill();
+            if (left == 0) {
+                return 0;
+            }
+        }
+        const uint64_t bit = bits >> 63;
+        bits <<= 1;
+        --left;
+        return bit;
+    }
     // The next n (1 to 64) bits, the first in bit n - 1.
     uint64_t Take(int n) {
         uint64_t r = 0;
@@ -467,14 +499,50 @@ struct CodewordStream {
     }
 };
 
-// Row y's bit moved to bit 63 - y: the 64 bits reversed.
+// The 64 bits of v in reverse order.
 static inline uint64_t Reverse64(uint64_t v) {
     v = ((v >> 1) & 0x5555555555555555ULL) | ((v & 0x5555555555555555ULL) << 1);
     v = ((v >> 2) & 0x3333333333333333ULL) | ((v & 0x3333333333333333ULL) << 2);
     v = ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((v & 0x0F0F0F0F0F0F0F0FULL) << 4);
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap64(v);
+#else
     v = ((v >> 8) & 0x00FF00FF00FF00FFULL) | ((v & 0x00FF00FF00FF00FFULL) << 8);
     v = ((v >> 16) & 0x0000FFFF0000FFFFULL) | ((v & 0x0000FFFF0000FFFFULL) << 16);
     return (v >> 32) | (v << 32);
+#endif
+}
+
+// Number of consecutive set bits of v from bit 0 up.
+static inline int OnesFromBottom(uint64_t v) {
+    if (~v == 0) {
+        return 64;
+    }
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(~v);
+#else
+    int n = 0;
+    for (; v & 1; v >>= 1) {
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// Number of consecutive set bits of v from bit 63 down.
+static inline int OnesFromTop(uint64_t v) {
+    if (~v == 0) {
+        return 64;
+    }
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(~v);
+#else
+    int n = 0;
+    for (; v >> 63; v <<= 1) {
+        ++n;
+    }
+    return n;
+#endif
 }
 
 // The bits in the even (0, 2, 4, ...) positions of v gathered into the low 32.
@@ -489,7 +557,8 @@ static inline uint64_t EvenBits(uint64_t v) {
 
 // Lays the zigzag through rows [y0, y0 + n) of one column pair, where every
 // module of both columns is free: 2n stream bits, right module before left,
-// upward (from row y0 + n - 1) or downward. n is 1 to 32.
+// upward (from row y0 + n - 1) or downward. n is 1 to 32 and the rows lie in
+// one word.
 static void PlaceFreeRun(CodewordStream &s, uint64_t *right, uint64_t *left, int y0, int n,
                          bool upward) {
     uint64_t t = s.Take(2 * n); // first bit in bit 2n - 1
@@ -502,7 +571,7 @@ static void PlaceFreeRun(CodewordStream &s, uint64_t *right, uint64_t *left, int
     const uint64_t r = upward ? EvenBits(t >> 1) : EvenBits(t);
     const uint64_t l = upward ? EvenBits(t) : EvenBits(t >> 1);
     const int word = y0 >> 6;
-    const int shift = y0 & 63; // a run never crosses a word: see the caller
+    const int shift = y0 & 63;
     right[word] |= r << shift;
     left[word] |= l << shift;
 }
@@ -521,8 +590,8 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
         }
         uint64_t *fr = p.Free(right), *fl = p.Free(right - 1);
         uint64_t *dr = p.Dark(right), *dl = p.Dark(right - 1);
-        // Rows in steps of up to 32 that stay inside one word: where both
-        // columns are free throughout, the step goes in one piece; otherwise
+        // Rows in steps of up to 32 that stay inside one word. Stretches of
+        // rows where both columns are free go in one piece; the other rows
         // module by module.
         for (int done = 0; done < h;) {
             const int yEdge = upward ? h - done : done; // first row beyond (up) or at (down)
@@ -538,21 +607,26 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
                 n = n < 32 ? n : 32;
                 y0 = yEdge;
             }
-            const uint64_t range = RowRange(y0 >> 6, y0, y0 + n);
             const int word = y0 >> 6;
-            if ((fr[word] & fl[word] & range) == range) {
-                PlaceFreeRun(s, dr, dl, y0, n, upward);
-            } else {
-                for (int k = 0; k < n; ++k) {
-                    const int y = upward ? y0 + n - 1 - k : y0 + k;
-                    const uint64_t bit = 1ULL << (y & 63);
-                    if (fr[word] & bit) {
-                        dr[word] |= s.Take(1) << (y & 63);
-                    }
-                    if (fl[word] & bit) {
-                        dl[word] |= s.Take(1) << (y & 63);
-                    }
+            const uint64_t both = fr[word] & fl[word];
+            for (int k = 0; k < n;) {
+                const int y = upward ? y0 + n - 1 - k : y0 + k;
+                const int b = y & 63;
+                int stretch = upward ? OnesFromTop(both << (63 - b)) : OnesFromBottom(both >> b);
+                stretch = stretch < n - k ? stretch : n - k;
+                if (stretch > 0) {
+                    PlaceFreeRun(s, dr, dl, upward ? y - stretch + 1 : y, stretch, upward);
+                    k += stretch;
+                    continue;
                 }
+                const uint64_t bit = 1ULL << b;
+                if (fr[word] & bit) {
+                    dr[word] |= s.TakeOne() << b;
+                }
+                if (fl[word] & bit) {
+                    dl[word] |= s.TakeOne() << b;
+                }
+                ++k;
             }
             if (s.Done()) {
                 return;

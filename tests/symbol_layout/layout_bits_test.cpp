@@ -165,11 +165,15 @@ TEST(LayoutBits, RefusesArgumentsOutOfRange) {
 }
 
 // The scratch rule as a constant expression, within the budget at version
-// 40, and what the symbol needs: two planes and the penalty window.
+// 40: the two planes, a set of ceil(width / 64) words per column each, and
+// a work area of 64 words.
 TEST(LayoutBits, ScratchBytes) {
     static_assert(qrenc::LayoutScratchBytes(kQrCodeLayout, 40) <= 10900, "budget at version 40");
-    static_assert(qrenc::LayoutScratchBytes(kQrCodeLayout, 1) == 8 * (2 * 21 + 16 * 3), "v1");
-    EXPECT_EQ(qrenc::LayoutScratchBytes(kQrCodeLayout, 40), size_t{8 * (2 * 177 * 3 + 16 * 5)});
+    static_assert(qrenc::LayoutScratchBytes(kQrCodeLayout, 1) == 8 * (2 * 21 + 64), "version 1");
+    EXPECT_EQ(qrenc::LayoutScratchBytes(kQrCodeLayout, 8), size_t{8 * (2 * 49 + 64)});
+    EXPECT_EQ(qrenc::LayoutScratchBytes(kQrCodeLayout, 10), size_t{8 * (2 * 57 + 64)});
+    EXPECT_EQ(qrenc::LayoutScratchBytes(kQrCodeLayout, 25), size_t{8 * (2 * 117 * 2 + 64)});
+    EXPECT_EQ(qrenc::LayoutScratchBytes(kQrCodeLayout, 40), size_t{8 * (2 * 177 * 3 + 64)});
 }
 
 // The version information words from the BCH rule are those of ISO/IEC
