@@ -58,6 +58,10 @@ constexpr char kAlnumSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 struct ByteTable {
     uint8_t flags[256];
     uint8_t alnumValue[256];
+    // 1 << class of each byte, for skipping runs four bytes at a time; in
+    // runKanji a lead byte has none, so that the careful loop reads the pair.
+    uint8_t runPlain[256];
+    uint8_t runKanji[256];
 };
 
 // Flags and alphanumeric values of every byte, from the rules above.
@@ -81,6 +85,10 @@ constexpr ByteTable MakeByteTable() {
         t.flags[b] =
             static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
         t.alnumValue[b] = static_cast<uint8_t>(v);
+    }
+    for (int b = 0; b < 256; ++b) {
+        t.runPlain[b] = static_cast<uint8_t>(1u << (t.flags[b] & FLAG_CLASS));
+        t.runKanji[b] = (t.flags[b] & FLAG_LEAD) ? 0 : t.runPlain[b];
     }
     return t;
 }
@@ -332,7 +340,14 @@ inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *b
 
 // End of the run of class `cls` whose first character ends at j.
 inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
-    if (cls == CLASS_KANJI) {
+    if (cls != CLASS_KANJI) {
+        // Whole groups of four bytes first.
+        const uint8_t *bit = kanji ? kBytes.runKanji : kBytes.runPlain;
+        const unsigned want = 1u << cls;
+        while (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
+            j += 4;
+        }
+    } else {
         while (j + 1 < n && IsKanjiChar(t[j], t[j + 1])) {
             j += 2;
         }
@@ -360,6 +375,43 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
         }
     }
     return j;
+}
+
+// Most bits that one byte of each class can save against byte mode, in sixths
+// of a bit: a digit 8 - 10/3 (numeric), another alphanumeric character
+// 8 - 11/2, a Kanji character (16 - 13) / 2 per byte. A segment of another
+// mode saves at most their sum over its bytes.
+constexpr int kSavingSixths[4] = {28, 15, 0, 9};
+
+// After a run of the byte class (when only the byte state is left), the end
+// of the stretch that the shortest segmentation keeps in that byte segment for
+// certain: each following cluster of other characters up to the next byte
+// character is taken in when a segment of another mode in it could save no
+// more than its own indicators and those of the byte segment that must follow
+// it (`limit`, in sixths of a bit). Ties keep the byte segment going, as the
+// program would. A cluster at the end of the text is left to the program.
+inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int limit) {
+    for (;;) {
+        int k = j;
+        int saving = 0;
+        int bytes = 1;
+        unsigned cls = CLASS_BYTE;
+        while (k < n) {
+            cls = ClassAt(t, n, k, kanji, &bytes);
+            if (cls == CLASS_BYTE) {
+                break;
+            }
+            saving += kSavingSixths[cls] * bytes;
+            if (saving > limit) {
+                return j;
+            }
+            k += bytes;
+        }
+        if (k >= n) {
+            return j;
+        }
+        j = RunEnd(t, n, k + bytes, CLASS_BYTE, kanji);
+    }
 }
 
 // Data bits of a run of `chars` characters in `bytes` bytes in a slot.
@@ -410,26 +462,20 @@ inline unsigned SlotOf(unsigned state, int chars) {
     }
 }
 
-// Moves the costs past one run: `cost` holds the states after the run before
-// (of class pc), and receives those after this one. Returns the choices made.
-inline unsigned StepRun(int *cost, unsigned pc, unsigned cls, int chars, int bytes,
-                        const Heads &heads) {
-    int next[STATE_COUNT];
-    for (int s = 0; s < STATE_COUNT; ++s) {
-        next[s] = INF;
-    }
-    unsigned choices = 0;
-    for (unsigned slot = 0; slot < SLOT_COUNT; ++slot) {
-        if (!(kClassSlots[cls] >> slot & 1)) {
-            continue;
-        }
-        const SlotRule &r = kRules.r[pc][cls][slot];
-        const int head = heads.bits[kSlotMode[slot]];
+// One slot of a run's step: the cheapest of the slot's sources (the first on
+// ties), as the rule table gives them for the previous class PC and the
+// class CLS, both known when compiling, so that the loops unroll.
+template <unsigned PC, unsigned CLS, unsigned SLOT>
+inline void StepSlot(const int *cost, int *next, unsigned &choices, int chars, int bytes,
+                     const Heads &heads) {
+    constexpr SlotRule r = kRules.r[PC][CLS][SLOT];
+    if constexpr (r.count > 0) {
+        const int head = heads.bits[kSlotMode[SLOT]];
         int best = INF;
         unsigned pick = 0;
         for (unsigned k = 0; k < r.count; ++k) {
             const unsigned s = r.from[k];
-            const int v = cost[s] + (kStateMode[s] == kSlotMode[slot] ? 0 : head);
+            const int v = cost[s] + (kStateMode[s] == kSlotMode[SLOT] ? 0 : head);
             if (v < best) {
                 best = v;
                 pick = k;
@@ -437,14 +483,39 @@ inline unsigned StepRun(int *cost, unsigned pc, unsigned cls, int chars, int byt
         }
         choices |= pick << r.shift;
         if (best < INF) {
-            next[SlotState(slot, chars)] = best + SlotBits(slot, chars, bytes);
+            next[SlotState(SLOT, chars)] = best + SlotBits(SLOT, chars, bytes);
         }
     }
+}
+
+// Moves the costs past one run of `chars` characters in `bytes` bytes: `cost`
+// holds the states after the run before (of class PC) and receives those
+// after this one (of class CLS). Returns the choices made.
+template <unsigned PC, unsigned CLS>
+unsigned StepRun(int *cost, int chars, int bytes, const Heads &heads) {
+    int next[STATE_COUNT] = {INF, INF, INF, INF, INF, INF};
+    unsigned choices = 0;
+    StepSlot<PC, CLS, SLOT_NUM>(cost, next, choices, chars, bytes, heads);
+    StepSlot<PC, CLS, SLOT_FRESH>(cost, next, choices, chars, bytes, heads);
+    StepSlot<PC, CLS, SLOT_CARRY>(cost, next, choices, chars, bytes, heads);
+    StepSlot<PC, CLS, SLOT_BYTE>(cost, next, choices, chars, bytes, heads);
+    StepSlot<PC, CLS, SLOT_KANJI>(cost, next, choices, chars, bytes, heads);
     for (int s = 0; s < STATE_COUNT; ++s) {
         cost[s] = next[s];
     }
     return choices;
 }
+
+using StepFunction = unsigned (*)(int *, int, int, const Heads &);
+
+template <unsigned PC>
+constexpr StepFunction kStepsAfter[4] = {StepRun<PC, CLASS_DIGIT>, StepRun<PC, CLASS_ALNUM>,
+                                         StepRun<PC, CLASS_BYTE>, StepRun<PC, CLASS_KANJI>};
+
+// StepRun by previous class and class.
+constexpr const StepFunction *kSteps[5] = {kStepsAfter<CLASS_DIGIT>, kStepsAfter<CLASS_ALNUM>,
+                                           kStepsAfter<CLASS_BYTE>, kStepsAfter<CLASS_KANJI>,
+                                           kStepsAfter<CLASS_START>};
 
 // True when `count` characters fit a count indicator of `bits` bits.
 inline bool CountFits(int count, int bits) {
@@ -460,22 +531,31 @@ inline bool CountFits(int count, int bits) {
 struct BitWriter {
     unsigned char *out; // next byte to store
     uint64_t acc;       // pending bits, the last in bit 0
-    int pending;        // number of pending bits (0 to 39)
+    int pending;        // number of pending bits (0 to 31 between calls)
 
     BitWriter(unsigned char *stream, int pos)
         : out(stream + pos / 8), acc(stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
 
+    // Appends the low `bits` (at most 32) bits of value, whose others are 0.
     void Put(uint32_t value, int bits) {
         acc = acc << bits | value;
         pending += bits;
-        while (pending >= 8) {
-            pending -= 8;
-            *out++ = static_cast<unsigned char>(acc >> pending);
+        if (pending >= 32) {
+            pending -= 32;
+            const auto word = static_cast<uint32_t>(acc >> pending);
+            out[0] = static_cast<unsigned char>(word >> 24);
+            out[1] = static_cast<unsigned char>(word >> 16);
+            out[2] = static_cast<unsigned char>(word >> 8);
+            out[3] = static_cast<unsigned char>(word);
+            out += 4;
         }
     }
 
-    // Stores the last partial byte.
+    // Stores the pending bits, the last byte filled with zeros.
     void Finish() {
+        for (; pending >= 8; pending -= 8) {
+            *out++ = static_cast<unsigned char>(acc >> (pending - 8));
+        }
         if (pending > 0) {
             *out = static_cast<unsigned char>(acc << (8 - pending));
         }
@@ -524,6 +604,11 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
         }
         break;
     case MODE_8BIT:
+        for (; k + 4 <= length; k += 4) {
+            w.Put(static_cast<uint32_t>(d[k]) << 24 | static_cast<uint32_t>(d[k + 1]) << 16 |
+                      static_cast<uint32_t>(d[k + 2]) << 8 | d[k + 3],
+                  32);
+        }
         for (; k < length; ++k) {
             w.Put(d[k], 8);
         }
@@ -551,6 +636,14 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         return 0;
     }
     const Heads heads = HeadsOf(modes);
+    const int cheapestOther = heads.bits[MODE_NUMERAL] < heads.bits[MODE_ALPHABET]
+                                  ? heads.bits[MODE_NUMERAL]
+                                  : heads.bits[MODE_ALPHABET];
+    const int limit = heads.bits[MODE_8BIT] >= INF
+                          ? -1
+                          : 6 * (heads.bits[MODE_8BIT] + (cheapestOther < heads.bits[MODE_KANJI]
+                                                              ? cheapestOther
+                                                              : heads.bits[MODE_KANJI]));
     int cost[STATE_COUNT];
     for (int s = 0; s < STATE_COUNT; ++s) {
         cost[s] = INF;
@@ -562,9 +655,12 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
     for (int first = 0; first < length;) {
         int bytes = 1;
         const unsigned cls = ClassAt(text, length, first, kanji, &bytes);
-        const int end = RunEnd(text, length, first + bytes, cls, kanji);
+        int end = RunEnd(text, length, first + bytes, cls, kanji);
+        if (cls == CLASS_BYTE) {
+            end = ByteStretchEnd(text, length, end, kanji, limit);
+        }
         const int chars = cls == CLASS_KANJI ? (end - first) / 2 : end - first;
-        const unsigned choices = StepRun(cost, pc, cls, chars, end - first, heads);
+        const unsigned choices = kSteps[pc][cls](cost, chars, end - first, heads);
         PutRecord(plan, first, end - first, cls, choices);
         pc = cls;
         first = end;
