@@ -341,10 +341,15 @@ inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *b
 // End of the run of class `cls` whose first character ends at j.
 inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
     if (cls != CLASS_KANJI) {
-        // Whole groups of four bytes first.
+        // Whole groups of eight bytes first.
         const uint8_t *bit = kanji ? kBytes.runKanji : kBytes.runPlain;
         const unsigned want = 1u << cls;
-        while (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
+        while (j + 8 <= n &&
+               (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & bit[t[j + 4]] &
+                bit[t[j + 5]] & bit[t[j + 6]] & bit[t[j + 7]] & want)) {
+            j += 8;
+        }
+        if (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
             j += 4;
         }
     } else {
@@ -551,6 +556,23 @@ struct BitWriter {
         }
     }
 
+    // Appends eight bytes, the first in the most significant bits of `word`.
+    void Put64(uint64_t word) {
+        // The pending bits, then all but the last `pending` bits of the word
+        // (acc << 1 << 63 is 0 when nothing is pending).
+        const uint64_t head = acc << 1 << (63 - pending) | word >> pending;
+        out[0] = static_cast<unsigned char>(head >> 56);
+        out[1] = static_cast<unsigned char>(head >> 48);
+        out[2] = static_cast<unsigned char>(head >> 40);
+        out[3] = static_cast<unsigned char>(head >> 32);
+        out[4] = static_cast<unsigned char>(head >> 24);
+        out[5] = static_cast<unsigned char>(head >> 16);
+        out[6] = static_cast<unsigned char>(head >> 8);
+        out[7] = static_cast<unsigned char>(head);
+        out += 8;
+        acc = word;
+    }
+
     // Stores the pending bits, the last byte filled with zeros.
     void Finish() {
         for (; pending >= 8; pending -= 8) {
@@ -604,6 +626,12 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
         }
         break;
     case MODE_8BIT:
+        for (; k + 8 <= length; k += 8) {
+            w.Put64(static_cast<uint64_t>(d[k]) << 56 | static_cast<uint64_t>(d[k + 1]) << 48 |
+                    static_cast<uint64_t>(d[k + 2]) << 40 | static_cast<uint64_t>(d[k + 3]) << 32 |
+                    static_cast<uint64_t>(d[k + 4]) << 24 | static_cast<uint64_t>(d[k + 5]) << 16 |
+                    static_cast<uint64_t>(d[k + 6]) << 8 | d[k + 7]);
+        }
         for (; k + 4 <= length; k += 4) {
             w.Put(static_cast<uint32_t>(d[k]) << 24 | static_cast<uint32_t>(d[k + 1]) << 16 |
                       static_cast<uint32_t>(d[k + 2]) << 8 | d[k + 3],
