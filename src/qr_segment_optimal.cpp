@@ -419,6 +419,40 @@ inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int 
     }
 }
 
+// Most digits in a run between two alphanumeric runs that a numeric segment
+// can never take for fewer bits, whatever the modes around it: it saves at
+// most 13/6 bits a digit against alphanumeric mode (plus half a bit of
+// rounding), less than its indicators, and 14/3 a digit against byte mode,
+// less than its indicators and those of the byte segment after it. In sixths
+// of a bit: 6 hNum > 13 k + 3 and 6 (hNum + hByte) > 28 k.
+inline int ShortDigitsMax(const Heads &h) {
+    if (h.bits[MODE_NUMERAL] >= INF) {
+        return kMaxPlanLength;
+    }
+    const int byNumeric = (6 * h.bits[MODE_NUMERAL] - 4) / 13;
+    const int byBytes = h.bits[MODE_8BIT] >= INF
+                            ? kMaxPlanLength
+                            : (6 * (h.bits[MODE_NUMERAL] + h.bits[MODE_8BIT]) - 1) / 28;
+    return byNumeric < byBytes ? byNumeric : byBytes;
+}
+
+// After a run of the alphanumeric class, the end of the stretch that the
+// shortest segmentation keeps in one mode: each following run of at most
+// `shortDigits` digits, and the alphanumeric run after it, is taken in. Such
+// digits go the way of the alphanumeric characters around them (a shorter
+// stream then exists for any other way), so the stretch is one run.
+inline int AlnumStretchEnd(const unsigned char *t, int n, int j, int shortDigits) {
+    while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == CLASS_DIGIT) {
+        const int digitsEnd = RunEnd(t, n, j + 1, CLASS_DIGIT, false);
+        if (digitsEnd - j > shortDigits || digitsEnd == n ||
+            (kBytes.flags[t[digitsEnd]] & FLAG_CLASS) != CLASS_ALNUM) {
+            break;
+        }
+        j = RunEnd(t, n, digitsEnd + 1, CLASS_ALNUM, false);
+    }
+    return j;
+}
+
 // Data bits of a run of `chars` characters in `bytes` bytes in a slot.
 inline int SlotBits(unsigned slot, int chars, int bytes) {
     switch (slot) {
@@ -538,8 +572,10 @@ struct BitWriter {
     uint64_t acc;       // pending bits, the last in bit 0
     int pending;        // number of pending bits (0 to 31 between calls)
 
+    // A writer at bit `pos` of the stream (none for a null stream).
     BitWriter(unsigned char *stream, int pos)
-        : out(stream + pos / 8), acc(stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
+        : out(stream == nullptr ? nullptr : stream + pos / 8),
+          acc(stream == nullptr ? 0 : stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
 
     // Appends the low `bits` (at most 32) bits of value, whose others are 0.
     void Put(uint32_t value, int bits) {
@@ -680,12 +716,15 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
 
     // Forward: the costs after each run, and each run's choices in its record.
     unsigned pc = CLASS_START;
+    const int shortDigits = ShortDigitsMax(heads);
     for (int first = 0; first < length;) {
         int bytes = 1;
         const unsigned cls = ClassAt(text, length, first, kanji, &bytes);
         int end = RunEnd(text, length, first + bytes, cls, kanji);
         if (cls == CLASS_BYTE) {
             end = ByteStretchEnd(text, length, end, kanji, limit);
+        } else if (cls == CLASS_ALNUM) {
+            end = AlnumStretchEnd(text, length, end, shortDigits);
         }
         const int chars = cls == CLASS_KANJI ? (end - first) / 2 : end - first;
         const unsigned choices = kSteps[pc][cls](cost, chars, end - first, heads);
@@ -744,7 +783,9 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
     if (pos < 0 || modes.indicatorBits > 16) {
         return -1;
     }
-    // Consecutive runs of one mode form one segment.
+    // Consecutive runs of one mode form one segment. The writer starts at
+    // the first segment, once it is known to fit.
+    BitWriter w(nullptr, 0);
     for (int first = 0; first < length;) {
         const unsigned mode = plan[first] >> 2 & 3;
         int end = first + LengthFrom(plan, first);
@@ -760,11 +801,15 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         if (bits > capacityBits - pos) {
             return -1;
         }
-        BitWriter w(stream, pos);
+        if (first == 0) {
+            w = BitWriter(stream, pos);
+        }
         PutSegment(w, mode, text + first, end - first, count, modes);
-        w.Finish();
         pos += bits;
         first = end;
+    }
+    if (length > 0) {
+        w.Finish();
     }
     return pos;
 }
