@@ -18,6 +18,12 @@
 // 6 for a last single character); a numeric or Kanji segment is always one
 // run.
 //
+// Two kinds of stretch are certain to stay in one segment and are taken as
+// one run: after bytes, short clusters of other characters followed by more
+// bytes; after alphanumeric characters, short digit runs followed by more of
+// them (see ByteStretchEnd and AlnumStretchEnd). The plan keeps one record
+// per run in the plan bytes under the run, at most one byte per text byte.
+//
 // Ties break as the character-by-character program before this one broke
 // them: an open segment goes on rather than a new one opening, a new segment
 // follows the earliest of equally short states in the order numeric,
@@ -502,13 +508,13 @@ inline unsigned SlotOf(unsigned state, int chars) {
 }
 
 // One slot of a run's step: the cheapest of the slot's sources (the first on
-// ties), as the rule table gives them for the previous class PC and the
-// class CLS, both known when compiling, so that the loops unroll.
-template <unsigned PC, unsigned CLS, unsigned SLOT>
-inline void StepSlot(const int *cost, int *next, unsigned &choices, int chars, int bytes,
-                     const Heads &heads) {
-    constexpr SlotRule r = kRules.r[PC][CLS][SLOT];
-    if constexpr (r.count > 0) {
+// ties), as the rule table gives them after a run of class pc. The class and
+// slot are known when compiling.
+template <unsigned CLS, unsigned SLOT>
+inline void StepSlot(const int *cost, int *next, unsigned &choices, unsigned pc, int chars,
+                     int bytes, const Heads &heads) {
+    if constexpr ((kClassSlots[CLS] >> SLOT & 1) != 0) {
+        const SlotRule &r = kRules.r[pc][CLS][SLOT];
         const int head = heads.bits[kSlotMode[SLOT]];
         int best = INF;
         unsigned pick = 0;
@@ -527,37 +533,31 @@ inline void StepSlot(const int *cost, int *next, unsigned &choices, int chars, i
     }
 }
 
-// Moves the costs past one run of `chars` characters in `bytes` bytes: `cost`
-// holds the states after the run before (of class PC) and receives those
-// after this one (of class CLS). Returns the choices made.
-template <unsigned PC, unsigned CLS>
-unsigned StepRun(int *cost, int chars, int bytes, const Heads &heads) {
+// Moves the costs past one run of class CLS of `chars` characters in `bytes`
+// bytes: `cost` holds the states after the run before (of class pc) and
+// receives those after this one. Returns the choices made.
+template <unsigned CLS>
+unsigned StepRun(int *cost, unsigned pc, int chars, int bytes, const Heads &heads) {
     int next[STATE_COUNT] = {INF, INF, INF, INF, INF, INF};
     unsigned choices = 0;
-    StepSlot<PC, CLS, SLOT_NUM>(cost, next, choices, chars, bytes, heads);
-    StepSlot<PC, CLS, SLOT_FRESH>(cost, next, choices, chars, bytes, heads);
-    StepSlot<PC, CLS, SLOT_CARRY>(cost, next, choices, chars, bytes, heads);
-    StepSlot<PC, CLS, SLOT_BYTE>(cost, next, choices, chars, bytes, heads);
-    StepSlot<PC, CLS, SLOT_KANJI>(cost, next, choices, chars, bytes, heads);
+    StepSlot<CLS, SLOT_NUM>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_FRESH>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_CARRY>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_BYTE>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_KANJI>(cost, next, choices, pc, chars, bytes, heads);
     for (int s = 0; s < STATE_COUNT; ++s) {
         cost[s] = next[s];
     }
     return choices;
 }
 
-using StepFunction = unsigned (*)(int *, int, int, const Heads &);
-
-template <unsigned PC>
-constexpr StepFunction kStepsAfter[4] = {StepRun<PC, CLASS_DIGIT>, StepRun<PC, CLASS_ALNUM>,
-                                         StepRun<PC, CLASS_BYTE>, StepRun<PC, CLASS_KANJI>};
-
-// StepRun by previous class and class.
-constexpr const StepFunction *kSteps[5] = {kStepsAfter<CLASS_DIGIT>, kStepsAfter<CLASS_ALNUM>,
-                                           kStepsAfter<CLASS_BYTE>, kStepsAfter<CLASS_KANJI>,
-                                           kStepsAfter<CLASS_START>};
+// StepRun by class.
+using StepFunction = unsigned (*)(int *, unsigned, int, int, const Heads &);
+constexpr StepFunction kSteps[4] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
+                                    StepRun<CLASS_KANJI>};
 
 // True when `count` characters fit a count indicator of `bits` bits.
-inline bool CountFits(int count, int bits) {
+inline bool CountHolds(int count, int bits) {
     return bits >= 31 || count <= static_cast<int>((1u << bits) - 1);
 }
 
@@ -727,7 +727,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
             end = AlnumStretchEnd(text, length, end, shortDigits);
         }
         const int chars = cls == CLASS_KANJI ? (end - first) / 2 : end - first;
-        const unsigned choices = kSteps[pc][cls](cost, chars, end - first, heads);
+        const unsigned choices = kSteps[cls](cost, pc, chars, end - first, heads);
         PutRecord(plan, first, end - first, cls, choices);
         pc = cls;
         first = end;
@@ -757,7 +757,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         const int chars = cls == CLASS_KANJI ? runBytes / 2 : runBytes;
         const unsigned mode = kStateMode[state];
         if (mode != segMode) {
-            if (segMode != NO_MODE && !CountFits(segCount, modes.countBits[segMode])) {
+            if (segMode != NO_MODE && !CountHolds(segCount, modes.countBits[segMode])) {
                 return -1;
             }
             segMode = mode;
@@ -771,7 +771,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         plan[first] = static_cast<unsigned char>((plan[first] & ~0x0Cu) | mode << 2);
         end = first;
     }
-    if (!CountFits(segCount, modes.countBits[segMode])) {
+    if (!CountHolds(segCount, modes.countBits[segMode])) {
         return -1;
     }
     return bits;
@@ -794,7 +794,7 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         }
         const int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
         const int countBits = modes.countBits[mode];
-        if (countBits == 0 || countBits > 16 || !CountFits(count, countBits)) {
+        if (countBits == 0 || countBits > 16 || !CountHolds(count, countBits)) {
             return -1;
         }
         const int bits = modes.indicatorBits + countBits + DataBits(mode, count);
