@@ -189,6 +189,49 @@ void BM_PenaltyBits(benchmark::State &state) {
 }
 BENCHMARK(BM_PenaltyBits)->ArgName("version")->Arg(1)->Arg(10)->Arg(25)->Arg(40);
 
+// The shortest segmentation of qr_encode alone (plan and write) for a text
+// of each kind at the count-indicator widths of versions 27 to 40: the
+// longest URL-like byte text and numeric and alphanumeric texts of version
+// 40-H, and 1,000 bytes of Shift JIS Japanese with digits and capitals
+// (Kanji mode allowed).
+void BM_Segmentation(benchmark::State &state) {
+    struct Kind {
+        const char *fill;
+        int length;
+        bool kanji;
+    };
+    static const Kind kKinds[] = {
+        {"https://example.org/a-path?query=value&more=abcdefghijklmnopqrstuvwxyz", 1273, false},
+        {"31415926535897932384", 3057, false},
+        {"HELLO WORLD 2026 QR/$%", 1852, false},
+        {"\x93\x8C\x8B\x9E\x83\x5E\x83\x8F\x81\x5B 333M \x82\xCC\x8D\x82\x82\xB3", 1000, true},
+    };
+    const Kind &kind = kKinds[state.range(0)];
+    const std::string fill = kind.fill;
+    std::vector<unsigned char> text;
+    while (static_cast<int>(text.size()) < kind.length) {
+        text.push_back(static_cast<unsigned char>(fill[text.size() % fill.size()]));
+    }
+    std::vector<unsigned char> plan(SegmentPlanBytes(kind.length));
+    std::vector<unsigned char> stream(QR_MAX_DATA_BYTES);
+    const ModeBits &modes = kQrModeBits[2];
+    int bits = 0;
+    for (auto _ : state) {
+        bits = PlanSegments(text.data(), kind.length, modes, kind.kanji, plan.data());
+        memset(stream.data(), 0, static_cast<size_t>(bits + 7) / 8);
+        bits = WritePlannedSegments(text.data(), kind.length, modes, plan.data(), 0, stream.data(),
+                                    8 * static_cast<int>(stream.size()));
+        benchmark::DoNotOptimize(bits);
+        benchmark::DoNotOptimize(stream.data());
+    }
+    if (bits < 0) {
+        state.SkipWithError("the text does not fit the stream");
+    }
+    state.SetLabel(std::to_string(kind.length) + " bytes, " + std::to_string(bits) + " bits");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kind.length);
+}
+BENCHMARK(BM_Segmentation)->ArgName("url_numeric_alnum_kanji")->DenseRange(0, 3);
+
 } // namespace
 
 int main(int argc, char **argv) {

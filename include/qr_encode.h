@@ -72,8 +72,8 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 
 /* Workspace for symbols up to max_version (1 to 40), from its rule:
    - the layout's scratch: two bit planes (free and dark modules) of W column
-     sets of ceil(W / 64) 64-bit words, and the penalty's window of 16 sets of
-     two words more (QR_WORKSPACE_LAYOUT_BYTES);
+     sets of ceil(W / 64) 64-bit words, and a work area of 64 words
+     (QR_WORKSPACE_LAYOUT_BYTES);
    - which the data stream, the error correction work of one block (68 bytes)
      and the segmentation plan (one byte per text byte) share before the
      layout runs (QR_WORKSPACE_DATA_BYTES): the data codewords are at most 81%
@@ -84,12 +84,11 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
    finders with their separators and format area (3 x 64 + 31 modules), the
    timing lines, the alignment patterns and, from version 7, the version
    information (ISO/IEC 18004 Table 1). The interleaved codewords are staged in
-   the caller's bitmap. QR_WORKSPACE_BYTES(8) is 1,175 and
+   the caller's bitmap. QR_WORKSPACE_BYTES(8) is 1,303 and
    QR_WORKSPACE_BYTES(40) is 10,280. */
 #define QR_COLUMN_WORDS(version) ((QR_WIDTH_OF(version) + 63) / 64)
 #define QR_WORKSPACE_LAYOUT_BYTES(version)                                                         \
-    (8 *                                                                                           \
-     (2 * QR_WIDTH_OF(version) * QR_COLUMN_WORDS(version) + 16 * (QR_COLUMN_WORDS(version) + 2)))
+    (8 * (2 * QR_WIDTH_OF(version) * QR_COLUMN_WORDS(version) + 64))
 #define QR_ALIGNMENT_COUNT(version) ((version) / 7 + 2) /* per side, from version 2 */
 #define QR_TOTAL_CODEWORDS(version)                                                                \
     (((16 * (version) + 128) * (version) + 64 -                                                    \

@@ -18,6 +18,12 @@
 // 6 for a last single character); a numeric or Kanji segment is always one
 // run.
 //
+// Two kinds of stretch are certain to stay in one segment and are taken as
+// one run: after bytes, short clusters of other characters followed by more
+// bytes; after alphanumeric characters, short digit runs followed by more of
+// them (see ByteStretchEnd and AlnumStretchEnd). The plan keeps one record
+// per run in the plan bytes under the run, at most one byte per text byte.
+//
 // Ties break as the character-by-character program before this one broke
 // them: an open segment goes on rather than a new one opening, a new segment
 // follows the earliest of equally short states in the order numeric,
@@ -58,6 +64,10 @@ constexpr char kAlnumSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 struct ByteTable {
     uint8_t flags[256];
     uint8_t alnumValue[256];
+    // 1 << class of each byte, for skipping runs four bytes at a time; in
+    // runKanji a lead byte has none, so that the careful loop reads the pair.
+    uint8_t runPlain[256];
+    uint8_t runKanji[256];
 };
 
 // Flags and alphanumeric values of every byte, from the rules above.
@@ -81,6 +91,10 @@ constexpr ByteTable MakeByteTable() {
         t.flags[b] =
             static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
         t.alnumValue[b] = static_cast<uint8_t>(v);
+    }
+    for (int b = 0; b < 256; ++b) {
+        t.runPlain[b] = static_cast<uint8_t>(1u << (t.flags[b] & FLAG_CLASS));
+        t.runKanji[b] = (t.flags[b] & FLAG_LEAD) ? 0 : t.runPlain[b];
     }
     return t;
 }
@@ -332,7 +346,19 @@ inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *b
 
 // End of the run of class `cls` whose first character ends at j.
 inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
-    if (cls == CLASS_KANJI) {
+    if (cls != CLASS_KANJI) {
+        // Whole groups of eight bytes first.
+        const uint8_t *bit = kanji ? kBytes.runKanji : kBytes.runPlain;
+        const unsigned want = 1u << cls;
+        while (j + 8 <= n &&
+               (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & bit[t[j + 4]] &
+                bit[t[j + 5]] & bit[t[j + 6]] & bit[t[j + 7]] & want)) {
+            j += 8;
+        }
+        if (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
+            j += 4;
+        }
+    } else {
         while (j + 1 < n && IsKanjiChar(t[j], t[j + 1])) {
             j += 2;
         }
@@ -358,6 +384,77 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
         } else {
             break;
         }
+    }
+    return j;
+}
+
+// Most bits that one byte of each class can save against byte mode, in sixths
+// of a bit: a digit 8 - 10/3 (numeric), another alphanumeric character
+// 8 - 11/2, a Kanji character (16 - 13) / 2 per byte. A segment of another
+// mode saves at most their sum over its bytes.
+constexpr int kSavingSixths[4] = {28, 15, 0, 9};
+
+// After a run of the byte class (when only the byte state is left), the end
+// of the stretch that the shortest segmentation keeps in that byte segment for
+// certain: each following cluster of other characters up to the next byte
+// character is taken in when a segment of another mode in it could save no
+// more than its own indicators and those of the byte segment that must follow
+// it (`limit`, in sixths of a bit). Ties keep the byte segment going, as the
+// program would. A cluster at the end of the text is left to the program.
+inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int limit) {
+    for (;;) {
+        int k = j;
+        int saving = 0;
+        int bytes = 1;
+        unsigned cls = CLASS_BYTE;
+        while (k < n) {
+            cls = ClassAt(t, n, k, kanji, &bytes);
+            if (cls == CLASS_BYTE) {
+                break;
+            }
+            saving += kSavingSixths[cls] * bytes;
+            if (saving > limit) {
+                return j;
+            }
+            k += bytes;
+        }
+        if (k >= n) {
+            return j;
+        }
+        j = RunEnd(t, n, k + bytes, CLASS_BYTE, kanji);
+    }
+}
+
+// Most digits in a run between two alphanumeric runs that a numeric segment
+// can never take for fewer bits, whatever the modes around it: it saves at
+// most 13/6 bits a digit against alphanumeric mode (plus half a bit of
+// rounding), less than its indicators, and 14/3 a digit against byte mode,
+// less than its indicators and those of the byte segment after it. In sixths
+// of a bit: 6 hNum > 13 k + 3 and 6 (hNum + hByte) > 28 k.
+inline int ShortDigitsMax(const Heads &h) {
+    if (h.bits[MODE_NUMERAL] >= INF) {
+        return kMaxPlanLength;
+    }
+    const int byNumeric = (6 * h.bits[MODE_NUMERAL] - 4) / 13;
+    const int byBytes = h.bits[MODE_8BIT] >= INF
+                            ? kMaxPlanLength
+                            : (6 * (h.bits[MODE_NUMERAL] + h.bits[MODE_8BIT]) - 1) / 28;
+    return byNumeric < byBytes ? byNumeric : byBytes;
+}
+
+// After a run of the alphanumeric class, the end of the stretch that the
+// shortest segmentation keeps in one mode: each following run of at most
+// `shortDigits` digits, and the alphanumeric run after it, is taken in. Such
+// digits go the way of the alphanumeric characters around them (a shorter
+// stream then exists for any other way), so the stretch is one run.
+inline int AlnumStretchEnd(const unsigned char *t, int n, int j, int shortDigits) {
+    while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == CLASS_DIGIT) {
+        const int digitsEnd = RunEnd(t, n, j + 1, CLASS_DIGIT, false);
+        if (digitsEnd - j > shortDigits || digitsEnd == n ||
+            (kBytes.flags[t[digitsEnd]] & FLAG_CLASS) != CLASS_ALNUM) {
+            break;
+        }
+        j = RunEnd(t, n, digitsEnd + 1, CLASS_ALNUM, false);
     }
     return j;
 }
@@ -410,26 +507,20 @@ inline unsigned SlotOf(unsigned state, int chars) {
     }
 }
 
-// Moves the costs past one run: `cost` holds the states after the run before
-// (of class pc), and receives those after this one. Returns the choices made.
-inline unsigned StepRun(int *cost, unsigned pc, unsigned cls, int chars, int bytes,
-                        const Heads &heads) {
-    int next[STATE_COUNT];
-    for (int s = 0; s < STATE_COUNT; ++s) {
-        next[s] = INF;
-    }
-    unsigned choices = 0;
-    for (unsigned slot = 0; slot < SLOT_COUNT; ++slot) {
-        if (!(kClassSlots[cls] >> slot & 1)) {
-            continue;
-        }
-        const SlotRule &r = kRules.r[pc][cls][slot];
-        const int head = heads.bits[kSlotMode[slot]];
+// One slot of a run's step: the cheapest of the slot's sources (the first on
+// ties), as the rule table gives them after a run of class pc. The class and
+// slot are known when compiling.
+template <unsigned CLS, unsigned SLOT>
+inline void StepSlot(const int *cost, int *next, unsigned &choices, unsigned pc, int chars,
+                     int bytes, const Heads &heads) {
+    if constexpr ((kClassSlots[CLS] >> SLOT & 1) != 0) {
+        const SlotRule &r = kRules.r[pc][CLS][SLOT];
+        const int head = heads.bits[kSlotMode[SLOT]];
         int best = INF;
         unsigned pick = 0;
         for (unsigned k = 0; k < r.count; ++k) {
             const unsigned s = r.from[k];
-            const int v = cost[s] + (kStateMode[s] == kSlotMode[slot] ? 0 : head);
+            const int v = cost[s] + (kStateMode[s] == kSlotMode[SLOT] ? 0 : head);
             if (v < best) {
                 best = v;
                 pick = k;
@@ -437,17 +528,36 @@ inline unsigned StepRun(int *cost, unsigned pc, unsigned cls, int chars, int byt
         }
         choices |= pick << r.shift;
         if (best < INF) {
-            next[SlotState(slot, chars)] = best + SlotBits(slot, chars, bytes);
+            next[SlotState(SLOT, chars)] = best + SlotBits(SLOT, chars, bytes);
         }
     }
+}
+
+// Moves the costs past one run of class CLS of `chars` characters in `bytes`
+// bytes: `cost` holds the states after the run before (of class pc) and
+// receives those after this one. Returns the choices made.
+template <unsigned CLS>
+unsigned StepRun(int *cost, unsigned pc, int chars, int bytes, const Heads &heads) {
+    int next[STATE_COUNT] = {INF, INF, INF, INF, INF, INF};
+    unsigned choices = 0;
+    StepSlot<CLS, SLOT_NUM>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_FRESH>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_CARRY>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_BYTE>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_KANJI>(cost, next, choices, pc, chars, bytes, heads);
     for (int s = 0; s < STATE_COUNT; ++s) {
         cost[s] = next[s];
     }
     return choices;
 }
 
+// StepRun by class.
+using StepFunction = unsigned (*)(int *, unsigned, int, int, const Heads &);
+constexpr StepFunction kSteps[4] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
+                                    StepRun<CLASS_KANJI>};
+
 // True when `count` characters fit a count indicator of `bits` bits.
-inline bool CountFits(int count, int bits) {
+inline bool CountHolds(int count, int bits) {
     return bits >= 31 || count <= static_cast<int>((1u << bits) - 1);
 }
 
@@ -460,22 +570,50 @@ inline bool CountFits(int count, int bits) {
 struct BitWriter {
     unsigned char *out; // next byte to store
     uint64_t acc;       // pending bits, the last in bit 0
-    int pending;        // number of pending bits (0 to 39)
+    int pending;        // number of pending bits (0 to 31 between calls)
 
+    // A writer at bit `pos` of the stream (none for a null stream).
     BitWriter(unsigned char *stream, int pos)
-        : out(stream + pos / 8), acc(stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
+        : out(stream == nullptr ? nullptr : stream + pos / 8),
+          acc(stream == nullptr ? 0 : stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
 
+    // Appends the low `bits` (at most 32) bits of value, whose others are 0.
     void Put(uint32_t value, int bits) {
         acc = acc << bits | value;
         pending += bits;
-        while (pending >= 8) {
-            pending -= 8;
-            *out++ = static_cast<unsigned char>(acc >> pending);
+        if (pending >= 32) {
+            pending -= 32;
+            const auto word = static_cast<uint32_t>(acc >> pending);
+            out[0] = static_cast<unsigned char>(word >> 24);
+            out[1] = static_cast<unsigned char>(word >> 16);
+            out[2] = static_cast<unsigned char>(word >> 8);
+            out[3] = static_cast<unsigned char>(word);
+            out += 4;
         }
     }
 
-    // Stores the last partial byte.
+    // Appends eight bytes, the first in the most significant bits of `word`.
+    void Put64(uint64_t word) {
+        // The pending bits, then all but the last `pending` bits of the word
+        // (acc << 1 << 63 is 0 when nothing is pending).
+        const uint64_t head = acc << 1 << (63 - pending) | word >> pending;
+        out[0] = static_cast<unsigned char>(head >> 56);
+        out[1] = static_cast<unsigned char>(head >> 48);
+        out[2] = static_cast<unsigned char>(head >> 40);
+        out[3] = static_cast<unsigned char>(head >> 32);
+        out[4] = static_cast<unsigned char>(head >> 24);
+        out[5] = static_cast<unsigned char>(head >> 16);
+        out[6] = static_cast<unsigned char>(head >> 8);
+        out[7] = static_cast<unsigned char>(head);
+        out += 8;
+        acc = word;
+    }
+
+    // Stores the pending bits, the last byte filled with zeros.
     void Finish() {
+        for (; pending >= 8; pending -= 8) {
+            *out++ = static_cast<unsigned char>(acc >> (pending - 8));
+        }
         if (pending > 0) {
             *out = static_cast<unsigned char>(acc << (8 - pending));
         }
@@ -524,6 +662,17 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
         }
         break;
     case MODE_8BIT:
+        for (; k + 8 <= length; k += 8) {
+            w.Put64(static_cast<uint64_t>(d[k]) << 56 | static_cast<uint64_t>(d[k + 1]) << 48 |
+                    static_cast<uint64_t>(d[k + 2]) << 40 | static_cast<uint64_t>(d[k + 3]) << 32 |
+                    static_cast<uint64_t>(d[k + 4]) << 24 | static_cast<uint64_t>(d[k + 5]) << 16 |
+                    static_cast<uint64_t>(d[k + 6]) << 8 | d[k + 7]);
+        }
+        for (; k + 4 <= length; k += 4) {
+            w.Put(static_cast<uint32_t>(d[k]) << 24 | static_cast<uint32_t>(d[k + 1]) << 16 |
+                      static_cast<uint32_t>(d[k + 2]) << 8 | d[k + 3],
+                  32);
+        }
         for (; k < length; ++k) {
             w.Put(d[k], 8);
         }
@@ -551,6 +700,14 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         return 0;
     }
     const Heads heads = HeadsOf(modes);
+    const int cheapestOther = heads.bits[MODE_NUMERAL] < heads.bits[MODE_ALPHABET]
+                                  ? heads.bits[MODE_NUMERAL]
+                                  : heads.bits[MODE_ALPHABET];
+    const int limit = heads.bits[MODE_8BIT] >= INF
+                          ? -1
+                          : 6 * (heads.bits[MODE_8BIT] + (cheapestOther < heads.bits[MODE_KANJI]
+                                                              ? cheapestOther
+                                                              : heads.bits[MODE_KANJI]));
     int cost[STATE_COUNT];
     for (int s = 0; s < STATE_COUNT; ++s) {
         cost[s] = INF;
@@ -559,12 +716,18 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
 
     // Forward: the costs after each run, and each run's choices in its record.
     unsigned pc = CLASS_START;
+    const int shortDigits = ShortDigitsMax(heads);
     for (int first = 0; first < length;) {
         int bytes = 1;
         const unsigned cls = ClassAt(text, length, first, kanji, &bytes);
-        const int end = RunEnd(text, length, first + bytes, cls, kanji);
+        int end = RunEnd(text, length, first + bytes, cls, kanji);
+        if (cls == CLASS_BYTE) {
+            end = ByteStretchEnd(text, length, end, kanji, limit);
+        } else if (cls == CLASS_ALNUM) {
+            end = AlnumStretchEnd(text, length, end, shortDigits);
+        }
         const int chars = cls == CLASS_KANJI ? (end - first) / 2 : end - first;
-        const unsigned choices = StepRun(cost, pc, cls, chars, end - first, heads);
+        const unsigned choices = kSteps[cls](cost, pc, chars, end - first, heads);
         PutRecord(plan, first, end - first, cls, choices);
         pc = cls;
         first = end;
@@ -594,7 +757,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         const int chars = cls == CLASS_KANJI ? runBytes / 2 : runBytes;
         const unsigned mode = kStateMode[state];
         if (mode != segMode) {
-            if (segMode != NO_MODE && !CountFits(segCount, modes.countBits[segMode])) {
+            if (segMode != NO_MODE && !CountHolds(segCount, modes.countBits[segMode])) {
                 return -1;
             }
             segMode = mode;
@@ -608,7 +771,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         plan[first] = static_cast<unsigned char>((plan[first] & ~0x0Cu) | mode << 2);
         end = first;
     }
-    if (!CountFits(segCount, modes.countBits[segMode])) {
+    if (!CountHolds(segCount, modes.countBits[segMode])) {
         return -1;
     }
     return bits;
@@ -620,7 +783,9 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
     if (pos < 0 || modes.indicatorBits > 16) {
         return -1;
     }
-    // Consecutive runs of one mode form one segment.
+    // Consecutive runs of one mode form one segment. The writer starts at
+    // the first segment, once it is known to fit.
+    BitWriter w(nullptr, 0);
     for (int first = 0; first < length;) {
         const unsigned mode = plan[first] >> 2 & 3;
         int end = first + LengthFrom(plan, first);
@@ -629,18 +794,22 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         }
         const int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
         const int countBits = modes.countBits[mode];
-        if (countBits == 0 || countBits > 16 || !CountFits(count, countBits)) {
+        if (countBits == 0 || countBits > 16 || !CountHolds(count, countBits)) {
             return -1;
         }
         const int bits = modes.indicatorBits + countBits + DataBits(mode, count);
         if (bits > capacityBits - pos) {
             return -1;
         }
-        BitWriter w(stream, pos);
+        if (first == 0) {
+            w = BitWriter(stream, pos);
+        }
         PutSegment(w, mode, text + first, end - first, count, modes);
-        w.Finish();
         pos += bits;
         first = end;
+    }
+    if (length > 0) {
+        w.Finish();
     }
     return pos;
 }

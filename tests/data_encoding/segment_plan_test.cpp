@@ -183,11 +183,12 @@ struct Planned {
 constexpr int kStreamBytes = 4096;
 
 // The planner on a plan of exactly SegmentPlanBytes(n) bytes (a heap block
-// of that size, so that AddressSanitizer sees any write past it).
+// of that size, so that AddressSanitizer sees any access past it) that holds
+// leftovers of earlier work.
 Planned PlanNew(const std::string &text, const ModeBits &modes, bool kanji) {
     const int n = static_cast<int>(text.size());
     const std::vector<unsigned char> bytes(text.begin(), text.end());
-    std::vector<unsigned char> plan(SegmentPlanBytes(n));
+    std::vector<unsigned char> plan(SegmentPlanBytes(n), 0xA5);
     Planned p;
     p.stream.assign(kStreamBytes, 0);
     p.bits = PlanSegments(bytes.data(), n, modes, kanji, plan.data());
