@@ -6,6 +6,7 @@
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"
+#include "qr_record.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Data encoding: character classes and value conversions, the bit-stream
 // writer, segment bit lengths, the greedy merge passes that EncodeData uses to
 // build its segment list, and the writer of segments into the data bit stream.
-#include "qr_encode_internal.h"
+#include "qr_stages.h"
 
 #include <cstring>
 

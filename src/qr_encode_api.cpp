@@ -1,8 +1,8 @@
 // The full-range entry: qr_encode runs the stages of the pipeline over the
 // caller's workspace, for versions 1 to 40 and every level.
-#include "qr_encode_internal.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"
+#include "qr_stages.h"
 
 #include <cstring>
 

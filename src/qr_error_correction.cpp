@@ -1,7 +1,7 @@
 // Error correction: GF(256) tables, the generator polynomials, the
 // Reed-Solomon remainder of one block (ISO/IEC 18004 7.5.2, Annex A), and the
 // split into blocks with the interleaving of their codewords (7.6).
-#include "qr_encode_internal.h"
+#include "qr_stages.h"
 
 #include <cstring>
 

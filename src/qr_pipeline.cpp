@@ -2,8 +2,8 @@
 // and interleaving, layout with the mask and format information, packing.
 #include "qr_pipeline.h"
 
-#include "qr_encode_internal.h"
 #include "qr_layout.h"
+#include "qr_stages.h"
 
 namespace qrenc {
 

@@ -1,7 +1,7 @@
 // Version table: capacities, alignment coordinates and Reed-Solomon block
 // structure of versions 1 to 40, and the choice of version for a bit count.
-#include "qr_encode_internal.h"
 #include "qr_layout.h"
+#include "qr_stages.h"
 
 namespace qrenc {
 
