@@ -146,6 +146,18 @@ static int LongestText() {
     return MaxTextBytes(8 * QR_VersonInfo[QR_MAX_VERSION].ncDataWords[LEVEL_L], kQrModeBits[0]);
 }
 
+// The finished symbol in the record's matrix, one byte (0 or 1) per module,
+// from the packed bitmap: the record keeps the matrix as FormatModule leaves
+// it.
+static void UnpackModules(const unsigned char *bitmap, int w, ModuleMatrix m) {
+    size_t k = 0;
+    for (int y = 0; y < w; ++y) {
+        for (int x = 0; x < w; ++x, ++k) {
+            m[x][y] = static_cast<unsigned char>((bitmap[k >> 3] >> (7 - (k & 7))) & 1U);
+        }
+    }
+}
+
 // The layout's scratch for EncodeData's largest symbol, 8-byte aligned.
 static uint64_t g_layoutScratch[LayoutScratchBytes(kQrCodeLayout, QR_MAX_VERSION) / 8];
 
@@ -206,11 +218,6 @@ extern "C" int EncodeData(int nLevel, int nVersion, const char *lpsSource, int s
     const TailBuffers buffers{s.m_byDataCodeWord, s.m_byRSWork, s.m_byAllCodeWord, g_layoutScratch,
                               QR_m_data};
     s.m_nMaskingNo = FinishSymbol(kQrSymbol, s.QR_m_nVersion, nLevel, -1, bits, buffers);
-    const int w = s.m_nSymbleSize;
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < w; ++y) {
-            s.m_byModuleData[x][y] = static_cast<unsigned char>(qr_module_at(QR_m_data, w, x, y));
-        }
-    }
-    return w;
+    UnpackModules(QR_m_data, s.m_nSymbleSize, s.m_byModuleData);
+    return s.m_nSymbleSize;
 }
