@@ -159,9 +159,18 @@ extern const unsigned char byExpToInt[256];
 extern const unsigned char byIntToExp[256];
 // Generator polynomials by error correction count n (null where none exists).
 extern const unsigned char *const byRSExp[69];
+// Largest error correction count of one block in any version (QR Code: 30).
+constexpr int MAX_BLOCK_ECC = 30;
+// The polynomials up to that count as the interleaving reads them, computed by
+// their rule (null where byRSExp is null and above MAX_BLOCK_ECC).
+const unsigned char *GeneratorExponents(int n);
 
 // The n error correction codewords of a block of d data codewords, in the
-// order in which they follow the data (n one of the counts with a generator).
+// order in which they follow the data (n one of the counts with a generator),
+// by the generator g (its exponents, as byRSExp[n] holds them), or by
+// byRSExp[n].
+void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n,
+                 unsigned char *ecc);
 void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc);
 
 // Replaces the d data codewords at the start of lpbyRSWork by the n error

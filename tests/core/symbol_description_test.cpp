@@ -121,6 +121,9 @@ TEST(SymbolDescription, QrCodeFollowsItsTables) {
         EXPECT_EQ(qrenc::LastOfModeGroup(d, v, 40), v <= 9 ? 9 : v <= 26 ? 26 : 40);
         for (int l = 0; l < 4; ++l) {
             EXPECT_EQ(qrenc::DataCapacityBits(d, v, l), 8 * d.versions[v].ncDataWords[l]);
+            // The interleaving has the generator of every block's count.
+            const qrenc::BlockGroup &g = d.versions[v].blockGroup1[l];
+            EXPECT_NE(qrenc::GeneratorExponents(g.ncBlockWords - g.ncBlockData), nullptr);
         }
     }
     EXPECT_EQ(d.modes[1].countBits[qrenc::MODE_8BIT], 16);
