@@ -486,7 +486,7 @@ struct CodewordStream {
             if (left == 0) {
                 Refill();
                 if (left == 0) {
-                    return r << n;
+                    return n >= 64 ? 0 : r << n; // past the end: zeros
                 }
             }
             const int k = n < left ? n : left;

@@ -191,3 +191,89 @@ TEST(LayoutBits, DescriptionTables) {
 }
 
 } // namespace
+
+namespace {
+
+// The QR Code description with another mask set and scoring rule, as a
+// family with Micro QR's rule would have them.
+constexpr uint8_t kEdgeMasks[4] = {1, 4, 6, 7};
+
+struct EdgeFamily {
+    uint16_t words[4 * 4];
+    qrenc::LayoutDescription d;
+
+    explicit EdgeFamily(qrenc::MaskScoring scoring) : words{}, d(kQrCodeLayout) {
+        for (int level = 0; level < 4; ++level) {
+            for (int k = 0; k < 4; ++k) {
+                words[level * 4 + k] =
+                    static_cast<uint16_t>(qrenc::FormatWordOf(level, kEdgeMasks[k]));
+            }
+        }
+        d.masks = kEdgeMasks;
+        d.maskCount = 4;
+        d.formatWords = words;
+        d.scoring = scoring;
+    }
+    EdgeFamily(const EdgeFamily &) = delete;
+    EdgeFamily &operator=(const EdgeFamily &) = delete;
+};
+
+// Micro QR's rule (ISO/IEC 18004 7.8.3.2): SUM1 dark modules of the right
+// column, SUM2 of the bottom row, each without its first module; the score
+// is 16 x min + max and the highest wins (the first on ties), here read from
+// the packed symbols of each forced mask.
+TEST(LayoutBits, EdgeDarknessRuleChoosesTheHighestEdgeScore) {
+    EdgeFamily f(qrenc::MaskScoring::EdgeDarkness);
+    std::mt19937 rng(1519);
+    for (int version : {1, 2, 3, 4, 7, 40}) {
+        const int w = QR_WIDTH_OF(version);
+        const auto codewords = RandomBytes(rng, static_cast<size_t>(TotalCodewords(version)));
+        std::vector<uint64_t> scratch(qrenc::LayoutScratchBytes(f.d, version) / 8);
+        std::vector<unsigned char> bitmap(static_cast<size_t>(QR_BITMAP_BYTES(version)));
+        int best = 0, bestScore = -1;
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(qrenc::LayoutSymbol(f.d, version, LEVEL_L, k, codewords.data(),
+                                          static_cast<int>(codewords.size()), scratch.data(),
+                                          bitmap.data()),
+                      k);
+            int right = 0, bottom = 0;
+            for (int i = 1; i < w; ++i) {
+                right += qr_module_at(bitmap.data(), w, w - 1, i);
+                bottom += qr_module_at(bitmap.data(), w, i, w - 1);
+            }
+            const int score = right <= bottom ? 16 * right + bottom : 16 * bottom + right;
+            if (score > bestScore) {
+                bestScore = score;
+                best = k;
+            }
+        }
+        EXPECT_EQ(qrenc::LayoutSymbol(f.d, version, LEVEL_L, -1, codewords.data(),
+                                      static_cast<int>(codewords.size()), scratch.data(),
+                                      bitmap.data()),
+                  best)
+            << "version " << version;
+    }
+}
+
+// A family with one mask and no evaluation applies that mask.
+TEST(LayoutBits, NoScoringAppliesTheOnlyMask) {
+    EdgeFamily f(qrenc::MaskScoring::None);
+    f.d.masks = kEdgeMasks + 1; // pattern 4
+    f.d.maskCount = 1;
+    for (int level = 0; level < 4; ++level) { // format words indexed by level alone
+        f.words[level] = static_cast<uint16_t>(qrenc::FormatWordOf(level, 4));
+    }
+    std::mt19937 rng(1520);
+    const auto codewords = RandomBytes(rng, static_cast<size_t>(TotalCodewords(5)));
+    std::vector<uint64_t> scratch(qrenc::LayoutScratchBytes(f.d, 5) / 8);
+    std::vector<unsigned char> chosen(static_cast<size_t>(QR_BITMAP_BYTES(5)));
+    EXPECT_EQ(qrenc::LayoutSymbol(f.d, 5, LEVEL_M, -1, codewords.data(),
+                                  static_cast<int>(codewords.size()), scratch.data(),
+                                  chosen.data()),
+              0);
+    std::vector<unsigned char> expected = ByteLayout(5, LEVEL_M, 4, codewords);
+    expected.pop_back(); // the mask number
+    EXPECT_EQ(chosen, expected);
+}
+
+} // namespace
