@@ -1,18 +1,22 @@
 // Google Benchmark programs for the encoder: EncodeData as a whole for texts
 // that need version 1, 4 and 8 at level H in each of the numeric,
 // alphanumeric and 8-bit modes, and the two stages that dominate it,
-// CountPenalty and FormatModule, on the matrices of real encodings.
+// CountPenalty and FormatModule, on the matrices of real encodings;
+// qr_encode per version and mode; and the layout alone (LayoutSymbol, and
+// its mask search and penalty on bit planes) on seeded random codewords.
 //
 // EncodeData prints "Using version N" on every call; standard output is sent
 // to /dev/null for the whole run so that the terminal does not take part in
 // the figures. The benchmark library reports on standard error instead.
 #include "qr_encode_internal.h"
+#include "qr_layout.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +143,94 @@ BENCHMARK(BM_QrEncode)
     ->ArgNames({"version", "mode"})
     ->ArgsProduct({{1, 4, 8, 10, 25, 40}, {NUMERIC, ALPHANUMERIC, BYTES}});
 BENCHMARK(BM_QrEncode)->ArgNames({"version", "mode"})->Args({40, BYTES})->Threads(2);
+
+// Seeded random codewords of a version, as many as it holds.
+std::vector<unsigned char> RandomCodewords(int version) {
+    std::mt19937 rng(static_cast<unsigned>(version));
+    std::vector<unsigned char> words(static_cast<size_t>(QR_VersonInfo[version].ncTotalWords));
+    for (auto &w : words) {
+        w = static_cast<unsigned char>(rng());
+    }
+    return words;
+}
+
+// The whole layout at level H: function patterns, placement, the mask of
+// lowest penalty (range(1) = 1) or mask 3, format and version information,
+// packing.
+void BM_LayoutSymbol(benchmark::State &state) {
+    const int version = static_cast<int>(state.range(0));
+    const int mask = state.range(1) ? -1 : 3;
+    const std::vector<unsigned char> words = RandomCodewords(version);
+    std::vector<uint64_t> scratch(LayoutScratchBytes(kQrCodeLayout, version) / 8);
+    std::vector<unsigned char> bitmap(static_cast<size_t>(QR_BITMAP_BYTES(version)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LayoutSymbol(kQrCodeLayout, version, LEVEL_H, mask, words.data(),
+                                              static_cast<int>(words.size()), scratch.data(),
+                                              bitmap.data()));
+        benchmark::DoNotOptimize(bitmap.data());
+    }
+}
+BENCHMARK(BM_LayoutSymbol)
+    ->ArgNames({"version", "choose"})
+    ->ArgsProduct({{1, 4, 8, 10, 25, 40}, {0, 1}});
+
+// The penalty of one candidate on the bit planes of a placed symbol.
+void BM_PenaltyBits(benchmark::State &state) {
+    const int version = static_cast<int>(state.range(0));
+    const std::vector<unsigned char> words = RandomCodewords(version);
+    std::vector<uint64_t> scratch(LayoutScratchBytes(kQrCodeLayout, version) / 8);
+    const int w = QR_WIDTH_OF(version);
+    const BitPlanes planes = PlanesIn(scratch.data(), w, w);
+    DrawFunctionBits(kQrCodeLayout, version, planes);
+    PlaceCodewordBits(kQrCodeLayout, planes, words.data(), static_cast<int>(words.size()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PenaltyBits(planes, 3));
+    }
+}
+BENCHMARK(BM_PenaltyBits)->ArgName("version")->Arg(1)->Arg(10)->Arg(25)->Arg(40);
+
+// The shortest segmentation of qr_encode alone (plan and write) for a text
+// of each kind at the count-indicator widths of versions 27 to 40: the
+// longest URL-like byte text and numeric and alphanumeric texts of version
+// 40-H, and 1,000 bytes of Shift JIS Japanese with digits and capitals
+// (Kanji mode allowed).
+void BM_Segmentation(benchmark::State &state) {
+    struct Kind {
+        const char *fill;
+        int length;
+        bool kanji;
+    };
+    static const Kind kKinds[] = {
+        {"https://example.org/a-path?query=value&more=abcdefghijklmnopqrstuvwxyz", 1273, false},
+        {"31415926535897932384", 3057, false},
+        {"HELLO WORLD 2026 QR/$%", 1852, false},
+        {"\x93\x8C\x8B\x9E\x83\x5E\x83\x8F\x81\x5B 333M \x82\xCC\x8D\x82\x82\xB3", 1000, true},
+    };
+    const Kind &kind = kKinds[state.range(0)];
+    const std::string fill = kind.fill;
+    std::vector<unsigned char> text;
+    while (static_cast<int>(text.size()) < kind.length) {
+        text.push_back(static_cast<unsigned char>(fill[text.size() % fill.size()]));
+    }
+    std::vector<unsigned char> plan(SegmentPlanBytes(kind.length));
+    std::vector<unsigned char> stream(QR_MAX_DATA_BYTES);
+    const ModeBits &modes = kQrModeBits[2];
+    int bits = 0;
+    for (auto _ : state) {
+        bits = PlanSegments(text.data(), kind.length, modes, kind.kanji, plan.data());
+        memset(stream.data(), 0, static_cast<size_t>(bits + 7) / 8);
+        bits = WritePlannedSegments(text.data(), kind.length, modes, plan.data(), 0, stream.data(),
+                                    8 * static_cast<int>(stream.size()));
+        benchmark::DoNotOptimize(bits);
+        benchmark::DoNotOptimize(stream.data());
+    }
+    if (bits < 0) {
+        state.SkipWithError("the text does not fit the stream");
+    }
+    state.SetLabel(std::to_string(kind.length) + " bytes, " + std::to_string(bits) + " bits");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kind.length);
+}
+BENCHMARK(BM_Segmentation)->ArgName("url_numeric_alnum_kanji")->DenseRange(0, 3);
 
 } // namespace
 

@@ -70,15 +70,39 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_WIDTH_OF(version) (4 * (version) + 17)
 #define QR_BITMAP_BYTES(version) ((QR_WIDTH_OF(version) * QR_WIDTH_OF(version) + 7) / 8)
 
-/* Workspace for symbols up to max_version (1 to 40): the module matrix, the
-   data and final codewords, the penalty's column sets, and alignment slack.
-   QR_WORKSPACE_BYTES(8) is 4,091 and QR_WORKSPACE_BYTES(40) is 46,667. */
+/* Workspace for symbols up to max_version (1 to 40), from its rule:
+   - the layout's scratch: two bit planes (free and dark modules) of W column
+     sets of ceil(W / 64) 64-bit words, and a work area of 64 words
+     (QR_WORKSPACE_LAYOUT_BYTES);
+   - which the data stream, the error correction work of one block (68 bytes)
+     and the segmentation plan (one byte per text byte) share before the
+     layout runs (QR_WORKSPACE_DATA_BYTES): the data codewords are at most 81%
+     of the symbol's codewords (level L spends at least 19.3% of them on error
+     correction), and no text holds more than 12 characters in 5 of them;
+   - 7 bytes to reach an 8-byte boundary.
+   The symbol's codewords are its data modules / 8: the W x W square less the
+   finders with their separators and format area (3 x 64 + 31 modules), the
+   timing lines, the alignment patterns and, from version 7, the version
+   information (ISO/IEC 18004 Table 1). The interleaved codewords are staged in
+   the caller's bitmap. QR_WORKSPACE_BYTES(8) is 1,303 and
+   QR_WORKSPACE_BYTES(40) is 10,280. */
+#define QR_COLUMN_WORDS(version) ((QR_WIDTH_OF(version) + 63) / 64)
+#define QR_WORKSPACE_LAYOUT_BYTES(version)                                                         \
+    (8 * (2 * QR_WIDTH_OF(version) * QR_COLUMN_WORDS(version) + 64))
+#define QR_ALIGNMENT_COUNT(version) ((version) / 7 + 2) /* per side, from version 2 */
+#define QR_TOTAL_CODEWORDS(version)                                                                \
+    (((16 * (version) + 128) * (version) + 64 -                                                    \
+      ((version) >= 2 ? (25 * QR_ALIGNMENT_COUNT(version) - 10) * QR_ALIGNMENT_COUNT(version) - 55 \
+                      : 0) -                                                                       \
+      ((version) >= 7 ? 36 : 0)) /                                                                 \
+     8)
+#define QR_DATA_CODEWORDS_BOUND(version) (QR_TOTAL_CODEWORDS(version) * 81 / 100)
+#define QR_WORKSPACE_DATA_BYTES(version)                                                           \
+    (QR_DATA_CODEWORDS_BOUND(version) + 68 + 12 * QR_DATA_CODEWORDS_BOUND(version) / 5 + 2)
 #define QR_WORKSPACE_BYTES(max_version)                                                            \
-    (QR_WIDTH_OF(max_version) * QR_WIDTH_OF(max_version) + 2 * QR_BITMAP_BYTES(max_version) +      \
-     160 +                                                                                         \
-     8 * (QR_WIDTH_OF(max_version) + 32 + 32 * ((QR_WIDTH_OF(max_version) + 63) / 64)) *           \
-         ((QR_WIDTH_OF(max_version) + 63) / 64) +                                                  \
-     24)
+    (7 + (QR_WORKSPACE_LAYOUT_BYTES(max_version) > QR_WORKSPACE_DATA_BYTES(max_version)            \
+              ? QR_WORKSPACE_LAYOUT_BYTES(max_version)                                             \
+              : QR_WORKSPACE_DATA_BYTES(max_version)))
 
 #define QR_MASK_AUTO (-1)
 #define QR_KANJI_SHIFT_JIS 0 /* byte pairs that are Shift JIS Kanji go to Kanji mode */
@@ -86,7 +110,8 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_ECI_NONE (-1)
 #define QR_ECI_UTF8 26
 
-#define QR_ERROR_ARGUMENT (-1) /* a level, version range, mask, ECI or pointer outside its range   \
+#define QR_ERROR_ARGUMENT                                                                          \
+    (-1)                       /* a level, version range, mask, ECI or pointer outside its range   \
                                 */
 #define QR_ERROR_TOO_LONG (-2) /* the text does not fit max_version at the level */
 #define QR_ERROR_BUFFER (-3)   /* workspace or bitmap smaller than needed */
@@ -119,7 +144,10 @@ size_t qr_workspace_bytes(int max_version);
    `bitmap` after the symbol, up to bitmap_bytes, are set to 0.
    workspace_bytes must be at least QR_WORKSPACE_BYTES(max_version) and
    bitmap_bytes at least QR_BITMAP_BYTES of the version chosen
-   (QR_BITMAP_BYTES(max_version) is always enough). `info` may be NULL. */
+   (QR_BITMAP_BYTES(max_version) is always enough). `info` may be NULL.
+   The text, the workspace and the bitmap must not overlap: a text that shares
+   a byte with the workspace or the bitmap, or a bitmap that shares one with
+   the workspace, is refused with QR_ERROR_ARGUMENT. */
 int qr_encode(const qr_options *options, const void *text, size_t length, void *workspace,
               size_t workspace_bytes, unsigned char *bitmap, size_t bitmap_bytes,
               qr_symbol_info *info);

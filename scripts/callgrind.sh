@@ -7,10 +7,14 @@
 #  - qr_encode (level H) for the longest URL-like byte text that versions 1,
 #    10, 25 and 40 hold: the mean over 10 calls, less the probe's own search
 #    for the text.
-#   scripts/callgrind.sh [path/to/qr_callgrind_probe [path/to/qr_callgrind_probe_full]]
+#  - the shortest segmentation of qr_encode alone (plan and write, widths of
+#    versions 27 to 40): the mean over 10 calls, and per text byte.
+#   scripts/callgrind.sh [path/to/qr_callgrind_probe [path/to/qr_callgrind_probe_full
+#                         [path/to/qr_callgrind_probe_segment]]]
 set -euo pipefail
 probe=${1:-build/bench/qr_callgrind_probe}
 probe_full=${2:-$(dirname "$probe")/qr_callgrind_probe_full}
+probe_segment=${3:-$(dirname "$probe")/qr_callgrind_probe_segment}
 command -v valgrind >/dev/null || { echo "callgrind.sh: valgrind is not installed" >&2; exit 1; }
 
 collected() { # <function> <program and arguments...>
@@ -38,5 +42,14 @@ if [ -x "$probe_full" ]; then
         total=$(collected qr_encode "$probe_full" "$version" 10)
         bytes=$("$probe_full" "$version" 0)
         printf '%-10s %12s  %s\n' "version $version" "$(((total - search) / 10))" "$bytes of URL"
+    done
+fi
+
+if [ -x "$probe_segment" ]; then
+    printf '\n%-12s %8s %12s %9s\n' segmentation bytes "per call" "per byte"
+    for kind_bytes in "url 1273" "numeric 3057" "alnum 1852" "kanji 1000"; do
+        set -- $kind_bytes
+        total=$(collected qr_probe_segment "$probe_segment" "$1" "$2" 10)
+        printf '%-12s %8s %12s %9s\n' "$1" "$2" "$((total / 10))" "$((total / 10 / $2))"
     done
 fi

@@ -1,7 +1,7 @@
 // Data encoding: character classes and value conversions, the bit-stream
 // writer, segment bit lengths, the greedy merge passes that EncodeData uses to
 // build its segment list, and the writer of segments into the data bit stream.
-#include "qr_encode_internal.h"
+#include "qr_stages.h"
 
 #include <cstring>
 
@@ -351,18 +351,15 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
     return pos;
 }
 
-// ECI mode indicator 0111 (ISO/IEC 18004 Table 2).
-constexpr uint32_t ECI_MODE_INDICATOR = 7;
-
-int EciHeaderBits(int eci) {
-    return MODE_INDICATOR_BITS + (eci < 128 ? 8 : eci < 16384 ? 16 : 24);
+int EciHeaderBits(const EciForm &form, int eci) {
+    return form.indicatorBits + (eci < 128 ? 8 : eci < 16384 ? 16 : 24);
 }
 
-int WriteEciHeader(int pos, int eci, unsigned char *stream, int capacityBits) {
-    if (eci < 0 || eci > ECI_ASSIGNMENT_MAX) {
+int WriteEciHeader(const EciForm &form, int pos, int eci, unsigned char *stream, int capacityBits) {
+    if (form.indicatorBits == 0 || eci < 0 || eci > ECI_ASSIGNMENT_MAX) {
         return -1;
     }
-    pos = WriteBits(pos, ECI_MODE_INDICATOR, MODE_INDICATOR_BITS, stream, capacityBits);
+    pos = WriteBits(pos, form.indicator, form.indicatorBits, stream, capacityBits);
     // The assignment number in one, two or three bytes, the first led by
     // 0, 10 or 110 (ISO/IEC 18004 7.4.2.2).
     const uint32_t n = static_cast<uint32_t>(eci);
@@ -396,35 +393,6 @@ int WriteSegmentList(const unsigned char *text, const SegmentList &list, int gro
         offset += list.length[k];
     }
     return pos;
-}
-
-// ---------------------------------------------------------------------------
-// Entries over the encoder record
-// ---------------------------------------------------------------------------
-
-int EncodeSourceData(const char *lpsSource, int ncLength, int nVerGroup, int *nBlockLength,
-                     unsigned char *byBlockMode, unsigned char *byDataCodeWord) {
-    const unsigned char *text = reinterpret_cast<const unsigned char *>(lpsSource);
-    SegmentList list{nBlockLength, byBlockMode, 0, QR_MAX_DATA_BYTES};
-    const int built = BuildMergedSegments(text, ncLength, nVerGroup, list);
-    g_state.m_ncDataBlock = list.count;
-    if (!built) {
-        g_state.m_ncDataCodeWordBit = -1;
-        return 0;
-    }
-    memset(byDataCodeWord, 0, QR_MAX_DATA_BYTES);
-    g_state.m_ncDataCodeWordBit =
-        WriteSegmentList(text, list, nVerGroup, byDataCodeWord, QR_MAX_DATA_BITS);
-    return g_state.m_ncDataCodeWordBit != -1 ? 1 : 0;
-}
-
-int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
-                     unsigned char *byBlockMode, unsigned char *byDataCodeWord) {
-    // Indicator group 0 covers versions 1 to 9, every version made here.
-    if (!EncodeSourceData(lpsSource, ncLength, 0, nBlockLength, byBlockMode, byDataCodeWord)) {
-        return 0;
-    }
-    return SmallestVersion(g_state.m_ncDataCodeWordBit, g_state.m_nLevel, 1, QR_MAX_VERSION);
 }
 
 } // namespace qrenc

@@ -1,83 +1,176 @@
 // The full-range entry: qr_encode runs the stages of the pipeline over the
 // caller's workspace, for versions 1 to 40 and every level.
-#include "qr_encode_internal.h"
+#include "qr_layout.h"
+#include "qr_pipeline.h"
+#include "qr_stages.h"
 
 #include <cstring>
+
+// Keeps a function out of its caller, so that their frames do not add up.
+#if defined(__GNUC__) || defined(__clang__)
+#define QR_NOINLINE __attribute__((noinline))
+#else
+#define QR_NOINLINE
+#endif
 
 namespace qrenc {
 namespace {
 
-constexpr int MAX_LEVEL = LEVEL_H;
-constexpr size_t RS_WORK_BYTES = 160; // the largest error correction count is 30
-
-// The caller's workspace carved into the buffers of one encoding for symbols
-// up to a version: the penalty's column sets (8-byte aligned), the data
-// stream, the final codewords, the Reed-Solomon work block (the four together
-// are the mask search's scratch once the codewords are placed) and the module
-// matrix (which also holds the segmentation plan before the layout).
+// The caller's workspace for symbols up to a version, from its first 8-byte
+// boundary (QR_WORKSPACE_BYTES gives the rule):
+//
+//   [ layout scratch: LayoutScratchBytes of the version used           ]
+//   [ data stream | error correction work | segmentation plan ...      ]
+//
+// The second row shares the bytes of the first: stream, work and plan are
+// dead once the codewords are interleaved into the caller's bitmap, and only
+// then does the layout use its scratch.
 struct Workspace {
-    uint64_t *penalty;
-    unsigned char *matrix;
-    size_t matrixBytes;
+    void *scratch;
     unsigned char *data;
-    unsigned char *codewords;
-    size_t codewordBytes;
-    unsigned char *rsWork;
+    unsigned char *eccWork;
+    unsigned char *plan;
+    size_t planBytes;
 };
 
-// Words of the penalty's region, as QR_WORKSPACE_BYTES counts them.
-constexpr size_t PenaltyRegionWords(int w) {
-    return static_cast<size_t>(w + 32 + 32 * ((w + 63) / 64)) * static_cast<size_t>((w + 63) / 64);
+// Data bytes set aside for the stream of any version up to maxVersion.
+constexpr size_t DataBytes(int maxVersion) {
+    return static_cast<size_t>(QR_DATA_CODEWORDS_BOUND(maxVersion));
 }
 
-// The mask search uses the penalty's sets and, behind them, the data stream,
-// codewords and work block, which are no longer needed by then.
-constexpr bool MaskSearchFits() {
+// The macro's layout part is the layout's rule; its data part leaves room for
+// a plan behind the stream and the work.
+constexpr bool WorkspaceRuleHolds() {
     for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
-        const int w = QR_WIDTH_OF(v);
-        const size_t words = PenaltyRegionWords(w);
-        const size_t region =
-            8 * words + 2 * static_cast<size_t>(QR_BITMAP_BYTES(v)) + RS_WORK_BYTES;
-        if (8 * PenaltyScratchWords(w) > region) {
+        if (static_cast<size_t>(QR_WORKSPACE_LAYOUT_BYTES(v)) !=
+                LayoutScratchBytes(kQrCodeLayout, v) ||
+            QR_WORKSPACE_DATA_BYTES(v) <= static_cast<long>(DataBytes(v)) + ECC_WORK_BYTES) {
             return false;
         }
     }
     return true;
 }
-static_assert(MaskSearchFits(), "the mask search fits its region of the workspace");
+static_assert(WorkspaceRuleHolds(), "QR_WORKSPACE_BYTES follows the layout's scratch");
 
 bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws) {
     if (bytes < static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))) {
         return false;
     }
-    const int w = QR_WIDTH_OF(maxVersion);
-    uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
-    p = (p + 7) & ~static_cast<uintptr_t>(7);
-    ws.penalty = reinterpret_cast<uint64_t *>(p);
-    const size_t words = PenaltyRegionWords(w);
-    unsigned char *next = reinterpret_cast<unsigned char *>(ws.penalty + words);
-    ws.codewordBytes = static_cast<size_t>(QR_BITMAP_BYTES(maxVersion));
-    ws.data = next;
-    next += ws.codewordBytes;
-    ws.codewords = next;
-    next += ws.codewordBytes;
-    ws.rsWork = next;
-    next += RS_WORK_BYTES;
-    ws.matrix = next;
-    ws.matrixBytes = static_cast<size_t>(w) * static_cast<size_t>(w);
+    const uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
+    unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
+    ws.scratch = start;
+    ws.data = start;
+    ws.eccWork = start + DataBytes(maxVersion);
+    ws.plan = ws.eccWork + ECC_WORK_BYTES;
+    ws.planBytes = static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(maxVersion)) -
+                   DataBytes(maxVersion) - ECC_WORK_BYTES;
     return true;
 }
 
-bool ValidOptions(const qr_options &o) {
-    return o.level >= LEVEL_L && o.level <= MAX_LEVEL && o.min_version >= 1 &&
-           o.max_version <= QR_VERSION_MAX_FULL && o.min_version <= o.max_version &&
+bool ValidOptions(const SymbolDescription &d, const qr_options &o) {
+    return o.level >= 0 && o.level <= LEVEL_H && (d.levels >> o.level & 1) != 0 &&
+           o.min_version >= d.firstVersion && o.max_version <= d.lastVersion &&
+           o.min_version <= o.max_version &&
            (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask <= 7)) &&
            (o.kanji == QR_KANJI_SHIFT_JIS || o.kanji == QR_KANJI_OFF) &&
-           (o.eci == QR_ECI_NONE || (o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
+           (o.eci == QR_ECI_NONE ||
+            (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
 }
 
-int DataBits(int version, int level) {
-    return 8 * QR_VersonInfo[version].ncDataWords[level];
+// Whether [p, p + n) and [q, q + m) share a byte.
+bool Overlap(const void *p, size_t n, const void *q, size_t m) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(q);
+    return n != 0 && m != 0 && a < b + m && b < a + n;
+}
+
+// Text bytes that the largest version of the group run starting at `first`
+// (up to `last`) could hold at the level, after the ECI header.
+size_t MostTextBytes(const SymbolDescription &d, int first, int last, int level, int eciBits) {
+    const int bits = DataCapacityBits(d, last, level) - eciBits;
+    return static_cast<size_t>(MaxTextBytes(bits, d.modes[d.modeGroup[first]]));
+}
+
+// What the stream phase leaves for the tail.
+struct Stream {
+    int version, level, bits;
+};
+
+// Segments the text, chooses the version (and the level, when boosted) and
+// writes the data stream into the workspace. Returns 0 or a QR_ERROR_*. A
+// function of its own, so that its locals are off the stack before the
+// layout runs.
+QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
+                            const unsigned char *bytes, size_t length, const Workspace &ws,
+                            size_t bitmapBytes, Stream &out) {
+    // No mode packs more than 3 digits into 10 bits: a text longer than the
+    // largest version of any mode group in the range can hold cannot fit,
+    // whatever its segmentation. Such a text is refused before a byte of it
+    // is read.
+    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(d.eci, o.eci);
+    size_t longest = 0;
+    for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
+        const size_t most =
+            MostTextBytes(d, v, LastOfModeGroup(d, v, o.max_version), o.level, eciBits);
+        longest = most > longest ? most : longest;
+    }
+    if (length > longest) {
+        return QR_ERROR_TOO_LONG;
+    }
+    const int n = static_cast<int>(length);
+    if (SegmentPlanBytes(n) > ws.planBytes) {
+        return QR_ERROR_TOO_LONG; // never reached: the bound above is tighter
+    }
+
+    // Segment and choose the version: the shortest segmentation for the
+    // data modes of each run of versions that share them, until one of the
+    // run's versions holds it.
+    int version = 0;
+    int bits = 0;
+    for (int v = o.min_version; v <= o.max_version && version == 0;) {
+        const int last = LastOfModeGroup(d, v, o.max_version);
+        if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
+            const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],
+                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan);
+            if (planned >= 0) {
+                bits = eciBits + planned;
+                version = SmallestVersion(d, bits, o.level, v, last);
+            }
+        }
+        v = last + 1;
+    }
+    if (version == 0) {
+        return QR_ERROR_TOO_LONG;
+    }
+    if (bitmapBytes < static_cast<size_t>(QR_BITMAP_BYTES(version))) {
+        return QR_ERROR_BUFFER;
+    }
+    // Raise the level as far as the version's capacity allows.
+    int level = o.level;
+    if (o.boost_level) {
+        for (int l = LEVEL_H; l > level; --l) {
+            if ((d.levels >> l & 1) != 0 && DataCapacityBits(d, version, l) >= bits) {
+                level = l;
+                break;
+            }
+        }
+    }
+
+    // Write the stream over the data codewords of the version alone: the
+    // ECI header, then the planned segments.
+    const int capacityBits = DataCapacityBits(d, version, level);
+    memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
+    int pos = 0;
+    if (o.eci != QR_ECI_NONE) {
+        pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
+    }
+    pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, pos, ws.data,
+                               capacityBits);
+    if (pos < 0 || pos != bits) {
+        return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
+    }
+    out = Stream{version, level, bits};
+    return 0;
 }
 
 } // namespace
@@ -122,8 +215,15 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (info != nullptr) {
         memset(info, 0, sizeof *info);
     }
+    const SymbolDescription &d = kQrSymbol;
+    // A text inside the workspace or the bitmap would be overwritten while
+    // it is read, and a bitmap inside the workspace while the layout works:
+    // refused.
     if (options == nullptr || bitmap == nullptr || workspace == nullptr ||
-        (text == nullptr && length > 0) || !ValidOptions(*options)) {
+        (text == nullptr && length > 0) || !ValidOptions(d, *options) ||
+        Overlap(text, length, workspace, workspace_bytes) ||
+        Overlap(text, length, bitmap, bitmap_bytes) ||
+        Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
     const qr_options &o = *options;
@@ -131,91 +231,18 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
     }
-    // No mode packs more than 3 digits into 10 bits: a text longer than the
-    // largest version of each group allowed can hold cannot fit, whatever its
-    // segmentation. Such a text is refused before a byte of it is read.
-    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(o.eci);
-    const int firstGroup = IndicatorGroup(o.min_version);
-    const int lastGroup = IndicatorGroup(o.max_version);
-    int lowest[3], highest[3]; // versions of each group within the range asked for
-    size_t most[3];            // bytes that the group's largest version could hold
-    size_t longest = 0;
-    for (int g = firstGroup; g <= lastGroup; ++g) {
-        lowest[g] = o.min_version > kGroupFirstVersion[g] ? o.min_version : kGroupFirstVersion[g];
-        highest[g] = min(o.max_version, kGroupLastVersion[g]);
-        most[g] = static_cast<size_t>(MaxTextBytes(DataBits(highest[g], o.level) - eciBits, g));
-        longest = most[g] > longest ? most[g] : longest;
+    Stream st;
+    const int failed =
+        WriteStream(d, o, static_cast<const unsigned char *>(text), length, ws, bitmap_bytes, st);
+    if (failed != 0) {
+        return failed;
     }
-    if (length > longest) {
-        return QR_ERROR_TOO_LONG;
-    }
-    const int n = static_cast<int>(length);
-    const unsigned char *bytes = static_cast<const unsigned char *>(text);
-    if (SegmentPlanBytes(n) > ws.matrixBytes) {
-        return QR_ERROR_TOO_LONG; // never reached: the bound above is tighter
-    }
+    const int version = st.version, level = st.level, bits = st.bits;
 
-    // Segment and choose the version: the shortest segmentation for the
-    // count-indicator widths of each group in turn, until one of the group's
-    // versions holds it.
-    unsigned char *plan = ws.matrix;
-    int version = 0;
-    int group = 0;
-    int bits = 0;
-    for (group = firstGroup; group <= lastGroup; ++group) {
-        if (length > most[group]) {
-            continue;
-        }
-        const int planned = PlanSegments(bytes, n, group, o.kanji == QR_KANJI_SHIFT_JIS, plan);
-        if (planned < 0) {
-            continue;
-        }
-        bits = eciBits + planned;
-        version = SmallestVersion(bits, o.level, lowest[group], highest[group]);
-        if (version != 0) {
-            break;
-        }
-    }
-    if (version == 0) {
-        return QR_ERROR_TOO_LONG;
-    }
-    if (bitmap_bytes < static_cast<size_t>(QR_BITMAP_BYTES(version))) {
-        return QR_ERROR_BUFFER;
-    }
-    // Raise the level as far as the version's capacity allows.
-    int level = o.level;
-    if (o.boost_level) {
-        for (int l = MAX_LEVEL; l > level; --l) {
-            if (DataBits(version, l) >= bits) {
-                level = l;
-                break;
-            }
-        }
-    }
-
-    // Write the stream: the ECI header, then the planned segments.
-    const VersionEntry &row = QR_VersonInfo[version];
-    const int capacityBits = DataBits(version, level);
-    memset(ws.data, 0, ws.codewordBytes);
-    int pos = 0;
-    if (o.eci != QR_ECI_NONE) {
-        pos = WriteEciHeader(pos, o.eci, ws.data, capacityBits);
-    }
-    pos = WritePlannedSegments(bytes, n, group, plan, pos, ws.data, capacityBits);
-    if (pos < 0 || pos != bits) {
-        return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
-    }
-
-    // Terminator and pad, error correction and interleaving, layout and mask, pack.
-    TerminateAndPad(ws.data, pos, row.ncDataWords[level]);
-    InterleaveCodewords(row, level, ws.data, ws.codewords, ws.rsWork);
+    // The one tail; the codewords are staged in the bitmap.
+    const TailBuffers buffers{ws.data, ws.eccWork, bitmap, ws.scratch, bitmap};
+    const int mask = FinishSymbol(d, version, level, o.mask, bits, buffers);
     const int width = QR_WIDTH_OF(version);
-    const ModuleView matrix{ws.matrix, width, width};
-    ClearModules(matrix);
-    const int mask =
-        BuildMatrix(matrix, version, level, o.mask, ws.codewords, row.ncTotalWords, ws.penalty);
-    PackModules(matrix, bitmap);
-
     if (info != nullptr) {
         info->version = version;
         info->width = width;

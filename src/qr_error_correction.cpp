@@ -1,7 +1,7 @@
 // Error correction: GF(256) tables, the generator polynomials, the
 // Reed-Solomon remainder of one block (ISO/IEC 18004 7.5.2, Annex A), and the
 // split into blocks with the interleaving of their codewords (7.6).
-#include "qr_encode_internal.h"
+#include "qr_stages.h"
 
 #include <cstring>
 
@@ -257,12 +257,71 @@ static constexpr ExpTable MakeExpTable() {
 
 static constexpr ExpTable kExp = MakeExpTable();
 
+// The generator polynomials that the blocks of the symbols use (counts up to
+// MAX_BLOCK_ECC), again, as one block of data read through 16-bit offsets (no
+// table of pointers to relocate, and nothing of byRSExp linked on qr_encode's
+// path), computed by their rule: g_n(x) = (x - alpha^0)(x - alpha^1) ...
+// (x - alpha^(n-1)), each stored as the exponents of its coefficients of
+// x^(n-1) down to x^0, the leading 1 left out. The tests check them equal to
+// byRSExp, entry by entry.
+constexpr int GENERATOR_BYTES = 7 + 10 + 13 + 15 + 16 + 17 + 18 + 20 + 22 + 24 + 26 + 28 + 30;
+constexpr uint16_t NO_GENERATOR = 0xFFFF;
+
+struct GeneratorTable {
+    uint16_t offset[MAX_BLOCK_ECC + 1]; // NO_GENERATOR where byRSExp is null
+    unsigned char exps[GENERATOR_BYTES];
+};
+
+static constexpr bool HasGenerator(int n) {
+    return n == 7 || n == 10 || n == 13 || (n >= 15 && n <= 18) ||
+           (n >= 20 && n <= MAX_BLOCK_ECC && n % 2 == 0);
+}
+
+static constexpr GeneratorTable MakeGenerators() {
+    GeneratorTable t{};
+    unsigned char log[256] = {};
+    for (int i = 0; i < 255; ++i) {
+        log[kExp.v[i]] = static_cast<unsigned char>(i);
+    }
+    int next = 0;
+    for (int n = 0; n <= MAX_BLOCK_ECC; ++n) {
+        t.offset[n] = NO_GENERATOR;
+        if (!HasGenerator(n)) {
+            continue;
+        }
+        // poly[k]: coefficient of x^k; times (x + alpha^i) for each i < n.
+        unsigned char poly[69] = {1};
+        for (int i = 0; i < n; ++i) {
+            for (int k = i + 1; k >= 0; --k) {
+                const unsigned char times = poly[k] == 0 ? 0 : kExp.v[log[poly[k]] + i];
+                poly[k] = static_cast<unsigned char>((k > 0 ? poly[k - 1] : 0) ^ times);
+            }
+        }
+        for (int j = 0; j < n; ++j) {
+            t.exps[next + j] = log[poly[n - 1 - j]];
+        }
+        t.offset[n] = static_cast<uint16_t>(next);
+        next += n;
+    }
+    return t;
+}
+
+static constexpr GeneratorTable kGenerators = MakeGenerators();
+static_assert(kGenerators.offset[MAX_BLOCK_ECC] + MAX_BLOCK_ECC == GENERATOR_BYTES,
+              "the block holds every generator up to MAX_BLOCK_ECC");
+
+const unsigned char *GeneratorExponents(int n) {
+    return n >= 0 && n <= MAX_BLOCK_ECC && kGenerators.offset[n] != NO_GENERATOR
+               ? kGenerators.exps + kGenerators.offset[n]
+               : nullptr;
+}
+
 // The remainder of D(x) * x^n divided by g_n(x), computed as the shift
 // register of ISO/IEC 18004 7.5.2: for each data codeword, the feedback
 // c = codeword + ecc[0] leaves the register and c * g_n(x) is added to what
 // remains, one place further on.
-void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc) {
-    const unsigned char *g = byRSExp[n];
+void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n,
+                 unsigned char *ecc) {
     memset(ecc, 0, static_cast<size_t>(n));
     for (int i = 0; i < d; ++i) {
         const unsigned c = data[i] ^ ecc[0];
@@ -277,6 +336,10 @@ void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char
             ecc[n - 1] = 0;
         }
     }
+}
+
+void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc) {
+    RemainderBy(byRSExp[n], data, d, n, ecc);
 }
 
 void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord) {
@@ -299,6 +362,8 @@ void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char
     const BlockGroup &g2 = row.blockGroup2[level];
     const int blocks = g1.ncBlocks + g2.ncBlocks;
     const int cap = row.ncDataWords[level];
+    // Every block of a level has the same error correction count.
+    const unsigned char *generator = GeneratorExponents(g1.ncBlockWords - g1.ncBlockData);
     int src = 0;
     for (int b = 0; b < blocks; ++b) {
         const bool inGroup2 = b >= g1.ncBlocks;
@@ -310,7 +375,7 @@ void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char
                 j < g1.ncBlockData ? j * blocks + b : blocks * g1.ncBlockData + (b - g1.ncBlocks);
             out[dst] = data[src + j];
         }
-        ReedSolomonRemainder(data + src, d, e, rsWork);
+        RemainderBy(generator, data + src, d, e, rsWork);
         for (int j = 0; j < e; ++j) {
             out[cap + j * blocks + b] = rsWork[j];
         }

@@ -1,6 +1,9 @@
-// Packing: the finished square as the packed bitmap that both entry points
-// return, row by row from the most significant bit of byte 0.
+// Packing: the finished symbol as the packed bitmap that both entry points
+// return, row by row from the most significant bit of byte 0: from the dark
+// plane of the bit engine (PackBits), or from module bytes (PackModules, for
+// the encoder record's matrix).
 #include "qr_encode_internal.h"
+#include "qr_layout.h"
 
 #include <cstring>
 
@@ -59,6 +62,59 @@ void PackModules(ModuleView v, unsigned char *bitmap) {
         for (int x = x0; x < w; ++x, ++pos) {
             if (v.m[x * stride + y]) {
                 bitmap[pos >> 3] |= static_cast<unsigned char>(0x80U >> (pos & 7));
+            }
+        }
+    }
+}
+
+// Transposes 64 x 64 bits in place: afterwards a[63 - r] holds what was bit
+// r of every word, word c's bit in bit 63 - c. Six rounds swap the
+// off-diagonal blocks of 32, 16, ..., 1 bits (the block-swap transposition).
+static void Transpose64(uint64_t *a) {
+    uint64_t m = 0x00000000FFFFFFFFULL;
+    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+            const uint64_t t = (a[k] ^ (a[k | j] >> j)) & m;
+            a[k] ^= t;
+            a[k | j] ^= t << j;
+        }
+    }
+}
+
+// ORs the first n (1 to 64) bits of v, counted from bit 63, into the bitmap
+// from bit position pos on; bytes past the last of those bits are not touched.
+static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n) {
+    size_t byte = pos >> 3;
+    const int shift = static_cast<int>(pos & 7);
+    bitmap[byte] |= static_cast<unsigned char>(v >> (56 + shift));
+    int written = 8 - shift;
+    v <<= written;
+    for (; written < n; written += 8, v <<= 8) {
+        bitmap[++byte] |= static_cast<unsigned char>(v >> 56);
+    }
+}
+
+// Blocks of 64 x 64 modules: word i of 64 columns (those past the width
+// light) is transposed into 64 row pieces, each written at its row's place.
+// The block is transposed in the planes' work area.
+void PackBits(const BitPlanes &p, unsigned char *bitmap) {
+    const int w = p.width;
+    const int h = p.height;
+    memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
+    uint64_t *const block = p.work;
+    static_assert(LAYOUT_WORK_WORDS >= 64, "the work area holds a 64 x 64 block");
+    for (int i = 0; i < p.words; ++i) {
+        const int rows = h - 64 * i < 64 ? h - 64 * i : 64;
+        for (int x0 = 0; x0 < w; x0 += 64) {
+            const int n = w - x0 < 64 ? w - x0 : 64;
+            for (int c = 0; c < 64; ++c) {
+                block[c] = c < n ? p.Dark(x0 + c)[i] : 0;
+            }
+            Transpose64(block);
+            size_t pos =
+                static_cast<size_t>(64 * i) * static_cast<size_t>(w) + static_cast<size_t>(x0);
+            for (int r = 0; r < rows; ++r, pos += static_cast<size_t>(w)) {
+                PutBits(bitmap, pos, block[63 - r], n);
             }
         }
     }

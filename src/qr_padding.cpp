@@ -1,6 +1,6 @@
 // Terminator and pad codewords: close the data bit stream and fill the data
 // capacity of the version (ISO/IEC 18004 7.4.9 and 7.4.10).
-#include "qr_encode_internal.h"
+#include "qr_stages.h"
 
 namespace qrenc {
 
@@ -8,14 +8,12 @@ namespace qrenc {
 constexpr unsigned char PAD_CODEWORD_1 = 236;
 constexpr unsigned char PAD_CODEWORD_2 = 17;
 
-// Terminator: up to four 0 bits.
-constexpr int TERMINATOR_BITS = 4;
-
-int TerminateAndPad(unsigned char *stream, int bits, int capacity) {
+int TerminateAndPad(unsigned char *stream, int bits, int capacity, int terminatorBits) {
     // The terminator is shortened when the stream falls short of the capacity
     // by fewer bits; the stream is zero behind its bits, so it only moves the
     // end of the stream.
-    const int t = min(TERMINATOR_BITS, capacity * 8 - bits);
+    const int room = capacity * 8 - bits;
+    const int t = room < terminatorBits ? room : terminatorBits;
     if (t > 0) {
         bits += t;
     }

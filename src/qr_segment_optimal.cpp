@@ -1,247 +1,815 @@
-// Shortest segmentation: a dynamic program over the text that finds, for one
-// count-indicator group, the split into numeric, alphanumeric, byte and Kanji
+// Shortest segmentation: a dynamic program over runs of one character class
+// that finds the split of a text into numeric, alphanumeric, byte and Kanji
 // segments with the fewest bits, and writes it into the data bit stream.
 //
-// The bits of a segment add up character by character when the state
-// remembers the mode and, for numeric and alphanumeric mode, the count modulo
-// 3 or 2: a numeric segment of n digits takes 10 bits per 3 digits and 4 or 7
-// for the last 1 or 2 (ISO/IEC 18004 7.4.4), that is +4, +3, +3 for the
-// first, second and third digit of each group; an alphanumeric one takes 11
-// bits per pair and 6 for a last single character, +6 then +5. Opening a
-// segment adds its mode and count indicators. So the shortest stream ending
-// in each state after each byte follows from those after the byte before (or
-// two bytes before, for a Kanji character), and the decisions kept per byte
-// give the segmentation back.
+// Why runs suffice. A character is a digit (numeric, alphanumeric or byte
+// mode), another member of the alphanumeric set (alphanumeric or byte), a
+// Kanji character (Kanji or byte) or any other byte (byte only). Within a
+// maximal run of one class a shortest segmentation never changes mode: moving
+// the character at a mode change into the neighbouring segment of the cheaper
+// mode saves bits (a digit costs 3 1/3 bits in numeric mode, 5 1/2 in
+// alphanumeric, 8 in byte; a Kanji character 13 in Kanji mode, 16 in byte;
+// ISO/IEC 18004 7.4.3 to 7.4.6). For the same reason a byte segment never
+// opens on a digit or alphanumeric run right after an alphanumeric segment.
+// So each run takes one mode, a segment is a stretch of runs of one mode, and
+// the shortest stream ending in each state after each run follows from the
+// states after the run before. The states are the mode of the last segment
+// and, for alphanumeric mode, the parity of its count (11 bits per pair,
+// 6 for a last single character); a numeric or Kanji segment is always one
+// run.
+//
+// Two kinds of stretch are certain to stay in one segment and are taken as
+// one run: after bytes, short clusters of other characters followed by more
+// bytes; after alphanumeric characters, short digit runs followed by more of
+// them (see ByteStretchEnd and AlnumStretchEnd). The plan keeps one record
+// per run in the plan bytes under the run, at most one byte per text byte.
+//
+// Ties break as the character-by-character program before this one broke
+// them: an open segment goes on rather than a new one opening, a new segment
+// follows the earliest of equally short states in the order numeric,
+// alphanumeric (odd count, then even), byte, Kanji, and the cheapest final
+// state is the earliest of that order.
 #include "qr_encode_internal.h"
 
-#include <climits>
+#include <cstdint>
 
 namespace qrenc {
 
 namespace {
 
-// States after a character: the mode and the count modulo 3 (numeric) or 2
-// (alphanumeric).
-enum State : unsigned {
-    NUM_1, // numeric, count mod 3 == 1
-    NUM_2, // numeric, count mod 3 == 2
-    NUM_0, // numeric, count mod 3 == 0
-    ALNUM_1,
-    ALNUM_0,
-    BYTE,
-    KANJI,
-    STATE_COUNT,
-};
-constexpr unsigned FROM_START = 7; // predecessor of the first character
+// ---------------------------------------------------------------------------
+// Character classes
+// ---------------------------------------------------------------------------
 
-constexpr int MODE_BITS = 4;
-constexpr int INF = INT_MAX / 4;
-
-constexpr unsigned char ModeOf(unsigned s) {
-    return s <= NUM_0     ? MODE_NUMERAL
-           : s <= ALNUM_0 ? MODE_ALPHABET
-           : s == BYTE    ? MODE_8BIT
-                          : MODE_KANJI;
-}
-
-// One record of 3 bytes per text position p (0 .. length): bits 0-20 hold the
-// predecessor of each state at p (3 bits per state), bits 21-23 the state
-// chosen for the character that starts at p.
-constexpr int RECORD_BYTES = 3;
-constexpr unsigned CHOSEN_SHIFT = 21;
-
-inline uint32_t LoadRecord(const unsigned char *plan, int p) {
-    const unsigned char *r = plan + RECORD_BYTES * p;
-    return r[0] | (static_cast<uint32_t>(r[1]) << 8) | (static_cast<uint32_t>(r[2]) << 16);
-}
-
-inline void StoreRecord(unsigned char *plan, int p, uint32_t v) {
-    unsigned char *r = plan + RECORD_BYTES * p;
-    r[0] = static_cast<unsigned char>(v);
-    r[1] = static_cast<unsigned char>(v >> 8);
-    r[2] = static_cast<unsigned char>(v >> 16);
-}
-
-// Cheapest state among those whose mode differs from `mode`: a new segment
-// only ever follows one of another mode.
-struct Best {
-    int cost;
-    unsigned state;
+// Classes of a character, numbered as the mode that encodes it most densely.
+enum CharClass : uint8_t {
+    CLASS_DIGIT = MODE_NUMERAL,
+    CLASS_ALNUM = MODE_ALPHABET, // alphanumeric set, not a digit
+    CLASS_BYTE = MODE_8BIT,      // byte mode only
+    CLASS_KANJI = MODE_KANJI,    // a Shift JIS character of the Kanji mode's ranges
+    CLASS_START = 4,             // before the first run
 };
 
-inline Best CheapestOther(const int *cost, unsigned char mode, bool atStart) {
-    if (atStart) {
-        return {0, FROM_START};
-    }
-    Best b{INF, FROM_START};
-    for (unsigned s = 0; s < STATE_COUNT; ++s) {
-        if (ModeOf(s) != mode && cost[s] < b.cost) {
-            b = {cost[s], s};
+// Flags of a byte: its class as a character of its own (bits 0-1), and its
+// roles in a Shift JIS double-byte character.
+constexpr uint8_t FLAG_CLASS = 0x03;
+constexpr uint8_t FLAG_LEAD = 0x04;       // lead byte: 0x81-0x9F, 0xE0-0xFC
+constexpr uint8_t FLAG_KANJI_LEAD = 0x08; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
+constexpr uint8_t FLAG_TRAIL = 0x10;      // trail byte: 0x40-0x7E, 0x80-0xFC
+
+// The alphanumeric set of ISO/IEC 18004 Table 5, each character at the index
+// of its value.
+constexpr char kAlnumSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+
+struct ByteTable {
+    uint8_t flags[256];
+    uint8_t alnumValue[256];
+    // 1 << class of each byte, for skipping runs four bytes at a time; in
+    // runKanji a lead byte has none, so that the careful loop reads the pair.
+    uint8_t runPlain[256];
+    uint8_t runKanji[256];
+};
+
+// Flags and alphanumeric values of every byte, from the rules above.
+constexpr ByteTable MakeByteTable() {
+    ByteTable t{};
+    for (int b = 0; b < 256; ++b) {
+        uint8_t f = CLASS_BYTE;
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+            f |= FLAG_LEAD;
         }
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEB)) {
+            f |= FLAG_KANJI_LEAD;
+        }
+        if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC)) {
+            f |= FLAG_TRAIL;
+        }
+        t.flags[b] = f;
     }
-    return b;
-}
-
-// Character classes by byte: bit 0 a digit, bit 1 a member of the
-// alphanumeric set of ISO/IEC 18004 Table 5 (digits, A-Z, space $ % * + - . / :).
-constexpr unsigned char CLASS_DIGIT = 1;
-constexpr unsigned char CLASS_ALNUM = 2;
-
-struct ClassTable {
-    unsigned char c[256];
-};
-
-constexpr ClassTable MakeClassTable() {
-    ClassTable t{};
-    const char alnum[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
-    for (int i = 0; alnum[i] != '\0'; ++i) {
-        t.c[static_cast<unsigned char>(alnum[i])] = CLASS_ALNUM;
+    for (int v = 0; kAlnumSet[v] != '\0'; ++v) {
+        const auto b = static_cast<unsigned char>(kAlnumSet[v]);
+        t.flags[b] =
+            static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
+        t.alnumValue[b] = static_cast<uint8_t>(v);
     }
-    for (int d = '0'; d <= '9'; ++d) {
-        t.c[d] |= CLASS_DIGIT;
+    for (int b = 0; b < 256; ++b) {
+        t.runPlain[b] = static_cast<uint8_t>(1u << (t.flags[b] & FLAG_CLASS));
+        t.runKanji[b] = (t.flags[b] & FLAG_LEAD) ? 0 : t.runPlain[b];
     }
     return t;
 }
 
-constexpr ClassTable kClass = MakeClassTable();
+constexpr ByteTable kBytes = MakeByteTable();
+
+// True when the bytes form a Shift JIS double-byte character.
+inline bool IsPair(unsigned char lead, unsigned char trail) {
+    return (kBytes.flags[lead] & FLAG_LEAD) && (kBytes.flags[trail] & FLAG_TRAIL);
+}
+
+// True when the bytes form a Shift JIS character that Kanji mode encodes:
+// 0x8140-0x9FFC and 0xE040-0xEBBF (ISO/IEC 18004 7.4.6).
+inline bool IsKanjiChar(unsigned char lead, unsigned char trail) {
+    return (kBytes.flags[lead] & FLAG_KANJI_LEAD) && (kBytes.flags[trail] & FLAG_TRAIL) &&
+           (lead != 0xEB || trail <= 0xBF);
+}
+
+// ---------------------------------------------------------------------------
+// States and the rules of moving between them
+// ---------------------------------------------------------------------------
+
+// States after a run, in the order in which ties break.
+enum State : uint8_t {
+    ST_NUM,    // numeric
+    ST_ALNUM1, // alphanumeric, odd count
+    ST_ALNUM0, // alphanumeric, even count
+    ST_BYTE,
+    ST_KANJI,
+    ST_START, // nothing encoded yet
+    STATE_COUNT,
+};
+constexpr uint8_t NO_MODE = 4;
+constexpr uint8_t kStateMode[STATE_COUNT] = {MODE_NUMERAL, MODE_ALPHABET, MODE_ALPHABET,
+                                             MODE_8BIT,    MODE_KANJI,    NO_MODE};
+
+// Ways of reaching a state after a run: numeric, alphanumeric reached by a
+// new segment or by one whose count was even before the run ("fresh", count
+// parity that of the run), alphanumeric whose count was odd ("carry"), byte,
+// Kanji.
+enum Slot : uint8_t { SLOT_NUM, SLOT_FRESH, SLOT_CARRY, SLOT_BYTE, SLOT_KANJI, SLOT_COUNT };
+constexpr uint8_t kSlotMode[SLOT_COUNT] = {MODE_NUMERAL, MODE_ALPHABET, MODE_ALPHABET, MODE_8BIT,
+                                           MODE_KANJI};
+
+// Slots of each class, as a bit set.
+constexpr unsigned kClassSlots[4] = {
+    1u << SLOT_NUM | 1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE, // digits
+    1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE,                  // alphanumeric
+    1u << SLOT_BYTE,                                                        // bytes
+    1u << SLOT_BYTE | 1u << SLOT_KANJI,                                     // Kanji
+};
+
+// States that a run of a class (or the start) leaves reachable, as a bit set.
+constexpr unsigned kStatesAfter[5] = {
+    1u << ST_NUM | 1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
+    1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
+    1u << ST_BYTE,
+    1u << ST_KANJI | 1u << ST_BYTE,
+    1u << ST_START,
+};
+
+// Where a slot may come from after a run of a given class: the state whose
+// segment goes on (first, as it wins ties), then the states a new segment may
+// follow, in state order. A segment goes on from the state of its own mode
+// (alphanumeric: of the parity the slot needs); a new one follows a state of
+// another mode. The carry slot only goes on. The choice made is kept in the
+// plan as a field of `bits` bits at `shift`.
+struct SlotRule {
+    uint8_t count;
+    uint8_t shift;
+    uint8_t bits;
+    uint8_t from[4];
+};
+struct RuleTable {
+    SlotRule r[5][4][SLOT_COUNT]; // [previous class][class][slot]
+};
+
+constexpr uint8_t kGoesOnFrom[SLOT_COUNT] = {STATE_COUNT, ST_ALNUM0, ST_ALNUM1, ST_BYTE, ST_KANJI};
+
+constexpr RuleTable MakeRules() {
+    RuleTable t{};
+    for (int pc = 0; pc < 5; ++pc) {
+        for (int c = 0; c < 4; ++c) {
+            uint8_t shift = 0;
+            for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+                if (!(kClassSlots[c] >> slot & 1)) {
+                    continue;
+                }
+                SlotRule &r = t.r[pc][c][slot];
+                const uint8_t goesOn = kGoesOnFrom[slot];
+                if (goesOn != STATE_COUNT && (kStatesAfter[pc] >> goesOn & 1)) {
+                    r.from[r.count++] = goesOn;
+                }
+                for (int s = 0; s < STATE_COUNT && slot != SLOT_CARRY; ++s) {
+                    const bool opens =
+                        (kStatesAfter[pc] >> s & 1) && kStateMode[s] != kSlotMode[slot];
+                    // A byte segment does not open on a run that the
+                    // alphanumeric segment before it takes for fewer bits.
+                    const bool dearer = slot == SLOT_BYTE &&
+                                        (c == CLASS_DIGIT || c == CLASS_ALNUM) &&
+                                        kStateMode[s] == MODE_ALPHABET;
+                    if (opens && !dearer) {
+                        r.from[r.count++] = static_cast<uint8_t>(s);
+                    }
+                }
+                r.bits = r.count <= 1 ? 0 : r.count == 2 ? 1 : 2;
+                r.shift = shift;
+                shift = static_cast<uint8_t>(shift + r.bits);
+            }
+        }
+    }
+    return t;
+}
+
+constexpr RuleTable kRules = MakeRules();
+
+// The choices of one run fit the 4 bits that a plan record keeps for them
+// (runs are maximal: a run never follows one of its own class).
+constexpr bool ChoicesFit() {
+    for (int pc = 0; pc < 5; ++pc) {
+        for (int c = 0; c < 4; ++c) {
+            for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+                const SlotRule &r = kRules.r[pc][c][slot];
+                if (pc != c && (r.count > 4 || r.shift + r.bits > 4)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+static_assert(ChoicesFit(), "a run's choices fit 4 bits");
+
+// ---------------------------------------------------------------------------
+// Costs
+// ---------------------------------------------------------------------------
+
+constexpr int INF = 1 << 29; // unreachable; sums of two stay far below INT_MAX
+
+// Data bits of n characters in one segment (ISO/IEC 18004 7.4.3 to 7.4.6):
+// numeric 10 per 3 digits and 4 or 7 for a last 1 or 2; alphanumeric 11 per
+// pair and 6 for a last single; byte 8; Kanji 13.
+constexpr int kNumericTail[3] = {0, 4, 7};
+inline int NumericBits(int n) {
+    return 10 * (n / 3) + kNumericTail[n % 3];
+}
+inline int AlnumBits(int n) {
+    return 11 * (n / 2) + 6 * (n % 2);
+}
+constexpr int BYTE_BITS = 8;
+constexpr int KANJI_BITS = 13;
+
+// Bits of a segment's mode and count indicators, by mode; INF for a mode the
+// version does not allow.
+struct Heads {
+    int bits[4];
+};
+inline Heads HeadsOf(const ModeBits &modes) {
+    Heads h{};
+    for (int m = 0; m < 4; ++m) {
+        h.bits[m] = modes.countBits[m] == 0 ? INF : modes.indicatorBits + modes.countBits[m];
+    }
+    return h;
+}
+
+// ---------------------------------------------------------------------------
+// Plan records
+// ---------------------------------------------------------------------------
+// Each run of L bytes keeps a record in the L plan bytes under it: a head byte
+// at its first and its last byte (bits 0-1 how its length is kept, bits 2-3
+// its class, bits 4-7 its choices; after planning bits 2-3 of the first hold
+// the run's mode), and, for a run of 3 bytes or more, its length next to both
+// heads: one byte for L < 256, four (least significant first) for longer runs.
+// So the records can be walked both ways.
+constexpr uint8_t LEN_BYTE = 0, LEN_ONE = 1, LEN_TWO = 2, LEN_WORD = 3;
+
+inline void Store32(unsigned char *p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+inline int Load32(const unsigned char *p) {
+    return static_cast<int>(p[0] | static_cast<uint32_t>(p[1]) << 8 |
+                            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Writes the record of a run of `length` bytes from `first`.
+inline void PutRecord(unsigned char *plan, int first, int length, unsigned cls, unsigned choices) {
+    const unsigned body = cls << 2 | choices << 4;
+    unsigned char *last = plan + first + length - 1;
+    if (length == 1) {
+        plan[first] = static_cast<unsigned char>(body | LEN_ONE);
+    } else if (length == 2) {
+        plan[first] = *last = static_cast<unsigned char>(body | LEN_TWO);
+    } else if (length < 256) {
+        plan[first] = *last = static_cast<unsigned char>(body | LEN_BYTE);
+        plan[first + 1] = last[-1] = static_cast<unsigned char>(length);
+    } else {
+        plan[first] = *last = static_cast<unsigned char>(body | LEN_WORD);
+        Store32(plan + first + 1, static_cast<uint32_t>(length));
+        Store32(last - 4, static_cast<uint32_t>(length));
+    }
+}
+
+// Length of the record that starts at `first`.
+inline int LengthFrom(const unsigned char *plan, int first) {
+    switch (plan[first] & 3) {
+    case LEN_ONE:
+        return 1;
+    case LEN_TWO:
+        return 2;
+    case LEN_BYTE:
+        return plan[first + 1];
+    default:
+        return Load32(plan + first + 1);
+    }
+}
+
+// Length of the record that ends just before `end`.
+inline int LengthBefore(const unsigned char *plan, int end) {
+    switch (plan[end - 1] & 3) {
+    case LEN_ONE:
+        return 1;
+    case LEN_TWO:
+        return 2;
+    case LEN_BYTE:
+        return plan[end - 2];
+    default:
+        return Load32(plan + end - 5);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Runs
+// ---------------------------------------------------------------------------
+
+// Class of the character at i (i < n) and its bytes.
+inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *bytes) {
+    const uint8_t f = kBytes.flags[t[i]];
+    if (kanji && (f & FLAG_LEAD) && i + 1 < n && IsPair(t[i], t[i + 1])) {
+        *bytes = 2;
+        return IsKanjiChar(t[i], t[i + 1]) ? CLASS_KANJI : CLASS_BYTE;
+    }
+    *bytes = 1;
+    return f & FLAG_CLASS;
+}
+
+// End of the run of class `cls` whose first character ends at j.
+inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
+    if (cls != CLASS_KANJI) {
+        // Whole groups of eight bytes first.
+        const uint8_t *bit = kanji ? kBytes.runKanji : kBytes.runPlain;
+        const unsigned want = 1u << cls;
+        while (j + 8 <= n &&
+               (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & bit[t[j + 4]] &
+                bit[t[j + 5]] & bit[t[j + 6]] & bit[t[j + 7]] & want)) {
+            j += 8;
+        }
+        if (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
+            j += 4;
+        }
+    } else {
+        while (j + 1 < n && IsKanjiChar(t[j], t[j + 1])) {
+            j += 2;
+        }
+        return j;
+    }
+    if (cls != CLASS_BYTE || !kanji) {
+        // Lead bytes are of the byte class, so no pair starts in such a run.
+        while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == cls) {
+            ++j;
+        }
+        return j;
+    }
+    // Bytes and double-byte characters outside the Kanji ranges.
+    while (j < n) {
+        const uint8_t f = kBytes.flags[t[j]];
+        if (j + 1 < n && (f & FLAG_LEAD) && IsPair(t[j], t[j + 1])) {
+            if (IsKanjiChar(t[j], t[j + 1])) {
+                break;
+            }
+            j += 2;
+        } else if ((f & FLAG_CLASS) == CLASS_BYTE) {
+            ++j;
+        } else {
+            break;
+        }
+    }
+    return j;
+}
+
+// Most bits that one byte of each class can save against byte mode, in sixths
+// of a bit: a digit 8 - 10/3 (numeric), another alphanumeric character
+// 8 - 11/2, a Kanji character (16 - 13) / 2 per byte. A segment of another
+// mode saves at most their sum over its bytes.
+constexpr int kSavingSixths[4] = {28, 15, 0, 9};
+
+// After a run of the byte class (when only the byte state is left), the end
+// of the stretch that the shortest segmentation keeps in that byte segment for
+// certain: each following cluster of other characters up to the next byte
+// character is taken in when a segment of another mode in it could save no
+// more than its own indicators and those of the byte segment that must follow
+// it (`limit`, in sixths of a bit). Ties keep the byte segment going, as the
+// program would. A cluster at the end of the text is left to the program.
+inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int limit) {
+    for (;;) {
+        int k = j;
+        int saving = 0;
+        int bytes = 1;
+        unsigned cls = CLASS_BYTE;
+        while (k < n) {
+            cls = ClassAt(t, n, k, kanji, &bytes);
+            if (cls == CLASS_BYTE) {
+                break;
+            }
+            saving += kSavingSixths[cls] * bytes;
+            if (saving > limit) {
+                return j;
+            }
+            k += bytes;
+        }
+        if (k >= n) {
+            return j;
+        }
+        j = RunEnd(t, n, k + bytes, CLASS_BYTE, kanji);
+    }
+}
+
+// Most digits in a run between two alphanumeric runs that a numeric segment
+// can never take for fewer bits, whatever the modes around it: it saves at
+// most 13/6 bits a digit against alphanumeric mode (plus half a bit of
+// rounding), less than its indicators, and 14/3 a digit against byte mode,
+// less than its indicators and those of the byte segment after it. In sixths
+// of a bit: 6 hNum > 13 k + 3 and 6 (hNum + hByte) > 28 k.
+inline int ShortDigitsMax(const Heads &h) {
+    if (h.bits[MODE_NUMERAL] >= INF) {
+        return kMaxPlanLength;
+    }
+    const int byNumeric = (6 * h.bits[MODE_NUMERAL] - 4) / 13;
+    const int byBytes = h.bits[MODE_8BIT] >= INF
+                            ? kMaxPlanLength
+                            : (6 * (h.bits[MODE_NUMERAL] + h.bits[MODE_8BIT]) - 1) / 28;
+    return byNumeric < byBytes ? byNumeric : byBytes;
+}
+
+// After a run of the alphanumeric class, the end of the stretch that the
+// shortest segmentation keeps in one mode: each following run of at most
+// `shortDigits` digits, and the alphanumeric run after it, is taken in. Such
+// digits go the way of the alphanumeric characters around them (a shorter
+// stream then exists for any other way), so the stretch is one run.
+inline int AlnumStretchEnd(const unsigned char *t, int n, int j, int shortDigits) {
+    while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == CLASS_DIGIT) {
+        const int digitsEnd = RunEnd(t, n, j + 1, CLASS_DIGIT, false);
+        if (digitsEnd - j > shortDigits || digitsEnd == n ||
+            (kBytes.flags[t[digitsEnd]] & FLAG_CLASS) != CLASS_ALNUM) {
+            break;
+        }
+        j = RunEnd(t, n, digitsEnd + 1, CLASS_ALNUM, false);
+    }
+    return j;
+}
+
+// Data bits of a run of `chars` characters in `bytes` bytes in a slot.
+inline int SlotBits(unsigned slot, int chars, int bytes) {
+    switch (slot) {
+    case SLOT_NUM:
+        return NumericBits(chars);
+    case SLOT_FRESH:
+        return AlnumBits(chars);
+    case SLOT_CARRY:
+        return AlnumBits(chars + 1) - AlnumBits(1);
+    case SLOT_BYTE:
+        return BYTE_BITS * bytes;
+    default:
+        return KANJI_BITS * chars;
+    }
+}
+
+// State that a slot reaches after a run of `chars` characters.
+inline unsigned SlotState(unsigned slot, int chars) {
+    switch (slot) {
+    case SLOT_NUM:
+        return ST_NUM;
+    case SLOT_FRESH:
+        return chars % 2 ? ST_ALNUM1 : ST_ALNUM0;
+    case SLOT_CARRY:
+        return chars % 2 ? ST_ALNUM0 : ST_ALNUM1;
+    case SLOT_BYTE:
+        return ST_BYTE;
+    default:
+        return ST_KANJI;
+    }
+}
+
+// Slot through which a state is reached after a run of `chars` characters.
+inline unsigned SlotOf(unsigned state, int chars) {
+    switch (state) {
+    case ST_NUM:
+        return SLOT_NUM;
+    case ST_ALNUM1:
+        return chars % 2 ? SLOT_FRESH : SLOT_CARRY;
+    case ST_ALNUM0:
+        return chars % 2 ? SLOT_CARRY : SLOT_FRESH;
+    case ST_BYTE:
+        return SLOT_BYTE;
+    default:
+        return SLOT_KANJI;
+    }
+}
+
+// One slot of a run's step: the cheapest of the slot's sources (the first on
+// ties), as the rule table gives them after a run of class pc. The class and
+// slot are known when compiling.
+template <unsigned CLS, unsigned SLOT>
+inline void StepSlot(const int *cost, int *next, unsigned &choices, unsigned pc, int chars,
+                     int bytes, const Heads &heads) {
+    if constexpr ((kClassSlots[CLS] >> SLOT & 1) != 0) {
+        const SlotRule &r = kRules.r[pc][CLS][SLOT];
+        const int head = heads.bits[kSlotMode[SLOT]];
+        int best = INF;
+        unsigned pick = 0;
+        for (unsigned k = 0; k < r.count; ++k) {
+            const unsigned s = r.from[k];
+            const int v = cost[s] + (kStateMode[s] == kSlotMode[SLOT] ? 0 : head);
+            if (v < best) {
+                best = v;
+                pick = k;
+            }
+        }
+        choices |= pick << r.shift;
+        if (best < INF) {
+            next[SlotState(SLOT, chars)] = best + SlotBits(SLOT, chars, bytes);
+        }
+    }
+}
+
+// Moves the costs past one run of class CLS of `chars` characters in `bytes`
+// bytes: `cost` holds the states after the run before (of class pc) and
+// receives those after this one. Returns the choices made.
+template <unsigned CLS>
+unsigned StepRun(int *cost, unsigned pc, int chars, int bytes, const Heads &heads) {
+    int next[STATE_COUNT] = {INF, INF, INF, INF, INF, INF};
+    unsigned choices = 0;
+    StepSlot<CLS, SLOT_NUM>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_FRESH>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_CARRY>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_BYTE>(cost, next, choices, pc, chars, bytes, heads);
+    StepSlot<CLS, SLOT_KANJI>(cost, next, choices, pc, chars, bytes, heads);
+    for (int s = 0; s < STATE_COUNT; ++s) {
+        cost[s] = next[s];
+    }
+    return choices;
+}
+
+// StepRun by class.
+using StepFunction = unsigned (*)(int *, unsigned, int, int, const Heads &);
+constexpr StepFunction kSteps[4] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
+                                    StepRun<CLASS_KANJI>};
+
+// True when `count` characters fit a count indicator of `bits` bits.
+inline bool CountHolds(int count, int bits) {
+    return bits >= 31 || count <= static_cast<int>((1u << bits) - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+// Appends bits to a stream whose bits from `pos` on are zero; the caller has
+// checked that they fit. Whole bytes are stored as they fill.
+struct BitWriter {
+    unsigned char *out; // next byte to store
+    uint64_t acc;       // pending bits, the last in bit 0
+    int pending;        // number of pending bits (0 to 31 between calls)
+
+    // A writer at bit `pos` of the stream (none for a null stream).
+    BitWriter(unsigned char *stream, int pos)
+        : out(stream == nullptr ? nullptr : stream + pos / 8),
+          acc(stream == nullptr ? 0 : stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
+
+    // Appends the low `bits` (at most 32) bits of value, whose others are 0.
+    void Put(uint32_t value, int bits) {
+        acc = acc << bits | value;
+        pending += bits;
+        if (pending >= 32) {
+            pending -= 32;
+            const auto word = static_cast<uint32_t>(acc >> pending);
+            out[0] = static_cast<unsigned char>(word >> 24);
+            out[1] = static_cast<unsigned char>(word >> 16);
+            out[2] = static_cast<unsigned char>(word >> 8);
+            out[3] = static_cast<unsigned char>(word);
+            out += 4;
+        }
+    }
+
+    // Appends eight bytes, the first in the most significant bits of `word`.
+    void Put64(uint64_t word) {
+        // The pending bits, then all but the last `pending` bits of the word
+        // (acc << 1 << 63 is 0 when nothing is pending).
+        const uint64_t head = acc << 1 << (63 - pending) | word >> pending;
+        out[0] = static_cast<unsigned char>(head >> 56);
+        out[1] = static_cast<unsigned char>(head >> 48);
+        out[2] = static_cast<unsigned char>(head >> 40);
+        out[3] = static_cast<unsigned char>(head >> 32);
+        out[4] = static_cast<unsigned char>(head >> 24);
+        out[5] = static_cast<unsigned char>(head >> 16);
+        out[6] = static_cast<unsigned char>(head >> 8);
+        out[7] = static_cast<unsigned char>(head);
+        out += 8;
+        acc = word;
+    }
+
+    // Stores the pending bits, the last byte filled with zeros.
+    void Finish() {
+        for (; pending >= 8; pending -= 8) {
+            *out++ = static_cast<unsigned char>(acc >> (pending - 8));
+        }
+        if (pending > 0) {
+            *out = static_cast<unsigned char>(acc << (8 - pending));
+        }
+    }
+};
+
+// Data bits of `count` characters of a mode.
+inline int DataBits(unsigned mode, int count) {
+    switch (mode) {
+    case MODE_NUMERAL:
+        return NumericBits(count);
+    case MODE_ALPHABET:
+        return AlnumBits(count);
+    case MODE_8BIT:
+        return BYTE_BITS * count;
+    default:
+        return KANJI_BITS * count;
+    }
+}
+
+// Writes one segment of `length` text bytes.
+void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length, int count,
+                const ModeBits &modes) {
+    w.Put(modes.indicator[mode] & ((1u << modes.indicatorBits) - 1), modes.indicatorBits);
+    w.Put(static_cast<uint32_t>(count), modes.countBits[mode]);
+    int k = 0;
+    switch (mode) {
+    case MODE_NUMERAL:
+        for (; k + 3 <= length; k += 3) {
+            w.Put(static_cast<uint32_t>((d[k] - '0') * 100 + (d[k + 1] - '0') * 10 +
+                                        (d[k + 2] - '0')),
+                  10);
+        }
+        if (length - k == 2) {
+            w.Put(static_cast<uint32_t>((d[k] - '0') * 10 + (d[k + 1] - '0')), 7);
+        } else if (length - k == 1) {
+            w.Put(static_cast<uint32_t>(d[k] - '0'), 4);
+        }
+        break;
+    case MODE_ALPHABET:
+        for (; k + 2 <= length; k += 2) {
+            w.Put(kBytes.alnumValue[d[k]] * 45u + kBytes.alnumValue[d[k + 1]], 11);
+        }
+        if (k < length) {
+            w.Put(kBytes.alnumValue[d[k]], 6);
+        }
+        break;
+    case MODE_8BIT:
+        for (; k + 8 <= length; k += 8) {
+            w.Put64(static_cast<uint64_t>(d[k]) << 56 | static_cast<uint64_t>(d[k + 1]) << 48 |
+                    static_cast<uint64_t>(d[k + 2]) << 40 | static_cast<uint64_t>(d[k + 3]) << 32 |
+                    static_cast<uint64_t>(d[k + 4]) << 24 | static_cast<uint64_t>(d[k + 5]) << 16 |
+                    static_cast<uint64_t>(d[k + 6]) << 8 | d[k + 7]);
+        }
+        for (; k + 4 <= length; k += 4) {
+            w.Put(static_cast<uint32_t>(d[k]) << 24 | static_cast<uint32_t>(d[k + 1]) << 16 |
+                      static_cast<uint32_t>(d[k + 2]) << 8 | d[k + 3],
+                  32);
+        }
+        for (; k < length; ++k) {
+            w.Put(d[k], 8);
+        }
+        break;
+    default:
+        for (; k + 1 < length; k += 2) {
+            w.Put(KanjiToBinaly(static_cast<uint16_t>(d[k] << 8 | d[k + 1])), 13);
+        }
+        break;
+    }
+}
 
 } // namespace
 
 size_t SegmentPlanBytes(int length) {
-    return length < 0 ? 0 : static_cast<size_t>(RECORD_BYTES) * (static_cast<size_t>(length) + 1);
+    return length < 0 ? 0 : static_cast<size_t>(length);
 }
 
-int PlanSegments(const unsigned char *text, int length, int group, bool kanji,
+int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, bool kanji,
                  unsigned char *plan) {
-    const int headNum = MODE_BITS + nIndicatorLenNumeral[group];
-    const int headAlnum = MODE_BITS + nIndicatorLenAlphabet[group];
-    const int headByte = MODE_BITS + nIndicatorLen8Bit[group];
-    const int headKanji = MODE_BITS + nIndicatorLenKanji[group];
-
-    // Costs at positions p - 2, p - 1 and p, rolled along the text.
-    int before2[STATE_COUNT], before1[STATE_COUNT], now[STATE_COUNT];
-    for (unsigned s = 0; s < STATE_COUNT; ++s) {
-        before2[s] = before1[s] = INF;
+    if (length < 0 || length > kMaxPlanLength) {
+        return -1;
     }
-    StoreRecord(plan, 0, 0);
-    bool onlyByte = false; // no state but BYTE reached position p - 1
-
-    for (int p = 1; p <= length; ++p) {
-        const int c = text[p - 1];
-        const unsigned char cls = kClass.c[c];
-        const bool kanjiPair = kanji && p >= 2 && IsKanjiData(text[p - 2], c);
-        if (onlyByte && cls == 0 && !kanjiPair) {
-            // Only byte mode takes this byte, and only a byte segment leads
-            // here: it goes on (the common case in running text).
-            StoreRecord(plan, p, BYTE << (3 * BYTE));
-            if (kanji) {
-                for (unsigned s = 0; s < STATE_COUNT; ++s) {
-                    before2[s] = before1[s];
-                }
-            }
-            before1[BYTE] += 8;
-            continue;
-        }
-        uint32_t record = 0;
-        auto set = [&](unsigned s, int cost, unsigned from) {
-            now[s] = cost;
-            record |= from << (3 * s);
-        };
-        for (unsigned s = 0; s < STATE_COUNT; ++s) {
-            now[s] = INF;
-        }
-        const bool start1 = p == 1;
-
-        if (cls & CLASS_DIGIT) {
-            const Best open = CheapestOther(before1, MODE_NUMERAL, start1);
-            if (!start1 && before1[NUM_0] + 4 <= open.cost + headNum + 4) {
-                set(NUM_1, before1[NUM_0] + 4, NUM_0);
-            } else if (open.cost < INF) {
-                set(NUM_1, open.cost + headNum + 4, open.state);
-            }
-            if (!start1 && before1[NUM_1] < INF) {
-                set(NUM_2, before1[NUM_1] + 3, NUM_1);
-            }
-            if (!start1 && before1[NUM_2] < INF) {
-                set(NUM_0, before1[NUM_2] + 3, NUM_2);
-            }
-        }
-        if (cls & CLASS_ALNUM) {
-            const Best open = CheapestOther(before1, MODE_ALPHABET, start1);
-            if (!start1 && before1[ALNUM_0] + 6 <= open.cost + headAlnum + 6) {
-                set(ALNUM_1, before1[ALNUM_0] + 6, ALNUM_0);
-            } else if (open.cost < INF) {
-                set(ALNUM_1, open.cost + headAlnum + 6, open.state);
-            }
-            if (!start1 && before1[ALNUM_1] < INF) {
-                set(ALNUM_0, before1[ALNUM_1] + 5, ALNUM_1);
-            }
-        }
-        {
-            const Best open = CheapestOther(before1, MODE_8BIT, start1);
-            if (!start1 && before1[BYTE] + 8 <= open.cost + headByte + 8) {
-                set(BYTE, before1[BYTE] + 8, BYTE);
-            } else {
-                set(BYTE, open.cost + headByte + 8, open.state);
-            }
-        }
-        if (kanjiPair) {
-            const bool start2 = p == 2;
-            const Best open = CheapestOther(before2, MODE_KANJI, start2);
-            if (!start2 && before2[KANJI] + 13 <= open.cost + headKanji + 13) {
-                set(KANJI, before2[KANJI] + 13, KANJI);
-            } else if (open.cost < INF) {
-                set(KANJI, open.cost + headKanji + 13, open.state);
-            }
-        }
-        StoreRecord(plan, p, record);
-        onlyByte = true;
-        for (unsigned s = 0; s < STATE_COUNT; ++s) {
-            before2[s] = before1[s];
-            before1[s] = now[s];
-            onlyByte = onlyByte && (s == BYTE || now[s] == INF);
-        }
-    }
-
     if (length == 0) {
         return 0;
     }
-    // Walk the decisions back from the cheapest final state, noting at the
-    // first byte of every character the state it was encoded in.
-    Best end{INF, FROM_START};
-    for (unsigned s = 0; s < STATE_COUNT; ++s) {
-        if (before1[s] < end.cost) {
-            end = {before1[s], s};
+    const Heads heads = HeadsOf(modes);
+    const int cheapestOther = heads.bits[MODE_NUMERAL] < heads.bits[MODE_ALPHABET]
+                                  ? heads.bits[MODE_NUMERAL]
+                                  : heads.bits[MODE_ALPHABET];
+    const int limit = heads.bits[MODE_8BIT] >= INF
+                          ? -1
+                          : 6 * (heads.bits[MODE_8BIT] + (cheapestOther < heads.bits[MODE_KANJI]
+                                                              ? cheapestOther
+                                                              : heads.bits[MODE_KANJI]));
+    int cost[STATE_COUNT];
+    for (int s = 0; s < STATE_COUNT; ++s) {
+        cost[s] = INF;
+    }
+    cost[ST_START] = 0;
+
+    // Forward: the costs after each run, and each run's choices in its record.
+    unsigned pc = CLASS_START;
+    const int shortDigits = ShortDigitsMax(heads);
+    for (int first = 0; first < length;) {
+        int bytes = 1;
+        const unsigned cls = ClassAt(text, length, first, kanji, &bytes);
+        int end = RunEnd(text, length, first + bytes, cls, kanji);
+        if (cls == CLASS_BYTE) {
+            end = ByteStretchEnd(text, length, end, kanji, limit);
+        } else if (cls == CLASS_ALNUM) {
+            end = AlnumStretchEnd(text, length, end, shortDigits);
+        }
+        const int chars = cls == CLASS_KANJI ? (end - first) / 2 : end - first;
+        const unsigned choices = kSteps[cls](cost, pc, chars, end - first, heads);
+        PutRecord(plan, first, end - first, cls, choices);
+        pc = cls;
+        first = end;
+    }
+
+    // The cheapest final state, the earliest on ties.
+    unsigned state = ST_NUM;
+    for (unsigned s = ST_NUM; s < ST_START; ++s) {
+        if (cost[s] < cost[state]) {
+            state = s;
         }
     }
-    int p = length;
-    unsigned s = end.state;
-    while (p > 0) {
-        const unsigned from = (LoadRecord(plan, p) >> (3 * s)) & 7;
-        const int first = p - (s == KANJI ? 2 : 1);
-        StoreRecord(plan, first, LoadRecord(plan, first) | (s << CHOSEN_SHIFT));
-        p = first;
-        s = from;
+    const int bits = cost[state];
+    if (bits >= INF) {
+        return -1;
     }
-    return end.cost;
+
+    // Backward: follow the choices from the final state, leave each run's mode
+    // in its first head byte and check the count of every segment.
+    unsigned segMode = NO_MODE;
+    int segCount = 0;
+    for (int end = length; end > 0;) {
+        const int runBytes = LengthBefore(plan, end);
+        const int first = end - runBytes;
+        const unsigned head = plan[end - 1];
+        const unsigned cls = head >> 2 & 3;
+        const int chars = cls == CLASS_KANJI ? runBytes / 2 : runBytes;
+        const unsigned mode = kStateMode[state];
+        if (mode != segMode) {
+            if (segMode != NO_MODE && !CountHolds(segCount, modes.countBits[segMode])) {
+                return -1;
+            }
+            segMode = mode;
+            segCount = 0;
+        }
+        segCount += mode == MODE_KANJI ? runBytes / 2 : runBytes;
+        const unsigned prev = first == 0 ? CLASS_START : plan[first - 1] >> 2 & 3;
+        const SlotRule &r = kRules.r[prev][cls][SlotOf(state, chars)];
+        const unsigned pick = (head >> 4) >> r.shift & ((1u << r.bits) - 1);
+        state = r.from[pick];
+        plan[first] = static_cast<unsigned char>((plan[first] & ~0x0Cu) | mode << 2);
+        end = first;
+    }
+    if (!CountHolds(segCount, modes.countBits[segMode])) {
+        return -1;
+    }
+    return bits;
 }
 
-int WritePlannedSegments(const unsigned char *text, int length, int group, unsigned char *plan,
-                         int pos, unsigned char *stream, int capacityBits) {
-    // Consecutive characters in states of one mode form one segment.
-    int first = 0;
-    while (first < length && pos != -1) {
-        const unsigned char mode = ModeOf(LoadRecord(plan, first) >> CHOSEN_SHIFT);
-        const int step = mode == MODE_KANJI ? 2 : 1;
-        int end = first + step;
-        while (end < length && ModeOf(LoadRecord(plan, end) >> CHOSEN_SHIFT) == mode) {
-            end += step;
+int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
+                         const unsigned char *plan, int pos, unsigned char *stream,
+                         int capacityBits) {
+    if (pos < 0 || modes.indicatorBits > 16) {
+        return -1;
+    }
+    // Consecutive runs of one mode form one segment. The writer starts at
+    // the first segment, once it is known to fit.
+    BitWriter w(nullptr, 0);
+    for (int first = 0; first < length;) {
+        const unsigned mode = plan[first] >> 2 & 3;
+        int end = first + LengthFrom(plan, first);
+        while (end < length && (plan[end] >> 2 & 3) == mode) {
+            end += LengthFrom(plan, end);
         }
-        if (!CountFits(mode, end - first, group)) {
-            return -1; // never for a text that fits the group's versions
+        const int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
+        const int countBits = modes.countBits[mode];
+        if (countBits == 0 || countBits > 16 || !CountHolds(count, countBits)) {
+            return -1;
         }
-        pos = WriteSegment(pos, mode, text + first, end - first, group, stream, capacityBits);
+        const int bits = modes.indicatorBits + countBits + DataBits(mode, count);
+        if (bits > capacityBits - pos) {
+            return -1;
+        }
+        if (first == 0) {
+            w = BitWriter(stream, pos);
+        }
+        PutSegment(w, mode, text + first, end - first, count, modes);
+        pos += bits;
         first = end;
+    }
+    if (length > 0) {
+        w.Finish();
     }
     return pos;
 }

@@ -6,13 +6,9 @@
 // from MODULE_DATA and format drawing rewrites its own modules, the eight
 // candidate masks are tried in place on one matrix, with no copies.
 #include "qr_encode_internal.h"
+#include "qr_layout.h"
 
 #include <cstring>
-
-#if !defined(QR_PORTABLE) && defined(__SSE2__)
-#define QR_LAYOUT_SSE2 1
-#include <emmintrin.h>
-#endif
 
 namespace qrenc {
 
@@ -24,10 +20,6 @@ constexpr int ALIGNMENT_SIZE = 5;
 constexpr int TIMING_LINE = 6; // row and column of the timing patterns
 constexpr int MIN_WIDTH = QR_WIDTH_OF(1);
 
-// BCH generators of ISO/IEC 18004 Annex C and D.
-constexpr int VERSION_INFO_GENERATOR = 0x1F25; // x^12+x^11+x^10+x^9+x^8+x^5+x^2+1
-constexpr int FORMAT_INFO_GENERATOR = 0x537;   // x^10+x^8+x^5+x^4+x^2+x+1
-constexpr int FORMAT_INFO_XOR_MASK = 0x5412;
 constexpr int FIRST_VERSION_WITH_INFO = 7;
 
 static constexpr unsigned char FunctionByte(bool dark) {
@@ -106,13 +98,7 @@ void DrawVersionInfo(ModuleView v, int version) {
         w != QR_WIDTH_OF(version)) {
         return;
     }
-    int word = version << 12;
-    for (int i = 0; i < 6; ++i) {
-        if (word & (1 << (17 - i))) {
-            word ^= VERSION_INFO_GENERATOR << (5 - i);
-        }
-    }
-    word += version << 12;
+    const uint32_t word = kQrVersionWords.word[version - FIRST_VERSION_WITH_INFO];
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 3; ++j) {
             const unsigned char module = FunctionByte((word >> (3 * i + j)) & 1);
@@ -224,142 +210,43 @@ void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count) {
 // Masks (ISO/IEC 18004 7.8)
 // ---------------------------------------------------------------------------
 
-// Every mask condition repeats after 6 columns (the column enters only through
-// j mod 2, j mod 3 and j div 3 mod 2), so one column of conditions per mask and
-// column phase describes the whole square: kMaskColumns.cond[m][j % 6][i] is 1
-// where mask m inverts module (j, i). Built at compile time from MaskCondition.
-constexpr int MASK_COLUMN_PERIOD = 6;
-
-struct MaskColumns {
-    unsigned char cond[8][MASK_COLUMN_PERIOD][QR_MAX_FULL_WIDTH];
-};
-
-static constexpr MaskColumns MakeMaskColumns() {
-    MaskColumns t{};
-    for (unsigned int m = 0; m < 8; ++m) {
-        for (int j = 0; j < MASK_COLUMN_PERIOD; ++j) {
-            for (int i = 0; i < QR_MAX_FULL_WIDTH; ++i) {
-                t.cond[m][j][i] = MaskCondition(m, i, j) ? 1 : 0;
-            }
-        }
-    }
-    return t;
-}
-
-static constexpr MaskColumns kMaskColumns = MakeMaskColumns();
-
-// Columns are worked sixteen module bytes at a time. A column of w bytes
-// (w >= 21) is covered by the chunks at offsets 0, 16, 32, ... below w - 16 and
-// one last chunk at w - 16, which overlaps the one before it; every chunk
-// operation below gives the same result when applied twice, so the overlap is
-// harmless. `op(offset)` runs once per chunk.
-constexpr int CHUNK_BYTES = 16;
-
-template <typename ChunkOp> static inline void ForEachChunk(int w, ChunkOp op) {
-    int o = 0;
-    for (; o < w - CHUNK_BYTES; o += CHUNK_BYTES) {
-        op(o);
-    }
-    op(w - CHUNK_BYTES);
-}
-
-// The plain form works on two 64-bit lanes. Every operation keeps only bits
-// that stay inside their own byte (shifts are masked with BYTE_ONES), so the
-// result does not depend on the order of the bytes in a lane.
-constexpr uint64_t BYTE_ONES = 0x0101010101010101ULL;
-
-struct PlainChunk {
-    uint64_t lane[2];
-    static PlainChunk Load(const unsigned char *p) {
-        PlainChunk c;
-        memcpy(c.lane, p, sizeof c.lane);
-        return c;
-    }
-    void Store(unsigned char *p) const {
-        memcpy(p, lane, sizeof lane);
-    }
-};
-
-// Free module: MODULE_MASKED <- MODULE_DATA xor condition; function modules
-// keep their byte.
-static inline uint64_t MaskLane(uint64_t v, uint64_t cond) {
-    const uint64_t wanted = (v >> 1) ^ cond;                      // data bit xor condition
-    const uint64_t change = (v ^ wanted) & ~(v >> 5) & BYTE_ONES; // not a function module
-    return v ^ change;
-}
-
-// 1 where the module is dark (0x10 or 0x01 set), else 0.
-static inline uint64_t FinishLane(uint64_t v) {
-    return (v | (v >> 4)) & BYTE_ONES;
-}
-
 static inline unsigned MaskIndex(int mask) {
     return static_cast<unsigned>(mask) <= 6 ? static_cast<unsigned>(mask) : 7;
 }
 
-void ApplyMaskPortable(ModuleView v, int mask) {
-    if (!ValidView(v)) {
-        return;
-    }
-    const unsigned m = MaskIndex(mask);
-    int phase = 0; // x mod MASK_COLUMN_PERIOD
-    unsigned char *column = v.m;
-    for (int x = 0; x < v.width; ++x, column += v.stride) {
-        const unsigned char *cond = kMaskColumns.cond[m][phase];
-        ForEachChunk(v.width, [column, cond](int o) {
-            PlainChunk c = PlainChunk::Load(column + o);
-            const PlainChunk k = PlainChunk::Load(cond + o);
-            c.lane[0] = MaskLane(c.lane[0], k.lane[0]);
-            c.lane[1] = MaskLane(c.lane[1], k.lane[1]);
-            c.Store(column + o);
-        });
-        phase = phase + 1 == MASK_COLUMN_PERIOD ? 0 : phase + 1;
-    }
-}
-
-#if defined(QR_LAYOUT_SSE2)
-// The same operations on one SSE2 register; shifts are per 64-bit lane as in
-// the plain form.
+// Byte form for the record: MODULE_MASKED of each free module is its data bit
+// xor the condition, read from the condition sets of the bit engine.
 void ApplyMask(ModuleView v, int mask) {
     if (!ValidView(v)) {
         return;
     }
     const unsigned m = MaskIndex(mask);
-    const __m128i ones = _mm_set1_epi8(1);
-    int phase = 0;
-    unsigned char *column = v.m;
-    for (int x = 0; x < v.width; ++x, column += v.stride) {
-        const unsigned char *cond = kMaskColumns.cond[m][phase];
-        ForEachChunk(v.width, [column, cond, ones](int o) {
-            __m128i *p = reinterpret_cast<__m128i *>(column + o);
-            const __m128i c = _mm_loadu_si128(p);
-            const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cond + o));
-            const __m128i wanted = _mm_xor_si128(_mm_srli_epi64(c, 1), k);
-            const __m128i change = _mm_and_si128(
-                _mm_andnot_si128(_mm_srli_epi64(c, 5), _mm_xor_si128(c, wanted)), ones);
-            _mm_storeu_si128(p, _mm_xor_si128(c, change));
-        });
-        phase = phase + 1 == MASK_COLUMN_PERIOD ? 0 : phase + 1;
+    for (int x = 0; x < v.width; ++x) {
+        const uint64_t *cond = kMaskSets.set[m][x % MASK_PHASES];
+        unsigned char *column = &v.at(x, 0);
+        for (int y = 0; y < v.width; ++y) {
+            const unsigned char b = column[y];
+            if ((b & MODULE_FUNCTION) == 0) {
+                const unsigned c = static_cast<unsigned>(cond[y >> 6] >> (y & 63)) & 1U;
+                const unsigned data = (b >> MODULE_DATA_BIT) & 1U;
+                column[y] = static_cast<unsigned char>((b & ~MODULE_MASKED) |
+                                                       ((data ^ c) << MODULE_MASKED_BIT));
+            }
+        }
     }
 }
-#else
-void ApplyMask(ModuleView v, int mask) {
-    ApplyMaskPortable(v, mask);
-}
-#endif
 
 void FinishModules(ModuleView v) {
     if (!ValidView(v)) {
         return;
     }
-    unsigned char *column = v.m;
-    for (int x = 0; x < v.width; ++x, column += v.stride) {
-        ForEachChunk(v.width, [column](int o) {
-            PlainChunk c = PlainChunk::Load(column + o);
-            c.lane[0] = FinishLane(c.lane[0]);
-            c.lane[1] = FinishLane(c.lane[1]);
-            c.Store(column + o);
-        });
+    for (int x = 0; x < v.width; ++x) {
+        unsigned char *column = &v.at(x, 0);
+        for (int y = 0; y < v.width; ++y) {
+            const unsigned b = column[y];
+            column[y] = static_cast<unsigned char>(
+                ((b >> MODULE_FUNCTION_DARK_BIT) | (b >> MODULE_MASKED_BIT)) & 1U);
+        }
     }
 }
 
@@ -367,38 +254,9 @@ void FinishModules(ModuleView v) {
 // Format information (ISO/IEC 18004 7.9)
 // ---------------------------------------------------------------------------
 
-// Two level bits and three mask bits, their BCH (15,5) remainder, XOR 0x5412.
-static constexpr int FormatWord(int level, int mask) {
-    constexpr int kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
-    const int data = kLevelBits[level] * 8 + mask;
-    int remainder = data << 10;
-    for (int pos = 14; pos >= 10; --pos) {
-        if (remainder & (1 << pos)) {
-            remainder ^= FORMAT_INFO_GENERATOR << (pos - 10);
-        }
-    }
-    return ((data << 10) + remainder) ^ FORMAT_INFO_XOR_MASK;
-}
-
-struct FormatWords {
-    int word[4][8];
-};
-
-static constexpr FormatWords MakeFormatWords() {
-    FormatWords t{};
-    for (int level = 0; level < 4; ++level) {
-        for (int mask = 0; mask < 8; ++mask) {
-            t.word[level][mask] = FormatWord(level, mask);
-        }
-    }
-    return t;
-}
-
-static constexpr FormatWords kFormatWords = MakeFormatWords();
-
 int FormatWordOf(int level, int mask) {
     // A level index outside 0 to 2 is level H.
-    return kFormatWords.word[static_cast<unsigned>(level) <= 2 ? level : 3][mask & 7];
+    return kQrFormatWords.word[(static_cast<unsigned>(level) <= 2 ? level : 3) * 8 + (mask & 7)];
 }
 
 // The format word is drawn beside the top-left finder and split between the
@@ -420,51 +278,381 @@ void DrawFormatInfo(ModuleView v, int level, int mask) {
 }
 
 // ---------------------------------------------------------------------------
-// Entries over the encoder record: the record's matrix (stride QR_MAX_WIDTH)
-// with the width, version and level the record holds.
+// The bit engine: function patterns, placement, masks and information fields
+// on the free and dark planes (see qr_layout.h).
 // ---------------------------------------------------------------------------
 
-static ModuleView RecordView(ModuleMatrix byModuleData) {
-    return ModuleView{&byModuleData[0][0], g_state.m_nSymbleSize, QR_MAX_WIDTH};
+BitPlanes PlanesIn(void *scratch, int width, int height) {
+    BitPlanes p;
+    p.width = width;
+    p.height = height;
+    p.words = ColumnWords(height);
+    p.free = static_cast<uint64_t *>(scratch);
+    p.dark = p.free + width * p.words;
+    p.work = p.dark + width * p.words;
+    return p;
 }
 
-void SetFinderPattern(int x, int y, ModuleMatrix byModuleData) {
-    DrawFinder(ModuleView{&byModuleData[0][0], QR_MAX_WIDTH, QR_MAX_WIDTH}, x, y);
+// Bits first .. last - 1 of word i of a column set.
+static inline uint64_t RowRange(int i, int first, int last) {
+    const int lo = first > 64 * i ? first - 64 * i : 0;
+    const int hi = last < 64 * i + 64 ? last - 64 * i : 64;
+    if (lo >= hi) {
+        return 0;
+    }
+    const uint64_t upTo = hi == 64 ? ~0ULL : (1ULL << hi) - 1;
+    return upTo & ~((1ULL << lo) - 1);
 }
 
-void SetAlignmentPattern(int x, int y, ModuleMatrix byModuleData) {
-    DrawAlignment(ModuleView{&byModuleData[0][0], QR_MAX_WIDTH, QR_MAX_WIDTH}, x, y);
-}
-
-void SetVersionPattern(ModuleMatrix byModuleData) {
-    const ModuleView v = RecordView(byModuleData);
-    if (ValidView(v) && g_state.QR_m_nVersion <= QR_MAX_VERSION) {
-        DrawVersionInfo(v, g_state.QR_m_nVersion);
+// Makes the rectangle [x0, x0 + w) x [y0, y0 + h), clipped to the symbol,
+// function modules and light.
+static void ReserveRect(const BitPlanes &p, int x0, int y0, int w, int h) {
+    const int x1 = x0 + w < p.width ? x0 + w : p.width;
+    const int y1 = y0 + h < p.height ? y0 + h : p.height;
+    x0 = x0 > 0 ? x0 : 0;
+    y0 = y0 > 0 ? y0 : 0;
+    for (int x = x0; x < x1; ++x) {
+        for (int i = 0; i < p.words; ++i) {
+            const uint64_t range = RowRange(i, y0, y1);
+            p.Free(x)[i] &= ~range;
+            p.Dark(x)[i] &= ~range;
+        }
     }
 }
 
-void SetFunctionModule(ModuleMatrix byModuleData) {
-    if (g_state.QR_m_nVersion <= QR_MAX_VERSION) {
-        DrawFunctionPatterns(RecordView(byModuleData), g_state.QR_m_nVersion);
+// Makes module (x, y) a function module of the colour given.
+static inline void SetFunctionBit(const BitPlanes &p, int x, int y, bool dark) {
+    const uint64_t bit = 1ULL << (y & 63);
+    p.Free(x)[y >> 6] &= ~bit;
+    uint64_t &d = p.Dark(x)[y >> 6];
+    d = dark ? d | bit : d & ~bit;
+}
+
+// A square pattern given as one byte per row, the leftmost module in the
+// highest bit used, 1 meaning dark; `margin` light modules around it (the
+// finder's separator), clipped to the symbol. `columns` holds the same
+// modules by column (bit i of columns[j] is row i of column j), built from
+// the rows at compile time.
+struct PatternShape {
+    int size;
+    int margin;
+    unsigned char rows[7];
+    unsigned char columns[7];
+};
+
+static constexpr PatternShape Shape(int size, int margin, const unsigned char (&rows)[7]) {
+    PatternShape s{size, margin, {}, {}};
+    for (int i = 0; i < 7; ++i) {
+        s.rows[i] = rows[i];
+    }
+    for (int j = 0; j < size; ++j) {
+        for (int i = 0; i < size; ++i) {
+            s.columns[j] =
+                static_cast<unsigned char>(s.columns[j] | (((rows[i] >> (size - 1 - j)) & 1) << i));
+        }
+    }
+    return s;
+}
+
+// Indexed by PatternKind.
+static constexpr PatternShape kShapes[] = {
+    Shape(7, 1, {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F}), // finder: dark ring, light ring, core
+    Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}),             // finder sub-pattern
+};
+static constexpr PatternShape kAlignmentShape = Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F});
+
+static void DrawShape(const BitPlanes &p, const PatternShape &s, int x, int y) {
+    ReserveRect(p, x - s.margin, y - s.margin, s.size + 2 * s.margin, s.size + 2 * s.margin);
+    const int word = y >> 6;
+    const int shift = y & 63;
+    for (int j = 0; j < s.size; ++j) {
+        uint64_t *d = p.Dark(x + j);
+        const uint64_t bits = s.columns[j];
+        d[word] |= bits << shift;
+        if (shift > 64 - s.size) {
+            d[word + 1] |= bits >> (64 - shift);
+        }
     }
 }
 
-void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
-    PlaceCodewords(RecordView(byModuleData), byAllCodeWord, g_state.m_ncAllCodeWord);
-}
-
-void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {
-    const ModuleView v = RecordView(byModuleData);
-    if (ValidView(v) && v.width <= QR_MAX_WIDTH) {
-        ApplyMask(v, nPatternNo);
+void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p) {
+    for (int c = 0; c < field.copies; ++c) {
+        for (int k = 0; k < field.bits; ++k) {
+            const EdgeCoordinate at = field.cells[c * field.bits + k];
+            SetFunctionBit(p, Resolve(at.x, p.width), Resolve(at.y, p.height), (word >> k) & 1);
+        }
     }
 }
 
-void SetFormatInfoPattern(int nPatternNo, ModuleMatrix byModuleData) {
-    const ModuleView v = RecordView(byModuleData);
-    if (ValidView(v) && v.width <= QR_MAX_WIDTH) {
-        DrawFormatInfo(v, g_state.m_nLevel, nPatternNo);
+// Alignment patterns at every pair of coordinates whose centre no finder covers.
+static void DrawAlignmentBits(const AlignmentRule &rule, int version, const BitPlanes &p) {
+    if (rule.rows == nullptr || rule.rows[version].ncAlignPos == 0) {
+        return;
     }
+    const VersionEntry &row = rule.rows[version];
+    const int n = row.ncAlignPos + 1;
+    for (int a = 0; a < n; ++a) {
+        const int cx = a == 0 ? rule.firstCoordinate : row.nAlignPos[a - 1];
+        for (int b = 0; b < n; ++b) {
+            const int cy = b == 0 ? rule.firstCoordinate : row.nAlignPos[b - 1];
+            if ((p.Free(cx)[cy >> 6] >> (cy & 63)) & 1) {
+                DrawShape(p, kAlignmentShape, cx - 2, cy - 2);
+            }
+        }
+    }
+}
+
+// Alternating modules, dark on even coordinates.
+static void DrawTimingBits(const TimingLine &t, const BitPlanes &p) {
+    const int length = t.horizontal ? p.width : p.height;
+    const int from = Resolve(t.from, length);
+    const int to = Resolve(t.to, length);
+    const int line = Resolve(t.line, t.horizontal ? p.height : p.width);
+    if (t.horizontal) {
+        for (int x = from; x <= to; ++x) {
+            SetFunctionBit(p, x, line, x % 2 == 0);
+        }
+        return;
+    }
+    constexpr uint64_t EVEN_ROWS = 0x5555555555555555ULL;
+    for (int i = 0; i < p.words; ++i) {
+        const uint64_t range = RowRange(i, from, to + 1);
+        p.Free(line)[i] &= ~range;
+        p.Dark(line)[i] = (p.Dark(line)[i] & ~range) | (range & EVEN_ROWS);
+    }
+}
+
+void DrawFunctionBits(const LayoutDescription &d, int version, const BitPlanes &p) {
+    for (int x = 0; x < p.width; ++x) {
+        for (int i = 0; i < p.words; ++i) {
+            p.Free(x)[i] = RowRange(i, 0, p.height);
+            p.Dark(x)[i] = 0;
+        }
+    }
+    for (int k = 0; k < d.patternCount; ++k) {
+        const PatternPlacement &pl = d.patterns[k];
+        DrawShape(p, kShapes[static_cast<int>(pl.kind)], Resolve(pl.at.x, p.width),
+                  Resolve(pl.at.y, p.height));
+    }
+    WriteInfoBits(d.format, 0, p); // reserved light until the mask is known
+    if (d.hasDarkModule) {
+        SetFunctionBit(p, Resolve(d.darkModule.x, p.width), Resolve(d.darkModule.y, p.height),
+                       true);
+    }
+    if (d.firstVersionWithInfo != 0 && version >= d.firstVersionWithInfo) {
+        WriteInfoBits(d.versionInfo, d.versionWords[version - d.firstVersionWithInfo], p);
+    }
+    DrawAlignmentBits(d.alignment, version, p);
+    for (int k = 0; k < d.timingCount; ++k) {
+        DrawTimingBits(d.timing[k], p);
+    }
+}
+
+// The codeword bits as a stream read 64 at a time, most significant first;
+// past the last codeword it gives 0.
+struct CodewordStream {
+    const unsigned char *next;
+    const unsigned char *end;
+    uint64_t bits = 0; // next bit in bit 63
+    int left = 0;      // bits of `bits` not yet taken
+    bool Done() const {
+        return left == 0 && next == end;
+    }
+    void Refill() {
+        bits = 0;
+        left = 0;
+        while (left < 64 && next != end) {
+            bits |= static_cast<uint64_t>(*next++) << (56 - left);
+            left += 8;
+        }
+    }
+    // The next bit.
+    uint64_t TakeOne() {
+        if (left == 0) {
+            Refill();
+            if (left == 0) {
+                return 0;
+            }
+        }
+        const uint64_t bit = bits >> 63;
+        bits <<= 1;
+        --left;
+        return bit;
+    }
+    // The next n (1 to 64) bits, the first in bit n - 1.
+    uint64_t Take(int n) {
+        uint64_t r = 0;
+        while (n > 0) {
+            if (left == 0) {
+                Refill();
+                if (left == 0) {
+                    return n >= 64 ? 0 : r << n; // past the end: zeros
+                }
+            }
+            const int k = n < left ? n : left;
+            r = k == 64 ? bits : (r << k) | (bits >> (64 - k));
+            bits = k == 64 ? 0 : bits << k;
+            left -= k;
+            n -= k;
+        }
+        return r;
+    }
+};
+
+// The 64 bits of v in reverse order.
+static inline uint64_t Reverse64(uint64_t v) {
+    v = ((v >> 1) & 0x5555555555555555ULL) | ((v & 0x5555555555555555ULL) << 1);
+    v = ((v >> 2) & 0x3333333333333333ULL) | ((v & 0x3333333333333333ULL) << 2);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((v & 0x0F0F0F0F0F0F0F0FULL) << 4);
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap64(v);
+#else
+    v = ((v >> 8) & 0x00FF00FF00FF00FFULL) | ((v & 0x00FF00FF00FF00FFULL) << 8);
+    v = ((v >> 16) & 0x0000FFFF0000FFFFULL) | ((v & 0x0000FFFF0000FFFFULL) << 16);
+    return (v >> 32) | (v << 32);
+#endif
+}
+
+// Number of consecutive set bits of v from bit 0 up.
+static inline int OnesFromBottom(uint64_t v) {
+    if (~v == 0) {
+        return 64;
+    }
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(~v);
+#else
+    int n = 0;
+    for (; v & 1; v >>= 1) {
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// Number of consecutive set bits of v from bit 63 down.
+static inline int OnesFromTop(uint64_t v) {
+    if (~v == 0) {
+        return 64;
+    }
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(~v);
+#else
+    int n = 0;
+    for (; v >> 63; v <<= 1) {
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// The bits in the even (0, 2, 4, ...) positions of v gathered into the low 32.
+static inline uint64_t EvenBits(uint64_t v) {
+    v &= 0x5555555555555555ULL;
+    v = (v | (v >> 1)) & 0x3333333333333333ULL;
+    v = (v | (v >> 2)) & 0x0F0F0F0F0F0F0F0FULL;
+    v = (v | (v >> 4)) & 0x00FF00FF00FF00FFULL;
+    v = (v | (v >> 8)) & 0x0000FFFF0000FFFFULL;
+    return (v | (v >> 16)) & 0x00000000FFFFFFFFULL;
+}
+
+// Lays the zigzag through rows [y0, y0 + n) of one column pair, where every
+// module of both columns is free: 2n stream bits, right module before left,
+// upward (from row y0 + n - 1) or downward. n is 1 to 32 and the rows lie in
+// one word.
+static void PlaceFreeRun(CodewordStream &s, uint64_t *right, uint64_t *left, int y0, int n,
+                         bool upward) {
+    uint64_t t = s.Take(2 * n); // first bit in bit 2n - 1
+    if (!upward) {
+        t = Reverse64(t) >> (64 - 2 * n); // first bit in bit 0
+    }
+    // Upward, bit 2n - 1 - 2k is row y0 + n - 1 - k of the right column, so
+    // the odd positions hold the right column; downward bit 2k is row y0 + k
+    // of the right column, the even positions.
+    const uint64_t r = upward ? EvenBits(t >> 1) : EvenBits(t);
+    const uint64_t l = upward ? EvenBits(t) : EvenBits(t >> 1);
+    const int word = y0 >> 6;
+    const int shift = y0 & 63;
+    right[word] |= r << shift;
+    left[word] |= l << shift;
+}
+
+void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
+                       const unsigned char *codewords, int count) {
+    if (count <= 0) {
+        return;
+    }
+    CodewordStream s{codewords, codewords + count};
+    const int h = p.height;
+    bool upward = true;
+    for (int right = p.width - 1; right > 0; right -= 2) {
+        if (right == d.placementSkipColumn) {
+            --right;
+        }
+        uint64_t *fr = p.Free(right), *fl = p.Free(right - 1);
+        uint64_t *dr = p.Dark(right), *dl = p.Dark(right - 1);
+        // Rows in steps of up to 32 that stay inside one word. Stretches of
+        // rows where both columns are free go in one piece; the other rows
+        // module by module.
+        for (int done = 0; done < h;) {
+            const int yEdge = upward ? h - done : done; // first row beyond (up) or at (down)
+            int n;
+            int y0;
+            if (upward) {
+                const int floor = (yEdge - 1) & ~63; // start of the word of row yEdge - 1
+                n = yEdge - floor < 32 ? yEdge - floor : 32;
+                y0 = yEdge - n;
+            } else {
+                const int ceil = (yEdge & ~63) + 64;
+                n = (ceil < h ? ceil : h) - yEdge;
+                n = n < 32 ? n : 32;
+                y0 = yEdge;
+            }
+            const int word = y0 >> 6;
+            const uint64_t both = fr[word] & fl[word];
+            for (int k = 0; k < n;) {
+                const int y = upward ? y0 + n - 1 - k : y0 + k;
+                const int b = y & 63;
+                int stretch = upward ? OnesFromTop(both << (63 - b)) : OnesFromBottom(both >> b);
+                stretch = stretch < n - k ? stretch : n - k;
+                if (stretch > 0) {
+                    PlaceFreeRun(s, dr, dl, upward ? y - stretch + 1 : y, stretch, upward);
+                    k += stretch;
+                    continue;
+                }
+                const uint64_t bit = 1ULL << b;
+                if (fr[word] & bit) {
+                    dr[word] |= s.TakeOne() << b;
+                }
+                if (fl[word] & bit) {
+                    dl[word] |= s.TakeOne() << b;
+                }
+                ++k;
+            }
+            if (s.Done()) {
+                return;
+            }
+            done += n;
+        }
+        upward = !upward;
+    }
+}
+
+void ApplyMaskBits(const BitPlanes &p, int pattern) {
+    const unsigned m = MaskIndex(pattern);
+    int phase = 0;
+    for (int x = 0; x < p.width; ++x) {
+        const uint64_t *cond = kMaskSets.set[m][phase];
+        uint64_t *dark = p.Dark(x);
+        const uint64_t *free = p.Free(x);
+        for (int i = 0; i < p.words; ++i) {
+            dark[i] ^= free[i] & cond[i];
+        }
+        phase = phase + 1 == MASK_PHASES ? 0 : phase + 1;
+    }
+}
+
+uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex) {
+    return d.formatWords[level * d.maskCount + maskIndex];
 }
 
 } // namespace qrenc

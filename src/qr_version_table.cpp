@@ -1,6 +1,7 @@
 // Version table: capacities, alignment coordinates and Reed-Solomon block
 // structure of versions 1 to 40, and the choice of version for a bit count.
-#include "qr_encode_internal.h"
+#include "qr_layout.h"
+#include "qr_stages.h"
 
 namespace qrenc {
 
@@ -307,34 +308,71 @@ const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1] = {
      {{6, 149, 119}, {31, 76, 48}, {34, 55, 25}, {61, 46, 16}}},
 };
 
-static_assert(sizeof(VersionEntry) == 37 * sizeof(int32_t), "a table row is 37 int32 values");
+static_assert(sizeof(VersionEntry) <= 44, "a table row is at most 44 bytes, 1,804 for the table");
+
+// Mode group of each QR version: the count-indicator groups of ISO/IEC 18004
+// Table 3, versions 1-9 (0), 10-26 (1) and 27-40 (2); row 0 has no version.
+static constexpr uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0-9
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // 10-19
+    1, 1, 1, 1, 1, 1, 1, 2, 2, 2, // 20-29
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // 30-39
+    2,                            // 40
+};
+
+// The terminator is four 0 bits in every QR version (ISO/IEC 18004 7.4.9).
+static constexpr uint8_t kQrTerminatorBits[3] = {4, 4, 4};
+
+const SymbolDescription kQrSymbol = {
+    1,
+    QR_VERSION_MAX_FULL,
+    0x0F, // L, M, Q, H
+    QR_VersonInfo,
+    kQrModeGroup,
+    kQrModeBits,
+    kQrTerminatorBits,
+    EciForm{4, 7}, // ECI mode indicator 0111
+    0,             // every data codeword has 8 bits
+    &kQrCodeLayout,
+};
 
 int IndicatorGroup(int version) {
-    int group = 0;
-    while (group < 2 && version > kGroupLastVersion[group]) {
-        ++group;
-    }
-    return group;
+    return kQrModeGroup[version < 1                     ? 1
+                        : version > QR_VERSION_MAX_FULL ? QR_VERSION_MAX_FULL
+                                                        : version];
 }
 
-int SmallestVersion(int bits, int level, int minVersion, int maxVersion) {
-    if (bits < 0 || level < LEVEL_L || level > LEVEL_H || minVersion < 1 ||
-        maxVersion > QR_VERSION_MAX_FULL) {
+int DataCapacityBits(const SymbolDescription &d, int version, int level) {
+    const int words = d.versions[version].ncDataWords[level];
+    const int half = words != 0 && (d.halfWordVersions >> version & 1) != 0 ? 4 : 0;
+    return 8 * words - half;
+}
+
+int LastOfModeGroup(const SymbolDescription &d, int version, int last) {
+    while (version < last && d.modeGroup[version + 1] == d.modeGroup[version]) {
+        ++version;
+    }
+    return version;
+}
+
+int SmallestVersion(const SymbolDescription &d, int bits, int level, int minVersion,
+                    int maxVersion) {
+    if (bits < 0 || level < 0 || level > 3 || (d.levels >> level & 1) == 0 ||
+        minVersion < d.firstVersion || maxVersion > d.lastVersion) {
         return 0;
     }
-    const int codewords = (bits + 7) / 8;
     for (int v = minVersion; v <= maxVersion; ++v) {
-        if (QR_VersonInfo[v].ncDataWords[level] >= codewords) {
+        if (d.versions[v].ncDataWords[level] != 0 && DataCapacityBits(d, v, level) >= bits) {
             return v;
         }
     }
     return 0;
 }
 
-int MaxTextBytes(int bits, int group) {
+int MaxTextBytes(int bits, const ModeBits &modes) {
     // A numeric segment spends 10 bits on 3 digits, 7 on 2 and 4 on 1, after
-    // its 4-bit mode and count indicators.
-    const int header = 4 + nIndicatorLenNumeral[group];
+    // its mode and count indicators.
+    const int header = modes.indicatorBits + modes.countBits[MODE_NUMERAL];
     if (bits < header) {
         return 0;
     }

@@ -23,7 +23,7 @@ int Width(int version) {
 
 // The public limits follow from the largest version; the header states each
 // as a number, so a mistyped one would pass the compiler. (The sizes of the
-// encoder record's arrays are their declarations, and the 37-int row is a
+// encoder record's arrays are their declarations, and the 44-byte row is a
 // static_assert in qr_version_table.cpp; the record's zero start is checked by a
 // program of its own, encoder_state_start_test.cpp.)
 TEST(PublicLimits, FollowFromTheLargestVersion) {
@@ -33,10 +33,10 @@ TEST(PublicLimits, FollowFromTheLargestVersion) {
 }
 
 TEST(VersionTable, RowZeroIsEmptyAndRowsAreIndexedByVersion) {
-    int32_t row0[37];
+    unsigned char row0[sizeof(VersionEntry)];
     std::memcpy(row0, &QR_VersonInfo[0], sizeof(row0));
-    for (int i = 0; i < 37; ++i) {
-        EXPECT_EQ(row0[i], 0) << "position " << i;
+    for (size_t i = 0; i < sizeof(row0); ++i) {
+        EXPECT_EQ(row0[i], 0) << "byte " << i;
     }
     for (int v = 1; v <= QR_MAX_VERSION; ++v) {
         EXPECT_EQ(QR_VersonInfo[v].nVersion, v);

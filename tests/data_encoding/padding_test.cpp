@@ -55,7 +55,7 @@ TEST(TerminateAndPad, WorkedStreams) {
         SCOPED_TRACE(c.why);
         segtest::Segmented s = segtest::Segment(c.text, 0);
         ASSERT_GT(s.bits, 0);
-        EXPECT_EQ(TerminateAndPad(s.stream.data(), s.bits, c.capacity), c.bits);
+        EXPECT_EQ(TerminateAndPad(s.stream.data(), s.bits, c.capacity, 4), c.bits);
         EXPECT_EQ(std::vector<unsigned char>(s.stream.begin(), s.stream.begin() + c.capacity),
                   c.codewords);
         // Nothing is written past the capacity.
@@ -76,7 +76,7 @@ TEST(TerminateAndPad, EveryLengthUpToTheCapacity) {
             stream[static_cast<size_t>(i / 8)] |= static_cast<unsigned char>(0x80 >> (i % 8));
         }
         const std::vector<unsigned char> before = stream;
-        const int after = TerminateAndPad(stream.data(), bits, kCapacity);
+        const int after = TerminateAndPad(stream.data(), bits, kCapacity, 4);
         EXPECT_EQ(after, std::min(bits + 4, 8 * kCapacity));
         const int used = (after + 7) / 8;
         for (int i = 0; i < kCapacity + 8; ++i) {

@@ -190,7 +190,8 @@ inline Segmented Segment(const std::string &text, int group) {
 // QR_MAX_VERSION whose capacity at the level holds the stream of group 0, or 0.
 inline int ChooseVersion(const std::string &text, int level) {
     const Segmented s = Segment(text, 0);
-    return s.bits < 0 ? 0 : qrenc::SmallestVersion(s.bits, level, 1, QR_MAX_VERSION);
+    return s.bits < 0 ? 0
+                      : qrenc::SmallestVersion(qrenc::kQrSymbol, s.bits, level, 1, QR_MAX_VERSION);
 }
 
 // --- The record entries ------------------------------------------------------

@@ -169,6 +169,20 @@ TEST(GeneratorPolynomials, TableHoldsExactlyTheSupportedCounts) {
     }
 }
 
+// The interleaving reads the polynomials of the counts that blocks use from a
+// block computed by their rule; it must hold byRSExp exactly.
+TEST(GeneratorPolynomials, ComputedBlockEqualsTheTable) {
+    for (int n = 0; n <= 68; ++n) {
+        const unsigned char *g = qrenc::GeneratorExponents(n);
+        ASSERT_EQ(g != nullptr, byRSExp[n] != nullptr && n <= qrenc::MAX_BLOCK_ECC) << "n = " << n;
+        for (int j = 0; g != nullptr && j < n; ++j) {
+            EXPECT_EQ(g[j], byRSExp[n][j]) << "n = " << n << ", x^" << (n - 1 - j);
+        }
+    }
+    EXPECT_EQ(qrenc::GeneratorExponents(-1), nullptr);
+    EXPECT_EQ(qrenc::GeneratorExponents(69), nullptr);
+}
+
 TEST(GeneratorPolynomials, EveryCoefficientMatchesProductOfRootFactors) {
     for (int n = 0; n <= 68; ++n) {
         if (!HasGenerator(n) || byRSExp[n] == nullptr) {

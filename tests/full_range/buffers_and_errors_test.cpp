@@ -18,8 +18,8 @@
 namespace fullrange {
 namespace {
 
-static_assert(QR_WORKSPACE_BYTES(8) <= 4096, "version 8 workspace within 4 KiB");
-static_assert(QR_WORKSPACE_BYTES(40) <= 49152, "version 40 workspace within 48 KiB");
+static_assert(QR_WORKSPACE_BYTES(8) <= 2048, "version 8 workspace within 2 KiB");
+static_assert(QR_WORKSPACE_BYTES(40) <= 11000, "version 40 workspace within 11,000 bytes");
 
 bool AllZero(const unsigned char *p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -218,6 +218,53 @@ TEST(FullErrors, NullPointers) {
     // info may be NULL.
     EXPECT_EQ(qr_encode(&o, t, n, ws.data(), ws.size(), bitmap.data(), bitmap.size(), nullptr),
               QR_WIDTH_OF(1));
+}
+
+// A text that shares a byte with the workspace or the bitmap would be
+// overwritten while it is read: refused with QR_ERROR_ARGUMENT and the bitmap
+// 0, as is a bitmap that shares a byte with the workspace. A text just beside
+// either buffer is encoded.
+TEST(FullErrors, TextOverlappingTheWorkspaceOrBitmap) {
+    const qr_options o = Options(LEVEL_M);
+    const size_t wsBytes = QR_WORKSPACE_BYTES(40);
+    const size_t bmBytes = QR_BITMAP_BYTES(40);
+    // One block: 16 bytes, the workspace, 16 bytes, the bitmap, 16 bytes.
+    std::vector<unsigned char> block(16 + wsBytes + 16 + bmBytes + 16, 'A');
+    unsigned char *ws = block.data() + 16;
+    unsigned char *bm = ws + wsBytes + 16;
+    struct Case {
+        const char *what;
+        const unsigned char *text;
+        size_t length;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the workspace's start", ws, 5, true},
+        {"inside the workspace", ws + wsBytes / 2, 5, true},
+        {"ending on the workspace's first byte", ws - 4, 5, true},
+        {"starting on the workspace's last byte", ws + wsBytes - 1, 5, true},
+        {"covering the workspace", ws - 1, wsBytes + 2, true},
+        {"inside the bitmap", bm + 3, 5, true},
+        {"ending on the bitmap's first byte", bm - 4, 5, true},
+        {"starting on the bitmap's last byte", bm + bmBytes - 1, 5, true},
+        {"just before the workspace", ws - 5, 5, false},
+        {"just after the workspace", ws + wsBytes, 5, false},
+        {"just after the bitmap", bm + bmBytes, 5, false},
+    };
+    // A bitmap inside the workspace is refused too.
+    const unsigned char *text = block.data() + block.size() - 5;
+    EXPECT_EQ(qr_encode(&o, text, 5, ws, wsBytes, ws + 100, bmBytes, nullptr), QR_ERROR_ARGUMENT);
+    EXPECT_EQ(qr_encode(&o, text, 5, ws, wsBytes, ws - 1, 2, nullptr), QR_ERROR_ARGUMENT);
+    for (const Case &c : cases) {
+        std::memset(bm, 0xA5, bmBytes);
+        const int r = qr_encode(&o, c.text, c.length, ws, wsBytes, bm, bmBytes, nullptr);
+        if (c.refused) {
+            EXPECT_EQ(r, QR_ERROR_ARGUMENT) << c.what;
+            EXPECT_TRUE(AllZero(bm, bmBytes)) << c.what;
+        } else {
+            EXPECT_GT(r, 0) << c.what;
+        }
+    }
 }
 
 TEST(FullErrors, TextsThatDoNotFitTheLargestVersionAllowed) {

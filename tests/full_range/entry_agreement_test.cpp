@@ -76,7 +76,7 @@ TEST(FullEntry, WritesToNoStream) {
         {Options(LEVEL_H, 1, 1), TextOfMode(BYTE, 100)}, // too long
         {Options(LEVEL_H, 1, 41), "x"},                  // bad argument
     };
-    std::vector<unsigned char> small(10);
+    std::vector<unsigned char> small(10), smallBitmap(10);
     std::string written;
     std::vector<int> results;
     {
@@ -85,7 +85,8 @@ TEST(FullEntry, WritesToNoStream) {
             results.push_back(Encode(c.first, c.second).result);
         }
         results.push_back(qr_encode(&calls[0].first, "x", 1, small.data(), small.size(),
-                                    small.data(), small.size(), nullptr)); // small buffers
+                                    smallBitmap.data(), smallBitmap.size(),
+                                    nullptr)); // small buffers
         written = capture.Finish();
     }
     EXPECT_EQ(written, "");

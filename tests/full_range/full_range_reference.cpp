@@ -217,25 +217,44 @@ bool IsKanjiPair(unsigned char lead, unsigned char trail) {
     return trail >= 0x40 && ((w >= 0x8140 && w <= 0x9FFC) || (w >= 0xE040 && w <= 0xEBBF));
 }
 
+bool IsShiftJisCharacter(unsigned char lead, unsigned char trail) {
+    return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) &&
+           ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC));
+}
+
 int ShortestBits(const std::string &text, int group, bool kanji) {
     const int n = static_cast<int>(text.size());
     const auto at = [&](int k) { return static_cast<unsigned char>(text[static_cast<size_t>(k)]); };
+    // With Kanji the text is Shift JIS, read left to right: segments start and
+    // end at characters, and Kanji segments hold characters of its ranges only.
+    std::vector<char> starts(static_cast<size_t>(n) + 1, 1);
+    std::vector<char> kanjiChar(static_cast<size_t>(n), 0);
+    for (int i = 0; kanji && i < n; ++i) {
+        if (i + 1 < n && IsShiftJisCharacter(at(i), at(i + 1))) {
+            kanjiChar[static_cast<size_t>(i)] = IsKanjiPair(at(i), at(i + 1));
+            starts[static_cast<size_t>(++i)] = 0;
+        }
+    }
     const int inf = INT_MAX / 2;
     // best[i]: fewest bits for the first i bytes, ending at a segment boundary.
     std::vector<int> best(static_cast<size_t>(n) + 1, inf);
     best[0] = 0;
     for (int end = 1; end <= n; ++end) {
+        if (!starts[static_cast<size_t>(end)]) {
+            continue;
+        }
         bool digits = true;
         bool alnum = true;
-        bool pairs = true; // every pair from start to end is a Kanji pair
+        bool pairs = true; // every character from start to end is a Kanji character
         int &b = best[static_cast<size_t>(end)];
         for (int start = end - 1; start >= 0; --start) {
             const int len = end - start;
             digits = digits && IsDigit(at(start));
             alnum = alnum && IsAlphanumeric(at(start));
-            if (len % 2 == 0) {
-                pairs = pairs && IsKanjiPair(at(start), at(start + 1));
+            if (!starts[static_cast<size_t>(start)]) {
+                continue;
             }
+            pairs = pairs && kanjiChar[static_cast<size_t>(start)];
             const int before = best[static_cast<size_t>(start)];
             if (before >= inf) {
                 continue;
@@ -252,7 +271,7 @@ int ShortestBits(const std::string &text, int group, bool kanji) {
                 consider(ALPHANUMERIC, len);
             }
             consider(BYTE, len);
-            if (kanji && len % 2 == 0 && pairs) {
+            if (kanji && pairs) {
                 consider(KANJI, len / 2);
             }
         }

@@ -62,9 +62,15 @@ bool IsDigit(unsigned char c);
 bool IsAlphanumeric(unsigned char c);
 bool IsKanjiPair(unsigned char lead, unsigned char trail);
 
-// The fewest bits of any split of `text` into segments (Kanji segments only
-// when `kanji`), with the count indicators of `group`; segments whose count
-// does not fit their indicator are not allowed. -1 when none exists.
+// A Shift JIS double-byte character: lead byte 0x81-0x9F or 0xE0-0xFC, trail
+// byte 0x40-0x7E or 0x80-0xFC.
+bool IsShiftJisCharacter(unsigned char lead, unsigned char trail);
+
+// The fewest bits of any split of `text` into segments, with the count
+// indicators of `group`; segments whose count does not fit their indicator
+// are not allowed. With `kanji` the text is Shift JIS read left to right: no
+// segment splits a double-byte character, and Kanji segments hold those of
+// the Kanji ranges; without, there are no Kanji segments. -1 when none exists.
 int ShortestBits(const std::string &text, int group, bool kanji);
 
 // Most characters of one mode that fit the data capacity of a version and

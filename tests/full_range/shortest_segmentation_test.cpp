@@ -2,7 +2,10 @@
 // that of a reference dynamic program over every split of the text into
 // numeric, alphanumeric, byte and Kanji segments, in each count-indicator
 // group, with Kanji mode allowed and not; and the version it picks is the
-// smallest that holds that count.
+// smallest that holds that count. With Kanji mode allowed the text is Shift
+// JIS: no segment splits a double-byte character, so both decoders read
+// exactly the bytes typed.
+#include "decoders.h"
 #include "full_range_reference.h"
 #include "full_range_texts.h"
 
@@ -55,6 +58,11 @@ TEST(ShortestSegmentation, ChosenCasesInEveryGroup) {
         std::string("\x9F\xFD\xEB\xC0\x81\x3F", 6),         // just outside
         std::string("\x82\x82\xA0", 3),                     // which pair is the Kanji
         std::string("a\0b\xFF", 4),
+        "ID: \x83\x41"
+        "ABC123", // ア (83 41) and capitals: one byte segment, 83 41 whole
+        "\xF0\x41"
+        "BCDEFGHIJKLMNOP", // a character outside the Kanji ranges, trail byte A
+        std::string("\x82\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0", 13),
     };
     for (const GroupRange &g : kGroups) {
         for (const int kanji : {QR_KANJI_OFF, QR_KANJI_SHIFT_JIS}) {
@@ -102,6 +110,44 @@ TEST(ShortestSegmentation, VersionChoiceAcrossGroupBoundaries) {
                 EXPECT_EQ(e.info.data_bits, bits);
             }
         }
+    }
+}
+
+// Shift JIS texts where a double-byte character's trail byte is a capital
+// letter or the lead byte of a Kanji pair: qr_encode keeps every character in
+// one segment, and zbar and zxing-cpp return exactly the bytes without ECI;
+// with the Shift JIS ECI (20) zbar shows the characters typed (in UTF-8).
+TEST(ShortestSegmentation, ReadersGetShiftJisCharactersWhole) {
+    struct Case {
+        std::string text;
+        int eci;
+        std::string zbar; // what zbar returns
+    };
+    const std::string id = "ID: \x83\x41"
+                           "ABC123";                             // ID: アABC123
+    const std::string kana = "\x83\x41\x83\x43\x83\x45XYZ 2026"; // アイウXYZ 2026
+    const std::string pairs = "\x82\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0";
+    const Case cases[] = {
+        {id, QR_ECI_NONE, id},
+        {id, 20,
+         "ID: \xE3\x82\xA2"
+         "ABC123"},
+        {kana, QR_ECI_NONE, kana},
+        {kana, 20, "\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xA6XYZ 2026"},
+        {pairs, QR_ECI_NONE, pairs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << Show(c.text) << ", ECI " << c.eci);
+        const Encoding e =
+            Encode(Options(LEVEL_M, 1, 40, QR_MASK_AUTO, QR_KANJI_SHIFT_JIS, c.eci), c.text);
+        ASSERT_GT(e.result, 0);
+        const StreamReading r =
+            CheckSymbol(e.bitmap.data(), e.result, {e.info.version, LEVEL_M, -1});
+        ASSERT_EQ(r.problem, "");
+        EXPECT_EQ(r.bytes, c.text);
+        const qrtest::Decoded d = qrtest::DecodeBitmap(e.bitmap.data(), e.result);
+        EXPECT_EQ(d.zbar, std::vector<std::string>{c.zbar}) << "zbar";
+        EXPECT_EQ(d.zxing, std::vector<std::string>{c.text}) << "zxing";
     }
 }
 

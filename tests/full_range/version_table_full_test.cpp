@@ -106,10 +106,11 @@ TEST(FullVersionTable, SmallestVersionHoldsTheBitsAndNoSmallerDoes) {
     for (const int l : kLevels) {
         for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
             const int cap = 8 * DataCodewords(v, l);
-            EXPECT_EQ(qrenc::SmallestVersion(cap, l, 1, 40), v);
-            EXPECT_EQ(qrenc::SmallestVersion(cap + 1, l, 1, 40), v == 40 ? 0 : v + 1);
-            EXPECT_EQ(qrenc::SmallestVersion(1, l, v, 40), v);
-            EXPECT_EQ(qrenc::SmallestVersion(cap + 1, l, 1, v), 0);
+            EXPECT_EQ(qrenc::SmallestVersion(qrenc::kQrSymbol, cap, l, 1, 40), v);
+            EXPECT_EQ(qrenc::SmallestVersion(qrenc::kQrSymbol, cap + 1, l, 1, 40),
+                      v == 40 ? 0 : v + 1);
+            EXPECT_EQ(qrenc::SmallestVersion(qrenc::kQrSymbol, 1, l, v, 40), v);
+            EXPECT_EQ(qrenc::SmallestVersion(qrenc::kQrSymbol, cap + 1, l, 1, v), 0);
         }
     }
 }

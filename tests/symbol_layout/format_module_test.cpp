@@ -126,9 +126,6 @@ TEST(ChooseMask, FirstMaskOfLowestReferencePenaltyOnEveryVersion) {
             auto scratch = Scratch(v.width);
             const int fast = qrenc::ChooseMask(m.View(), level, scratch.data());
             EXPECT_EQ(m.bytes, before.bytes);
-            const int plain = qrenc::ChooseMaskPortable(m.View(), level, scratch.data());
-            EXPECT_EQ(m.bytes, before.bytes);
-            EXPECT_EQ(plain, fast);
             if (v.version <= 8 || level == LEVEL_M) { // the reference is slow on large symbols
                 EXPECT_EQ(fast, FirstLowest(PenaltiesByMask(v.version, level, codewords)));
             }
@@ -136,10 +133,9 @@ TEST(ChooseMask, FirstMaskOfLowestReferencePenaltyOnEveryVersion) {
     }
 }
 
-// The plain and accelerated choice agree on many more symbols than the
-// reference can score, the mask applied before (which the choice ignores)
-// varying too.
-TEST(ChooseMask, PlainAndAcceleratedAgree) {
+// On many more symbols than the reference can score, the choice ignores the
+// mask applied before.
+TEST(ChooseMask, IgnoresTheMaskAppliedBefore) {
     std::mt19937 rng(460);
     for (const VersionFacts &v : AllVersions()) {
         for (int trial = 0; trial < 12; ++trial) {
@@ -150,8 +146,6 @@ TEST(ChooseMask, PlainAndAcceleratedAgree) {
             const int level = trial % 4;
             const int fresh = qrenc::ChooseMask(m.View(), level, scratch.data());
             qrenc::ApplyMask(m.View(), trial % 8);
-            ASSERT_EQ(qrenc::ChooseMaskPortable(m.View(), level, scratch.data()), fresh)
-                << "version " << v.version << " trial " << trial;
             ASSERT_EQ(qrenc::ChooseMask(m.View(), level, scratch.data()), fresh)
                 << "version " << v.version << " trial " << trial;
         }

@@ -50,7 +50,7 @@ TEST(Masking, EveryConditionMatchesReference) {
         SCOPED_TRACE(testing::Message()
                      << "width " << unmasked.width << " stride " << unmasked.stride);
         const int w = unmasked.width;
-        for (auto apply : {qrenc::ApplyMask, qrenc::ApplyMaskPortable}) {
+        for (auto apply : {qrenc::ApplyMask}) {
             for (int mask = 0; mask < 8; ++mask) {
                 Modules m = unmasked;
                 apply(m.View(), (mask + 3) % 8);
@@ -83,7 +83,7 @@ TEST(Masking, NumbersOutside0To6ActAsMask7) {
         Modules seven = unmasked;
         qrenc::ApplyMask(seven.View(), 7);
         for (int number : {8, 9, 15, 100, 256, -1, -8, INT_MIN, INT_MAX}) {
-            for (auto apply : {qrenc::ApplyMask, qrenc::ApplyMaskPortable}) {
+            for (auto apply : {qrenc::ApplyMask}) {
                 Modules m = unmasked;
                 apply(m.View(), number);
                 EXPECT_EQ(m.bytes, seven.bytes) << "mask number " << number;
@@ -112,10 +112,10 @@ TEST(Masking, LastMaskAppliedDecides) {
     }
 }
 
-// The plain form and the accelerated form give the same bytes on random
-// flagged squares of every width and every mask, with noise outside the
-// square, in a tight buffer and in one of stride 177.
-TEST(MaskForms, PlainAndAcceleratedAgreeOnEveryWidthAndMask) {
+// On random flagged squares of every width and every mask, with noise
+// outside the square, in a tight buffer and in one of stride 177, each free
+// module's MODULE_MASKED is its data bit xor the reference condition.
+TEST(MaskForms, EveryWidthAndMaskFollowsTheReferenceConditions) {
     const unsigned char values[6] = {0x00, 0x01, 0x02, 0x03, 0x20, 0x30};
     std::mt19937 rng(210);
     std::uniform_int_distribution<int> pick(0, 5);
@@ -132,7 +132,17 @@ TEST(MaskForms, PlainAndAcceleratedAgreeOnEveryWidthAndMask) {
             for (int mask = 0; mask < 8; ++mask) {
                 Modules plain = start;
                 Modules fast = start;
-                qrenc::ApplyMaskPortable(plain.View(), mask);
+                for (int x = 0; x < w; ++x) {
+                    for (int y = 0; y < w; ++y) {
+                        const unsigned char b = start.At(x, y);
+                        if ((b & qrenc::MODULE_FUNCTION) == 0) {
+                            const int data = (b & qrenc::MODULE_DATA) ? 1 : 0;
+                            const int cond = ReferenceMaskCondition(mask, y, x) ? 1 : 0;
+                            plain.At(x, y) = static_cast<unsigned char>(
+                                (b & ~qrenc::MODULE_MASKED) | (data ^ cond));
+                        }
+                    }
+                }
                 qrenc::ApplyMask(fast.View(), mask);
                 ASSERT_EQ(plain.bytes, fast.bytes)
                     << "width " << w << " stride " << stride << " mask " << mask;

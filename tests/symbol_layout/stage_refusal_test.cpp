@@ -102,7 +102,7 @@ TEST(StageRefusal, PlaceCodewordsRefusesBadViews) {
 }
 
 TEST(StageRefusal, ScorePenaltyRefusesBadViewsWithZero) {
-    for (auto score : {qrenc::ScorePenalty, qrenc::ScorePenaltyPortable}) {
+    for (auto score : {qrenc::ScorePenalty}) {
         ExpectRefusesEveryBadView([score](qrenc::ModuleView v) {
             std::vector<uint64_t> scratch(qrenc::PenaltyScratchWords(qrenc::QR_MAX_FULL_WIDTH) +
                                           64);
@@ -112,7 +112,7 @@ TEST(StageRefusal, ScorePenaltyRefusesBadViewsWithZero) {
 }
 
 TEST(StageRefusal, ChooseMaskRefusesBadViewsWithZero) {
-    for (auto choose : {qrenc::ChooseMask, qrenc::ChooseMaskPortable}) {
+    for (auto choose : {qrenc::ChooseMask}) {
         ExpectRefusesEveryBadView([choose](qrenc::ModuleView v) {
             std::vector<uint64_t> scratch(qrenc::PenaltyScratchWords(qrenc::QR_MAX_FULL_WIDTH) +
                                           64);
@@ -124,10 +124,10 @@ TEST(StageRefusal, ChooseMaskRefusesBadViewsWithZero) {
 // A valid view with no scratch is refused as well.
 TEST(StageRefusal, PenaltyAndChoiceRefuseANullScratch) {
     Modules m(21, 21);
-    for (auto score : {qrenc::ScorePenalty, qrenc::ScorePenaltyPortable}) {
+    for (auto score : {qrenc::ScorePenalty}) {
         EXPECT_EQ(score(m.View(), nullptr), 0);
     }
-    for (auto choose : {qrenc::ChooseMask, qrenc::ChooseMaskPortable}) {
+    for (auto choose : {qrenc::ChooseMask}) {
         EXPECT_EQ(choose(m.View(), LEVEL_L, nullptr), 0);
     }
 }
@@ -148,14 +148,6 @@ TEST(StageRefusal, ApplyMaskRefusesBadViews) {
     ExpectRefusesEveryBadView([](qrenc::ModuleView v) {
         for (int mask = 0; mask < 8; ++mask) {
             qrenc::ApplyMask(v, mask);
-        }
-    });
-}
-
-TEST(StageRefusal, ApplyMaskPortableRefusesBadViews) {
-    ExpectRefusesEveryBadView([](qrenc::ModuleView v) {
-        for (int mask = 0; mask < 8; ++mask) {
-            qrenc::ApplyMaskPortable(v, mask);
         }
     });
 }

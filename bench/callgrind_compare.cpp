@@ -1,0 +1,71 @@
+// Encodes, `count` times, the longest byte or numeric text that a version
+// holds at a level, with qr_encode or with libqrencode (the peer), for
+// counting machine instructions per encode with valgrind's callgrind
+// (scripts/callgrind_compare.sh):
+//   qr_callgrind_compare ours|peer byte|numeric M|H VERSION COUNT
+// The text is found with qr_encode (which a toggle on the peer's entry does
+// not count); for "ours", a run with COUNT 0 measures that search.
+#include "qr_encode.h"
+
+#include <qrencode.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int main(int argc, char **argv) {
+    if (argc != 6) {
+        fprintf(stderr, "usage: qr_callgrind_compare ours|peer byte|numeric M|H VERSION COUNT\n");
+        return 1;
+    }
+    const bool ours = strcmp(argv[1], "ours") == 0;
+    const bool numeric = strcmp(argv[2], "numeric") == 0;
+    const bool high = strcmp(argv[3], "H") == 0;
+    const int version = atoi(argv[4]);
+    const int count = atoi(argv[5]);
+    static unsigned char workspace[QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL)];
+    static unsigned char bitmap[QR_BITMAP_BYTES(QR_VERSION_MAX_FULL)];
+    qr_options options;
+    qr_options_init(&options);
+    options.level = high ? LEVEL_H : LEVEL_M;
+    options.min_version = version;
+    options.max_version = version;
+
+    // The longest text of the fill that fits the version: grow by halves.
+    const std::string fill =
+        numeric ? "3141592653589793238462643383279502884197169399375105820974944592"
+                : "https://example.org/a-path?query=value&more=abcdefghijklmnopqrstuvwxyz";
+    std::string text;
+    for (size_t step = 4096; step > 0; step /= 2) {
+        std::string longer = text;
+        while (longer.size() < text.size() + step) {
+            longer += fill[longer.size() % fill.size()];
+        }
+        if (qr_encode(&options, longer.data(), longer.size(), workspace, sizeof workspace, bitmap,
+                      sizeof bitmap, nullptr) > 0) {
+            text = longer;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (ours) {
+            if (qr_encode(&options, text.data(), text.size(), workspace, sizeof workspace, bitmap,
+                          sizeof bitmap, nullptr) != QR_WIDTH_OF(version)) {
+                return 2;
+            }
+        } else {
+            const QRecLevel level = high ? QR_ECLEVEL_H : QR_ECLEVEL_M;
+            QRcode *code =
+                numeric ? QRcode_encodeString(text.c_str(), version, level, QR_MODE_8, 1)
+                        : QRcode_encodeData(static_cast<int>(text.size()),
+                                            reinterpret_cast<const unsigned char *>(text.data()),
+                                            version, level);
+            if (code == nullptr || code->version != version) {
+                return 2;
+            }
+            QRcode_free(code);
+        }
+    }
+    printf("%zu\n", text.size());
+    return 0;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Compares qr_encode of this tree with a baseline commit on a seeded corpus of
+# texts and options (scripts/qr_encode_corpus.c): digits, alphanumerics,
+# bytes, Shift JIS pairs and mixed runs, lengths 0 to 7,100, every level,
+# version ranges, forced and automatic masks, Kanji on and off, ECI and
+# level boost.
+#
+#   bash scripts/compare_qr_encode.sh [baseline-commit] [cases] [seed]
+#
+# Defaults: commit a51b3f5, 12000 cases, seed 15. The baseline is checked out
+# with `git worktree add` under /tmp and its library built there (Release);
+# this tree's library is built in build-compare/. Every case must give the
+# same result, symbol information and bitmap, except texts with a Shift JIS
+# double-byte character read with Kanji mode on, where the baseline may have
+# split a pair across segments (those are counted and listed). Exit status 0
+# when nothing else differs, 1 otherwise, 2 on a build failure.
+set -euo pipefail
+
+base=${1:-a51b3f5}
+cases=${2:-12000}
+seed=${3:-15}
+root=$(cd "$(dirname "$0")/.." && pwd)
+base_dir=/tmp/qr-base-$base
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+build_library() { # source-dir build-dir
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DQR_BUILD_TESTS=OFF \
+        -DQR_BUILD_BENCHMARKS=OFF >/dev/null &&
+        cmake --build "$2" -j2 --target qr_encode >/dev/null
+}
+
+if [ ! -d "$base_dir" ]; then
+    git -C "$root" worktree add --detach "$base_dir" "$base" >/dev/null 2>&1 || {
+        echo "compare_qr_encode: cannot check out $base" >&2
+        exit 2
+    }
+fi
+build_library "$base_dir" "$base_dir/build-compare" || {
+    echo "compare_qr_encode: baseline build failed" >&2
+    exit 2
+}
+build_library "$root" "$root/build-compare" || {
+    echo "compare_qr_encode: build of this tree failed" >&2
+    exit 2
+}
+
+for side in base this; do
+    if [ $side = base ]; then dir=$base_dir; else dir=$root; fi
+    cc -std=c99 -O2 -I"$dir/include" -c "$root/scripts/qr_encode_corpus.c" -o "$work/$side.o"
+    c++ "$work/$side.o" "$dir/build-compare/src/libqr_encode.a" -o "$work/$side"
+    "$work/$side" "$cases" "$seed" >"$work/$side.txt"
+done
+
+# Field 2 is 1 for a text with a Shift JIS pair read with Kanji mode on.
+awk 'NR == FNR { base[$1] = $0; next }
+     {
+         total++
+         if (base[$1] == $0) { same++; next }
+         if ($2 == 1) { pair++; print "pair rule: " base[$1] " -> " $0; next }
+         other++; print "DIFFERENT: " base[$1] " -> " $0
+     }
+     END {
+         printf "cases %d, identical %d, Shift JIS pair texts differing %d, other differences %d\n",
+                total, same, pair, other
+         exit other > 0 || total == 0
+     }' "$work/base.txt" "$work/this.txt"

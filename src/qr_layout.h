@@ -1,0 +1,390 @@
+// The layout stage: from the interleaved codewords to the packed bitmap, on
+// modules kept as bits throughout (function patterns, codeword placement,
+// masks, mask choice, format and version information, packing).
+//
+// What differs between the members of the QR family lies in one constant
+// LayoutDescription per family, as data: the stages below take it (with the
+// version, level and mask) and their buffers as parameters and hold no
+// branch on the family. This file describes QR Code (versions 1 to 40); the
+// comment at kQrCodeLayout shows how Micro QR and rMQR fill the same fields.
+//
+// Modules as bits: a symbol of W columns and H rows is two planes of W column
+// sets, each set `words` = ceil(H / 64) 64-bit words, bit y of column x being
+// row y (bit y % 64 of word y / 64). The free plane has a bit at every module
+// that carries data (not a function pattern, not format or version
+// information); the dark plane has a bit at every dark module. Bits of rows
+// H and above are 0 in both planes.
+#ifndef QR_LAYOUT_H
+#define QR_LAYOUT_H
+
+#include "qr_encode_internal.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qrenc {
+
+// ---------------------------------------------------------------------------
+// Layout description
+// ---------------------------------------------------------------------------
+
+// A module coordinate of the description: a value >= 0 counts from the left
+// column or top row, a negative one from the right column or bottom row (-1
+// is the last), so one entry serves every version of a family.
+struct EdgeCoordinate {
+    int8_t x, y;
+};
+
+// The coordinate an edge coordinate names on an axis of `size` modules.
+constexpr int Resolve(int c, int size) {
+    return c >= 0 ? c : size + c;
+}
+
+// The fixed patterns that a family places by the corners of the symbol.
+enum class PatternKind : uint8_t {
+    Finder,           // 7 x 7 finder with its light separator (8 x 8 at a corner)
+    FinderSubPattern, // 5 x 5 (rMQR, bottom right)
+    // rMQR adds its 3 x 3 corner patterns here as one more shape.
+};
+
+// A pattern whose top-left module lies at `at` (edge coordinates).
+struct PatternPlacement {
+    PatternKind kind;
+    EdgeCoordinate at;
+};
+
+// A timing line: alternating modules, dark on even coordinates, along row
+// (horizontal) or column `line`, from `from` to `to` inclusive (edge
+// coordinates along the line).
+struct TimingLine {
+    bool horizontal;
+    int8_t line;
+    int8_t from, to;
+};
+
+// Alignment patterns (5 x 5). QR Code centres them at every pair of the
+// version's coordinates {6} + rows[version] except where a finder lies.
+// rMQR centres its 3 x 3 alignment patterns on the top and bottom rows at
+// columns listed per version, with timing down those columns: it adds a
+// placement kind here and a column list in place of `rows`.
+enum class AlignmentPlacement : uint8_t {
+    Grid, // every pair of the coordinates, except where a finder lies
+};
+struct AlignmentRule {
+    AlignmentPlacement placement;
+    const VersionEntry *rows; // ncAlignPos / nAlignPos of each version; null = none
+    int8_t firstCoordinate;   // the coordinate every version shares (QR: 6)
+};
+
+// Format or version information: `bits` modules per copy, bit k of the word
+// at cell[copy * bits + k]; `copies` copies. An info field is function area:
+// reserved (light) when the function patterns are drawn, written once the
+// word is known. A field whose words table is null is never written.
+struct InfoField {
+    uint8_t bits;
+    uint8_t copies;
+    const EdgeCoordinate *cells;
+};
+// Most cells of an info field (rMQR: two copies of 18).
+constexpr int MAX_INFO_CELLS = 36;
+
+// How a family scores a masked symbol to choose among its masks.
+enum class MaskScoring : uint8_t {
+    Penalty,      // ISO/IEC 18004 7.8.3: runs, blocks, finder-like, balance; lowest wins
+    EdgeDarkness, // Micro QR: 16 x min + max of the dark modules on two edges; highest wins
+    None,         // one mask, no evaluation (rMQR)
+};
+
+struct SymbolSize {
+    uint8_t width, height;
+};
+
+struct LayoutDescription {
+    const char *name;
+    int firstVersion, lastVersion;
+    int levelCount; // error correction levels (QR Code: L, M, Q, H)
+    // Geometry: width and height of version v from the size table when there
+    // is one (rMQR: sizes[v - firstVersion]), else base + step * v.
+    int widthBase, widthStep, heightBase, heightStep;
+    const SymbolSize *sizes;
+    const PatternPlacement *patterns;
+    int patternCount;
+    const TimingLine *timing;
+    int timingCount;
+    AlignmentRule alignment;
+    // Column the placement zigzag passes over (QR: the timing column 6), or -1.
+    int placementSkipColumn;
+    // Format information, always dark module, version information.
+    InfoField format;
+    const uint16_t *formatWords; // [level * maskCount + mask index]
+    EdgeCoordinate darkModule;   // x < 0 and y < 0 relative; {0, 0} with hasDarkModule false = none
+    bool hasDarkModule;
+    InfoField versionInfo;
+    const uint32_t *versionWords; // [version - firstVersionWithInfo]
+    int firstVersionWithInfo;     // 0: the family has none
+    // Masks: pattern numbers of ISO/IEC 18004 Table 10 (the family's own
+    // numbers index this list), and how a candidate is scored.
+    const uint8_t *masks;
+    int maskCount;
+    MaskScoring scoring;
+};
+
+constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
+    return d.sizes != nullptr ? d.sizes[version - d.firstVersion].width
+                              : d.widthBase + d.widthStep * version;
+}
+constexpr int DescriptionHeight(const LayoutDescription &d, int version) {
+    return d.sizes != nullptr ? d.sizes[version - d.firstVersion].height
+                              : d.heightBase + d.heightStep * version;
+}
+
+// ---------------------------------------------------------------------------
+// QR Code (ISO/IEC 18004)
+// ---------------------------------------------------------------------------
+
+// BCH generators and masks of ISO/IEC 18004 Annex C and D.
+constexpr int VERSION_INFO_GENERATOR = 0x1F25; // x^12+x^11+x^10+x^9+x^8+x^5+x^2+1
+constexpr int FORMAT_INFO_GENERATOR = 0x537;   // x^10+x^8+x^5+x^4+x^2+x+1
+constexpr int FORMAT_INFO_XOR_MASK = 0x5412;
+
+// Remainder of data << (degree of the generator) divided by the generator.
+constexpr uint32_t BchRemainder(uint32_t data, uint32_t generator, int degree) {
+    uint32_t r = data << degree;
+    for (int pos = 31; pos >= degree; --pos) {
+        if (r & (1U << pos)) {
+            r ^= generator << (pos - degree);
+        }
+    }
+    return r;
+}
+
+// Format word of level index l (L, M, Q, H) and mask m: two level bits
+// (L 01, M 00, Q 11, H 10), three mask bits, BCH (15,5), XOR 0x5412.
+struct QrFormatWords {
+    uint16_t word[4 * 8];
+};
+constexpr QrFormatWords MakeQrFormatWords() {
+    QrFormatWords t{};
+    constexpr uint32_t kLevelBits[4] = {1, 0, 3, 2};
+    for (int l = 0; l < 4; ++l) {
+        for (int m = 0; m < 8; ++m) {
+            const uint32_t data = kLevelBits[l] * 8 + static_cast<uint32_t>(m);
+            t.word[l * 8 + m] = static_cast<uint16_t>(
+                ((data << 10) | BchRemainder(data, FORMAT_INFO_GENERATOR, 10)) ^
+                FORMAT_INFO_XOR_MASK);
+        }
+    }
+    return t;
+}
+inline constexpr QrFormatWords kQrFormatWords = MakeQrFormatWords();
+
+// Version word of versions 7 to 40: six version bits and BCH (18,6).
+struct QrVersionWords {
+    uint32_t word[34];
+};
+constexpr QrVersionWords MakeQrVersionWords() {
+    QrVersionWords t{};
+    for (uint32_t v = 7; v <= 40; ++v) {
+        t.word[v - 7] = (v << 12) | BchRemainder(v, VERSION_INFO_GENERATOR, 12);
+    }
+    return t;
+}
+inline constexpr QrVersionWords kQrVersionWords = MakeQrVersionWords();
+
+// Format cells (ISO/IEC 18004 7.9.1): the first copy down column 8 past the
+// timing module, then leftward along row 8 past column 6; the second leftward
+// along row 8 from the right edge (bits 0 to 7), then down column 8 to the
+// bottom edge (bits 8 to 14).
+struct QrFormatCells {
+    EdgeCoordinate cell[30];
+};
+constexpr QrFormatCells MakeQrFormatCells() {
+    QrFormatCells t{};
+    for (int k = 0; k < 15; ++k) {
+        t.cell[k] = k < 6    ? EdgeCoordinate{8, static_cast<int8_t>(k)}
+                    : k < 8  ? EdgeCoordinate{8, static_cast<int8_t>(k + 1)}
+                    : k == 8 ? EdgeCoordinate{7, 8}
+                             : EdgeCoordinate{static_cast<int8_t>(14 - k), 8};
+        t.cell[15 + k] = k < 8 ? EdgeCoordinate{static_cast<int8_t>(-1 - k), 8}
+                               : EdgeCoordinate{8, static_cast<int8_t>(k - 15)};
+    }
+    return t;
+}
+inline constexpr QrFormatCells kQrFormatCells = MakeQrFormatCells();
+
+// Version cells (ISO/IEC 18004 6.10): bit 3i + j at column i, row w - 11 + j
+// beside the bottom-left finder, and mirrored beside the top-right one.
+struct QrVersionCells {
+    EdgeCoordinate cell[36];
+};
+constexpr QrVersionCells MakeQrVersionCells() {
+    QrVersionCells t{};
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            t.cell[3 * i + j] = EdgeCoordinate{static_cast<int8_t>(i), static_cast<int8_t>(j - 11)};
+            t.cell[18 + 3 * i + j] =
+                EdgeCoordinate{static_cast<int8_t>(j - 11), static_cast<int8_t>(i)};
+        }
+    }
+    return t;
+}
+inline constexpr QrVersionCells kQrVersionCells = MakeQrVersionCells();
+
+inline constexpr PatternPlacement kQrPatterns[3] = {
+    {PatternKind::Finder, {0, 0}}, {PatternKind::Finder, {-7, 0}}, {PatternKind::Finder, {0, -7}}};
+inline constexpr TimingLine kQrTiming[2] = {{true, 6, 8, -9}, {false, 6, 8, -9}};
+inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// QR Code, versions 1 to 40. Micro QR fills the same fields as: sizes 9 + 2v
+// (M1 to M4, base 9 and step 2), one Finder at {0, 0}, timing lines along row
+// 0 and column 0 from 8 to -1, no alignment (rows null), no skipped column,
+// one format copy of 15 cells around the finder whose words are indexed by
+// the symbol number (in place of the level: levelCount 8) and mask (XOR
+// 0x4445), no dark module, no version information, masks {1, 4, 6, 7} scored
+// by EdgeDarkness. rMQR fills them as: its 32 sizes in a size table, a Finder
+// at {0, 0}, a FinderSubPattern at {-5, -5}, corner patterns at {0, -3} and
+// {-3, 0}, timing along rows 0 and -1, alignment patterns and the timing down
+// their columns by its own AlignmentPlacement, two 18-bit format copies with
+// their own XOR words, masks {4} with MaskScoring::None.
+inline constexpr LayoutDescription kQrCodeLayout{
+    "QR Code",
+    1,
+    QR_VERSION_MAX_FULL,
+    4,
+    17,
+    4,
+    17,
+    4,
+    nullptr,
+    kQrPatterns,
+    3,
+    kQrTiming,
+    2,
+    {AlignmentPlacement::Grid, QR_VersonInfo, 6},
+    6,
+    {15, 2, kQrFormatCells.cell},
+    kQrFormatWords.word,
+    {8, -8},
+    true,
+    {18, 2, kQrVersionCells.cell},
+    kQrVersionWords.word,
+    7,
+    kQrMasks,
+    8,
+    MaskScoring::Penalty,
+};
+
+// Mask condition sets: kMaskSets.set[m][x % 6] has bit y % 64 of word y / 64
+// set where mask pattern m inverts module (x, y), rows 0 to 191; built from
+// the conditions of ISO/IEC 18004 Table 10, in which the column enters only
+// through x mod 2, x mod 3 and x div 3 mod 2, so six column phases describe
+// every column.
+constexpr int MASK_PHASES = 6;
+constexpr int MAX_COLUMN_WORDS = (QR_MAX_FULL_WIDTH + 63) / 64;
+
+struct MaskSets {
+    uint64_t set[8][MASK_PHASES][MAX_COLUMN_WORDS];
+};
+constexpr MaskSets MakeMaskSets() {
+    MaskSets t{};
+    for (int m = 0; m < 8; ++m) {
+        for (int j = 0; j < MASK_PHASES; ++j) {
+            for (int i = 0; i < 64 * MAX_COLUMN_WORDS; ++i) {
+                if (MaskCondition(static_cast<unsigned>(m), i, j)) {
+                    t.set[m][j][i / 64] |= 1ULL << (i % 64);
+                }
+            }
+        }
+    }
+    return t;
+}
+inline constexpr MaskSets kMaskSets = MakeMaskSets();
+
+// ---------------------------------------------------------------------------
+// Bit planes and the stages on them
+// ---------------------------------------------------------------------------
+
+// 64-bit words of one column set for a height.
+constexpr int ColumnWords(int height) {
+    return (height + 63) / 64;
+}
+
+// Words of the work area behind the planes: the penalty's window of column
+// words (16 columns, each twice) and later the 64 x 64 bit block of packing,
+// kept out of the stack so that it stays under 1 KB.
+constexpr int LAYOUT_WORK_WORDS = 64;
+
+// Scratch of a symbol of width x height: the free and dark planes and the
+// work area.
+constexpr size_t LayoutScratchWords(int width, int height) {
+    return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height)) +
+           LAYOUT_WORK_WORDS;
+}
+static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
+                      PenaltyScratchWords(QR_MAX_FULL_WIDTH) &&
+                  LayoutScratchWords(21, 21) == PenaltyScratchWords(21),
+              "the byte entries' scratch rule is the layout's");
+constexpr size_t LayoutScratchBytes(int width, int height) {
+    return 8 * LayoutScratchWords(width, height);
+}
+constexpr size_t LayoutScratchBytes(const LayoutDescription &d, int version) {
+    return LayoutScratchBytes(DescriptionWidth(d, version), DescriptionHeight(d, version));
+}
+
+struct BitPlanes {
+    uint64_t *free; // width sets
+    uint64_t *dark; // width sets
+    uint64_t *work; // LAYOUT_WORK_WORDS words
+    int width, height, words;
+    uint64_t *Free(int x) const {
+        return free + x * words;
+    }
+    uint64_t *Dark(int x) const {
+        return dark + x * words;
+    }
+};
+
+// Carves the planes out of an 8-byte aligned scratch.
+BitPlanes PlanesIn(void *scratch, int width, int height);
+
+// Function patterns of a version: every module free and light, then the
+// patterns, timing, alignment, reserved format area, the version information
+// and the always-dark module.
+void DrawFunctionBits(const LayoutDescription &d, int version, const BitPlanes &p);
+// Lays `count` codewords, most significant bit first, on the free modules in
+// the two-column zigzag (ISO/IEC 18004 7.7.3); free modules left over stay light.
+void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
+                       const unsigned char *codewords, int count);
+// Inverts the free modules where mask condition `pattern` (0 to 7, ISO/IEC
+// 18004 Table 10) holds.
+void ApplyMaskBits(const BitPlanes &p, int pattern);
+// Writes `word` into an info field's cells (dark where its bit is 1).
+void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p);
+// Format word of a level and mask index of the description.
+uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
+// Index into d.masks of the candidate that the description's scoring rule
+// prefers (the first on ties); the format word of each candidate is written
+// while it is scored.
+int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p);
+// Penalty of the symbol whose dark modules are dark ^ (free & mask
+// condition of `pattern`); pattern -1 scores the dark plane as it is.
+int PenaltyBits(const BitPlanes &p, int pattern);
+// Packs the dark plane row by row from the most significant bit of bitmap[0]:
+// bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.
+void PackBits(const BitPlanes &p, unsigned char *bitmap);
+
+// The whole layout: function patterns, placement, the mask (index into the
+// description's masks, or -1 to choose by its scoring rule), format and
+// version information, packing. Returns the mask index applied, or -1 without
+// writing for a version, level, mask or pointer out of range.
+//
+// Contract: `codewords` (count bytes) may lie inside `bitmap`; all are read
+// before the bitmap is written. `scratch` is 8-byte aligned, holds
+// LayoutScratchBytes(d, version) bytes and overlaps neither. Stack use is a
+// few hundred bytes.
+int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
+                 const unsigned char *codewords, int count, void *scratch, unsigned char *bitmap);
+
+} // namespace qrenc
+
+#endif // QR_LAYOUT_H

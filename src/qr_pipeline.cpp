@@ -1,0 +1,20 @@
+// The one tail of the pipeline: terminator and pad codewords, error correction
+// and interleaving, layout with the mask and format information, packing.
+#include "qr_pipeline.h"
+
+#include "qr_layout.h"
+#include "qr_stages.h"
+
+namespace qrenc {
+
+int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
+                 const TailBuffers &b) {
+    const VersionEntry &row = d.versions[version];
+    TerminateAndPad(b.data, bits, row.ncDataWords[level], d.terminatorBits[d.modeGroup[version]]);
+    InterleaveCodewords(row, level, b.data, b.codewords, b.eccWork);
+
+    return LayoutSymbol(*d.layout, version, level, mask, b.codewords, row.ncTotalWords, b.scratch,
+                        b.bitmap);
+}
+
+} // namespace qrenc

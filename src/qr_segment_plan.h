@@ -1,0 +1,50 @@
+// Shortest segmentation of qr_encode (qr_segment_optimal.cpp): the split of
+// a text into numeric, alphanumeric, byte and Kanji segments with the fewest
+// bits for the data-mode parameters of one version, and the writer of those
+// segments into the data bit stream.
+//
+// The plan is the caller's scratch of SegmentPlanBytes(length) bytes (at most
+// one byte per text byte): PlanSegments leaves the chosen segmentation in it,
+// WritePlannedSegments reads it. It aliases neither the text nor the stream.
+#ifndef QR_SEGMENT_PLAN_H
+#define QR_SEGMENT_PLAN_H
+
+#include "qr_data_modes.h"
+
+#include <cstddef>
+
+namespace qrenc {
+
+// Longest text the planner takes; far beyond any symbol.
+constexpr int kMaxPlanLength = 1 << 20;
+
+// Bytes of plan for a text of `length` bytes: `length` (0 for a negative one).
+size_t SegmentPlanBytes(int length);
+
+// Plans the segmentation with the fewest bits among every split of the text
+// into segments of the modes that `modes` allows (count width > 0), with
+// `modes`' indicator lengths. When `kanji` is true the text is Shift JIS: it is
+// read left to right as characters, a valid double-byte character (lead
+// 0x81-0x9F or 0xE0-0xFC, trail 0x40-0x7E or 0x80-0xFC) is never split between
+// two segments, and only those of the Kanji mode's ranges (ISO/IEC 18004
+// 7.4.6) may be Kanji mode; otherwise every byte is a character of its own and
+// Kanji mode is not used. Ties break as the character-by-character dynamic
+// program that preceded this one broke them.
+// Returns the bits of the segments, or -1 when no split exists (a byte that no
+// allowed mode takes), when a segment's count would not fit its indicator, or
+// for a length outside 0 .. kMaxPlanLength.
+int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, bool kanji,
+                 unsigned char *plan);
+
+// Writes the planned segments (mode indicator, count indicator, data; ISO/IEC
+// 18004 7.4) at bit `pos` of a stream of capacityBits bits that is zero behind
+// `pos`. Returns the new bit position, or -1 when `pos` is -1, the segments do
+// not fit or a count does not fit its indicator. `plan` must come from a
+// successful PlanSegments with the same text, length and modes.
+int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
+                         const unsigned char *plan, int pos, unsigned char *stream,
+                         int capacityBits);
+
+} // namespace qrenc
+
+#endif // QR_SEGMENT_PLAN_H

@@ -1,0 +1,77 @@
+// The data side of a symbol family: one constant description per family holds
+// everything the stages before the layout need to know of it, as data. The
+// stages take the description as a parameter and never ask which family it is;
+// adding a family (Micro QR, rMQR) adds a description, not branches.
+#ifndef QR_SYMBOL_H
+#define QR_SYMBOL_H
+
+#include "qr_data_modes.h"
+
+#include <cstdint>
+
+namespace qrenc {
+
+struct VersionEntry;      // capacity and block structure of a version (qr_version_table.cpp)
+struct LayoutDescription; // geometry, function patterns, format, masks (qr_layout.h)
+
+// How the family writes an ECI header (ISO/IEC 18004 7.4.2): a mode indicator
+// of indicatorBits bits, then the assignment number in 8, 16 or 24 bits.
+// indicatorBits 0: the family has no ECI (Micro QR).
+struct EciForm {
+    uint8_t indicatorBits;
+    uint8_t indicator;
+};
+
+// One family of symbols.
+//   versions      rows indexed by the version number, firstVersion to
+//                 lastVersion: total codewords, data codewords by level index
+//                 (0 where the version does not offer the level), block groups;
+//   levels        bit l set: the family offers level index l at some version;
+//   modeGroup     index into `modes` for each version number: the mode and
+//                 count indicators (ISO/IEC 18004 Tables 2 and 3) and the
+//                 terminator length of the versions of that group;
+//   halfWordVersions  bit v set: the last data codeword of version v has 4 bits
+//                 (Micro QR M1 and M3), so the data capacity is 8 * data - 4
+//                 bits;
+//   layout        the family's layout description.
+struct SymbolDescription {
+    uint8_t firstVersion;
+    uint8_t lastVersion;
+    uint8_t levels;
+    const VersionEntry *versions;
+    const uint8_t *modeGroup;
+    const ModeBits *modes;
+    const uint8_t *terminatorBits; // by mode group
+    EciForm eci;
+    uint64_t halfWordVersions;
+    const LayoutDescription *layout;
+};
+
+// QR Code, versions 1 to 40 (qr_version_table.cpp).
+extern const SymbolDescription kQrSymbol;
+
+// Data bits that version v holds at the level (0 where it does not offer it).
+int DataCapacityBits(const SymbolDescription &d, int version, int level);
+
+// Versions from `version` on that share its mode group: the last of them,
+// at most `last`. Segmentation is planned once per such run of versions.
+int LastOfModeGroup(const SymbolDescription &d, int version, int last);
+
+// How Micro QR and rMQR fit these types, without a branch in a stage:
+// - Micro QR M1 to M4 (versions 1 to 4): rows with 5, 10, 17, 24 total
+//   codewords; data by level index L, M, Q as {3}, {5, 4}, {11, 9}, {16, 14,
+//   10} with 0 elsewhere (M1 offers error detection only, taken as level L);
+//   one block per level; halfWordVersions = bits 1 and 3; modeGroup = {_, 0, 1,
+//   2, 3}, modes with indicator lengths 0, 1, 2, 3 and values 0 to 3, count
+//   widths {3, 0, 0, 0}, {4, 3, 0, 0}, {5, 4, 4, 3}, {6, 5, 5, 4};
+//   terminatorBits {3, 5, 7, 9}; eci {0, 0}.
+// - rMQR R7x43 to R17x139 (versions 1 to 32): rows from rmqr.tsv with levels
+//   M and H only (levels = 0b1010), up to two block groups; one mode group
+//   per version (count widths by size), indicator length 3 with values 1, 2,
+//   3, 4; terminatorBits 3; eci {3, 7}.
+// tests/core/symbol_description_test.cpp builds both and checks their rows
+// against the rules the QR rows obey.
+
+} // namespace qrenc
+
+#endif // QR_SYMBOL_H

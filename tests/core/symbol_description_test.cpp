@@ -1,0 +1,173 @@
+// The symbol description: the QR Code description against the rules of its
+// table, and descriptions of Micro QR and rMQR written with the same types,
+// which the family-free stages (version choice, capacity, text bound) read
+// correctly. The other two families' figures are those of ISO/IEC 18004
+// (Micro QR) and ISO/IEC 23941 (rMQR, its first five sizes).
+#include "qr_encode_internal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qrenc::BlockGroup;
+using qrenc::EciForm;
+using qrenc::ModeBits;
+using qrenc::SymbolDescription;
+using qrenc::VersionEntry;
+
+// --- Micro QR M1 to M4 ------------------------------------------------------
+// Level index L, M, Q; M1 has error detection only (taken as L). One block.
+constexpr VersionEntry kMicroRows[5] = {
+    {},
+    {1, 5, {3, 0, 0, 0}, 0, {}, {{1, 5, 3}, {}, {}, {}}, {}},
+    {2, 10, {5, 4, 0, 0}, 0, {}, {{1, 10, 5}, {1, 10, 4}, {}, {}}, {}},
+    {3, 17, {11, 9, 0, 0}, 0, {}, {{1, 17, 11}, {1, 17, 9}, {}, {}}, {}},
+    {4, 24, {16, 14, 10, 0}, 0, {}, {{1, 24, 16}, {1, 24, 14}, {1, 24, 10}, {}}, {}},
+};
+constexpr uint8_t kMicroModeGroup[5] = {0, 0, 1, 2, 3};
+// Mode indicators of 0 to 3 bits with values 0 to 3; count widths 0 where
+// the version lacks the mode.
+constexpr ModeBits kMicroModes[4] = {
+    {0, {0, 0, 0, 0}, {3, 0, 0, 0}},
+    {1, {0, 1, 0, 0}, {4, 3, 0, 0}},
+    {2, {0, 1, 2, 3}, {5, 4, 4, 3}},
+    {3, {0, 1, 2, 3}, {6, 5, 5, 4}},
+};
+constexpr uint8_t kMicroTerminator[4] = {3, 5, 7, 9};
+constexpr SymbolDescription kMicro = {
+    1,
+    4,
+    0x07,
+    kMicroRows,
+    kMicroModeGroup,
+    kMicroModes,
+    kMicroTerminator,
+    EciForm{0, 0},
+    (1u << 1) | (1u << 3), // M1 and M3 end on a 4-bit data codeword
+    nullptr,
+};
+
+// --- rMQR R7x43 to R7x139 ---------------------------------------------------
+// Levels M and H only; count widths by size.
+constexpr VersionEntry kRmqrRows[6] = {
+    {},
+    {1, 13, {0, 6, 0, 3}, 0, {}, {{}, {1, 13, 6}, {}, {1, 13, 3}}, {}},
+    {2, 21, {0, 12, 0, 7}, 0, {}, {{}, {1, 21, 12}, {}, {1, 21, 7}}, {}},
+    {3, 32, {0, 20, 0, 10}, 0, {}, {{}, {1, 32, 20}, {}, {1, 32, 10}}, {}},
+    {4, 44, {0, 28, 0, 14}, 0, {}, {{}, {1, 44, 28}, {}, {1, 44, 14}}, {}},
+    {5, 68, {0, 44, 0, 24}, 0, {}, {{}, {1, 68, 44}, {}, {2, 34, 12}}, {}},
+};
+constexpr uint8_t kRmqrModeGroup[6] = {0, 0, 1, 2, 3, 4};
+constexpr ModeBits kRmqrModes[5] = {
+    {3, {1, 2, 3, 4}, {4, 3, 3, 2}}, {3, {1, 2, 3, 4}, {5, 5, 4, 3}},
+    {3, {1, 2, 3, 4}, {6, 5, 5, 4}}, {3, {1, 2, 3, 4}, {7, 6, 5, 5}},
+    {3, {1, 2, 3, 4}, {7, 6, 6, 5}},
+};
+constexpr uint8_t kRmqrTerminator[5] = {3, 3, 3, 3, 3};
+constexpr SymbolDescription kRmqr = {
+    1, 5, 0x0A, kRmqrRows, kRmqrModeGroup, kRmqrModes, kRmqrTerminator, EciForm{3, 7}, 0, nullptr,
+};
+
+// The rules every description obeys: the blocks of an offered level add up to
+// the total and data codewords, a second group is one codeword longer, a
+// level not offered has no blocks, and capacities grow with the version.
+void ExpectWellFormed(const SymbolDescription &d) {
+    for (int v = d.firstVersion; v <= d.lastVersion; ++v) {
+        const VersionEntry &e = d.versions[v];
+        EXPECT_EQ(e.nVersion, v);
+        for (int l = 0; l < 4; ++l) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " level " << l);
+            const BlockGroup &g1 = e.blockGroup1[l];
+            const BlockGroup &g2 = e.blockGroup2[l];
+            if (e.ncDataWords[l] == 0) {
+                EXPECT_EQ(g1.ncBlocks + g2.ncBlocks, 0);
+                continue;
+            }
+            EXPECT_TRUE(d.levels >> l & 1);
+            EXPECT_EQ(g1.ncBlocks * g1.ncBlockWords + g2.ncBlocks * g2.ncBlockWords,
+                      e.ncTotalWords);
+            EXPECT_EQ(g1.ncBlocks * g1.ncBlockData + g2.ncBlocks * g2.ncBlockData,
+                      e.ncDataWords[l]);
+            if (g2.ncBlocks != 0) {
+                EXPECT_EQ(g2.ncBlockWords, g1.ncBlockWords + 1);
+                EXPECT_EQ(g2.ncBlockData, g1.ncBlockData + 1);
+            }
+            if (v > d.firstVersion && d.versions[v - 1].ncDataWords[l] != 0) {
+                EXPECT_GT(qrenc::DataCapacityBits(d, v, l), qrenc::DataCapacityBits(d, v - 1, l));
+            }
+        }
+    }
+}
+
+TEST(SymbolDescription, EveryDescriptionIsWellFormed) {
+    ExpectWellFormed(qrenc::kQrSymbol);
+    ExpectWellFormed(kMicro);
+    ExpectWellFormed(kRmqr);
+}
+
+// QR Code: the mode groups are the count-indicator groups of Table 3, the
+// terminator is 4 bits, ECI is mode 0111, every codeword has 8 bits.
+TEST(SymbolDescription, QrCodeFollowsItsTables) {
+    const SymbolDescription &d = qrenc::kQrSymbol;
+    EXPECT_EQ(d.firstVersion, 1);
+    EXPECT_EQ(d.lastVersion, QR_VERSION_MAX_FULL);
+    EXPECT_EQ(d.levels, 0x0F);
+    EXPECT_EQ(d.eci.indicatorBits, 4);
+    EXPECT_EQ(d.eci.indicator, 7);
+    for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
+        const int group = v <= 9 ? 0 : v <= 26 ? 1 : 2;
+        EXPECT_EQ(d.modeGroup[v], group) << "version " << v;
+        EXPECT_EQ(d.terminatorBits[group], 4);
+        EXPECT_EQ(qrenc::LastOfModeGroup(d, v, 40), v <= 9 ? 9 : v <= 26 ? 26 : 40);
+        for (int l = 0; l < 4; ++l) {
+            EXPECT_EQ(qrenc::DataCapacityBits(d, v, l), 8 * d.versions[v].ncDataWords[l]);
+            // The interleaving has the generator of every block's count.
+            const qrenc::BlockGroup &g = d.versions[v].blockGroup1[l];
+            EXPECT_NE(qrenc::GeneratorExponents(g.ncBlockWords - g.ncBlockData), nullptr);
+        }
+    }
+    EXPECT_EQ(d.modes[1].countBits[qrenc::MODE_8BIT], 16);
+}
+
+// The stages that read a description give each family's known figures: the
+// most digits a version holds (Micro QR: 5, 10, 23, 35 at L; rMQR: 12, 26, 45,
+// 64, 102 at M and 5, 14, 21, 30, 54 at H) and the version a bit count needs.
+TEST(SymbolDescription, OtherFamiliesFitTheStages) {
+    const int microDigits[5] = {0, 5, 10, 23, 35};
+    for (int v = 1; v <= 4; ++v) {
+        const int bits = qrenc::DataCapacityBits(kMicro, v, LEVEL_L);
+        EXPECT_EQ(qrenc::MaxTextBytes(bits, kMicro.modes[kMicro.modeGroup[v]]), microDigits[v]);
+        EXPECT_EQ(qrenc::SmallestVersion(kMicro, bits, LEVEL_L, 1, 4), v);
+        EXPECT_EQ(qrenc::SmallestVersion(kMicro, bits + 1, LEVEL_L, 1, 4), v < 4 ? v + 1 : 0);
+        EXPECT_EQ(qrenc::LastOfModeGroup(kMicro, v, 4), v);
+    }
+    EXPECT_EQ(qrenc::DataCapacityBits(kMicro, 1, LEVEL_L), 20); // 2.5 codewords
+    EXPECT_EQ(qrenc::DataCapacityBits(kMicro, 3, LEVEL_M), 68);
+    EXPECT_EQ(qrenc::SmallestVersion(kMicro, 20, LEVEL_M, 1, 4), 2); // M1 has no level M
+    EXPECT_EQ(qrenc::SmallestVersion(kMicro, 1, LEVEL_H, 1, 4), 0);
+
+    const int rmqrDigits[2][6] = {{0, 12, 26, 45, 64, 102}, {0, 5, 14, 21, 30, 54}};
+    for (int v = 1; v <= 5; ++v) {
+        for (int k = 0; k < 2; ++k) {
+            const int level = k == 0 ? LEVEL_M : LEVEL_H;
+            const int bits = qrenc::DataCapacityBits(kRmqr, v, level);
+            EXPECT_EQ(qrenc::MaxTextBytes(bits, kRmqr.modes[kRmqr.modeGroup[v]]), rmqrDigits[k][v])
+                << "size " << v << " level " << level;
+        }
+    }
+    EXPECT_EQ(qrenc::SmallestVersion(kRmqr, 10, LEVEL_L, 1, 5), 0); // rMQR has no level L
+
+    // ECI headers in each family's form: 0111 + 8 bits, 111 + 8 bits, none.
+    unsigned char stream[4] = {};
+    EXPECT_EQ(qrenc::WriteEciHeader(qrenc::kQrSymbol.eci, 0, 26, stream, 32), 12);
+    EXPECT_EQ(stream[0], 0x71);
+    EXPECT_EQ(stream[1], 0xA0);
+    unsigned char rstream[4] = {};
+    EXPECT_EQ(qrenc::WriteEciHeader(kRmqr.eci, 0, 26, rstream, 32), 11);
+    EXPECT_EQ(rstream[0], 0xE3);
+    EXPECT_EQ(rstream[1], 0x40);
+    unsigned char mstream[4] = {};
+    EXPECT_EQ(qrenc::WriteEciHeader(kMicro.eci, 0, 26, mstream, 32), -1);
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+/* The empty program that encode_only is measured against. */
+int main(void) {
+    return 0;
+}
