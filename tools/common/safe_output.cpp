@@ -358,10 +358,10 @@ void SafeOutput::Write(const void *data, size_t size) {
     buffer_.append(static_cast<const char *>(data), size);
 }
 
-// Gives the complete, synced temporary file the destination's name: 0 or
-// errno (failedAction_ says which step failed).
+// Gives the complete (and, unless told otherwise, synced) temporary file the destination's name: 0
+// or errno (failedAction_ says which step failed).
 int SafeOutput::Commit() {
-    if (fsync(fd_) != 0) {
+    if (sync_ && fsync(fd_) != 0) {
         return errno;
     }
     if (!unnamed_) {
