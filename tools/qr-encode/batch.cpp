@@ -23,6 +23,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
@@ -38,11 +39,14 @@ using qrrender::kStatusOutput;
 using qrrender::kStatusUsage;
 
 constexpr int kMaxJobs = 256;
-// Records in flight per thread: enough to keep every thread busy while the
-// reader waits for the slowest, few enough that memory stays bounded
-// (kMaxRecord bytes each at worst).
-constexpr std::uint64_t kWindowPerJob = 4;
-constexpr std::uint64_t kMinWindow = 16;
+// Records go to the workers in chunks, so that the threads meet once per
+// chunk rather than once per symbol; chunks in flight per thread: enough to
+// keep every thread busy while the reader waits for the slowest, few enough
+// that memory stays bounded.
+constexpr size_t kChunkRecords = 64;
+constexpr size_t kChunkBytes = 65536; // a chunk closes at either limit
+constexpr std::uint64_t kChunksPerJob = 2;
+constexpr std::uint64_t kMinWindow = 4;
 constexpr auto kWaitSlice = std::chrono::milliseconds(50); // signal and progress checks
 
 volatile std::sig_atomic_t gSignal = 0;
@@ -78,19 +82,30 @@ int DefaultJobs() {
     return static_cast<int>(std::clamp(processors, 1L, static_cast<long>(kMaxJobs)));
 }
 
-// One record on its way through a worker.
-struct Work {
-    std::uint64_t sequence = 0; // position among the records taken
-    std::uint64_t line = 0;     // number in the whole input
+struct Record {
+    std::uint64_t line = 0; // number in the whole input
     std::string text;
     bool truncated = false;
 };
 
+// Consecutive records on their way through one worker.
+struct Chunk {
+    std::uint64_t sequence = 0; // position among the chunks
+    std::vector<Record> records;
+    size_t bytes = 0;
+
+    bool Full() const {
+        return records.size() >= kChunkRecords || bytes >= kChunkBytes;
+    }
+};
+
+// What became of a chunk's records.
 struct Outcome {
     bool done = false;
-    bool written = false; // a symbol was encoded (and, without --check, written)
-    int status = 0;       // 0, kStatusInput or kStatusOutput
-    std::string message;  // "" or one line without the program name
+    std::uint64_t written = 0; // symbols encoded (and, without --check, written)
+    bool encodeFailed = false;
+    bool outputFailed = false;
+    std::vector<std::string> messages; // in line order, without the program name
 };
 
 // The work queue, the window of outcomes and the workers.
@@ -98,7 +113,7 @@ class Pipeline {
   public:
     Pipeline(const Options &options, int jobs)
         : options_(options),
-          window_(std::max(kMinWindow, kWindowPerJob * static_cast<std::uint64_t>(jobs))),
+          window_(std::max(kMinWindow, kChunksPerJob * static_cast<std::uint64_t>(jobs))),
           outcomes_(window_) {
         BlockStopSignals(true);
         for (int i = 0; i < jobs; ++i) {
@@ -111,25 +126,25 @@ class Pipeline {
         Close();
     }
 
-    // Whether another record fits in the window now.
+    // Whether another chunk fits in the window now.
     bool HasRoom() {
         std::lock_guard<std::mutex> lock(mutex_);
         return next_ - reported_ < window_;
     }
 
-    void Submit(Work work) {
+    void Submit(Chunk chunk) {
         std::lock_guard<std::mutex> lock(mutex_);
-        work.sequence = next_++;
-        outcomes_[work.sequence % window_] = Outcome();
-        queue_.push_back(std::move(work));
+        chunk.sequence = next_++;
+        outcomes_[chunk.sequence % window_] = Outcome();
+        queue_.push_back(std::move(chunk));
         workReady_.notify_one();
     }
 
-    // Waits up to `slice` for an outcome, then hands over the finished
+    // Waits up to `slice` for the next outcome, then hands over the finished
     // outcomes in order.
     std::vector<Outcome> Collect(std::chrono::milliseconds slice) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!outcomes_[reported_ % window_].done && reported_ < next_) {
+        if (reported_ < next_ && !outcomes_[reported_ % window_].done && slice.count() > 0) {
             outcomeReady_.wait_for(lock, slice);
         }
         std::vector<Outcome> finished;
@@ -150,7 +165,7 @@ class Pipeline {
         stop_ = true;
     }
 
-    // No more records come: the workers end when the queue is empty.
+    // No more chunks come: the workers end when the queue is empty.
     void Close() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -166,51 +181,69 @@ class Pipeline {
   private:
     void WorkerLoop() {
         for (;;) {
-            Work work;
+            Chunk chunk;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 workReady_.wait(lock, [this] { return !queue_.empty() || closed_; });
                 if (queue_.empty()) {
                     return;
                 }
-                work = std::move(queue_.front());
+                chunk = std::move(queue_.front());
                 queue_.pop_front();
             }
-            Outcome outcome = stop_ ? Outcome() : Process(work);
+            Outcome outcome;
+            for (const Record &record : chunk.records) {
+                if (stop_) {
+                    break;
+                }
+                Process(record, outcome);
+            }
             outcome.done = true;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                outcomes_[work.sequence % window_] = std::move(outcome);
+                outcomes_[chunk.sequence % window_] = std::move(outcome);
             }
             outcomeReady_.notify_one();
         }
     }
 
-    // The single symbol's path for one record.
-    Outcome Process(const Work &work) const {
-        Outcome outcome;
-        const std::string line = "line " + std::to_string(work.line) + ": ";
-        if (work.truncated) {
-            outcome.status = kStatusInput;
-            outcome.message = line + "text too long: more than " + std::to_string(kMaxRecord) +
-                              " bytes, and no symbol holds more than 7,089 characters";
-            return outcome;
+    // The single symbol's path for one record; adds what happened to
+    // `outcome`.
+    void Process(const Record &record, Outcome &outcome) const {
+        const std::string line = "line " + std::to_string(record.line) + ": ";
+        if (record.truncated) {
+            outcome.encodeFailed = true;
+            outcome.messages.push_back(line + "text too long: more than " +
+                                       std::to_string(kMaxRecord) +
+                                       " bytes, and no symbol holds more than 7,089 characters");
+            return;
         }
         Encoded encoded;
         std::string problem =
-            EncodeText(options_, PrepareText(work.text, options_.eci), work.text, encoded);
+            EncodeText(options_, PrepareText(record.text, options_.eci), record.text, encoded);
         if (!problem.empty()) {
-            outcome.status = kStatusInput;
-            outcome.message = line + problem;
-            return outcome;
+            outcome.encodeFailed = true;
+            outcome.messages.push_back(line + problem);
+            return;
         }
-        if (options_.batch.check) {
-            outcome.written = true;
-            return outcome;
+        if (!options_.batch.check) {
+            problem = WriteSymbol(ExpandTemplate(options_.output, record.line), encoded);
         }
+        if (!problem.empty()) {
+            outcome.outputFailed = true;
+            outcome.messages.push_back(problem);
+            stop_ = true; // the run stops; other writes in flight finish
+            return;
+        }
+        ++outcome.written;
+    }
+
+    // Writes the picture to `path` through a SafeOutput, unsynced (the run
+    // syncs once at the end). Returns "" or the problem, which names the file.
+    std::string WriteSymbol(const std::string &path, const Encoded &encoded) const {
         try {
             qrtools::SafeOutput output;
-            problem = output.Resolve(ExpandTemplate(options_.output, work.line));
+            std::string problem = output.Resolve(path);
             if (problem.empty()) {
                 output.SetSync(false);
                 problem = output.Begin();
@@ -220,16 +253,10 @@ class Pipeline {
                 RenderOutput(options_, encoded, sink);
                 problem = output.Finish();
             }
+            return problem;
         } catch (const std::exception &error) {
-            problem = error.what();
+            return error.what();
         }
-        if (!problem.empty()) {
-            outcome.status = kStatusOutput;
-            outcome.message = problem;
-            return outcome;
-        }
-        outcome.written = true;
-        return outcome;
     }
 
     const Options &options_;
@@ -237,12 +264,12 @@ class Pipeline {
     std::mutex mutex_;
     std::condition_variable workReady_;
     std::condition_variable outcomeReady_;
-    std::deque<Work> queue_;
-    std::vector<Outcome> outcomes_; // outcome of record s at s % window_
-    std::uint64_t next_ = 0;        // records submitted
-    std::uint64_t reported_ = 0;    // records whose outcome was handed over
+    std::deque<Chunk> queue_;
+    std::vector<Outcome> outcomes_; // outcome of chunk s at s % window_
+    std::uint64_t next_ = 0;        // chunks submitted
+    std::uint64_t reported_ = 0;    // chunks whose outcome was handed over
     bool closed_ = false;
-    std::atomic<bool> stop_{false};
+    mutable std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 };
 
@@ -253,12 +280,12 @@ struct Tally {
     bool outputFailed = false;
 
     void Add(const Outcome &outcome, ProgressBar &progress) {
-        if (!outcome.message.empty()) {
-            progress.Message("qr-encode: " + outcome.message + "\n");
+        for (const std::string &message : outcome.messages) {
+            progress.Message("qr-encode: " + message + "\n");
         }
-        written += outcome.written ? 1 : 0;
-        encodeFailed = encodeFailed || outcome.status == kStatusInput;
-        outputFailed = outputFailed || outcome.status == kStatusOutput;
+        written += outcome.written;
+        encodeFailed = encodeFailed || outcome.encodeFailed;
+        outputFailed = outputFailed || outcome.outputFailed;
     }
 };
 
@@ -350,6 +377,14 @@ std::string ExpandTemplate(const std::string &pattern, std::uint64_t number) {
         digits.insert(0, end - start - digits.size(), '0');
     }
     return pattern.substr(0, start) + digits + pattern.substr(end);
+}
+
+bool RecordReader::WouldWait() const {
+    if (start_ < end_ || atEnd_) {
+        return false;
+    }
+    pollfd poller{fd_, POLLIN, 0};
+    return poll(&poller, 1, 0) == 0;
 }
 
 RecordReader::Result RecordReader::Next(std::string &record, bool &truncated) {
@@ -444,9 +479,24 @@ int RunBatch(const Options &options) {
             progress.Update(tally.written,
                             FractionDone(batch, taken, reader.Consumed(), inputSize));
         };
-        Work work;
+        Chunk chunk;
+        auto submit = [&] {
+            while (!pipeline.HasRoom() && gSignal == 0) {
+                collect(kWaitSlice);
+            }
+            taken += chunk.records.size();
+            pipeline.Submit(std::move(chunk));
+            chunk = Chunk();
+            collect(std::chrono::milliseconds(0));
+        };
+        Record record;
         while (gSignal == 0 && !tally.outputFailed) {
-            const RecordReader::Result result = reader.Next(work.text, work.truncated);
+            // A slow producer's records are not held back for a full chunk.
+            if (!chunk.records.empty() && reader.WouldWait()) {
+                submit();
+                continue;
+            }
+            const RecordReader::Result result = reader.Next(record.text, record.truncated);
             if (result == RecordReader::Result::kInterrupted) {
                 continue;
             }
@@ -466,17 +516,16 @@ int RunBatch(const Options &options) {
             if (batch.countGiven && line - batch.first >= batch.count) {
                 break;
             }
-            while (!pipeline.HasRoom() && gSignal == 0) {
-                collect(kWaitSlice);
+            record.line = line;
+            chunk.bytes += record.text.size();
+            chunk.records.push_back(std::move(record));
+            record = Record();
+            if (chunk.Full()) {
+                submit();
             }
-            if (gSignal != 0) {
-                break;
-            }
-            work.line = line;
-            pipeline.Submit(std::move(work));
-            work = Work();
-            ++taken;
-            collect(std::chrono::milliseconds(0));
+        }
+        if (!chunk.records.empty() && gSignal == 0 && !tally.outputFailed) {
+            submit();
         }
         if (gSignal != 0) {
             pipeline.Stop();

@@ -54,6 +54,8 @@ class RecordReader {
     // The next record into `record`. kFailed leaves errno; kInterrupted when a
     // read was interrupted by a signal (the caller decides whether to go on).
     Result Next(std::string &record, bool &truncated);
+    // True when no record is buffered and a read would wait for more input.
+    bool WouldWait() const;
     // Bytes consumed so far, for progress.
     std::uint64_t Consumed() const {
         return consumed_;
