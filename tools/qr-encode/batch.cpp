@@ -22,6 +22,7 @@
 #include <deque>
 #include <exception>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
@@ -75,6 +76,15 @@ void BlockStopSignals(bool block) {
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// zlib's state for each PNG (a few hundred KB) lies above malloc's default
+// threshold for mapping memory, so every file would map and unmap it, and
+// each unmapping interrupts the other threads to flush their TLBs. Raising
+// the thresholds keeps that memory in the heap for the next file.
+void KeepLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
 }
 
 int DefaultJobs() {
@@ -461,6 +471,7 @@ int RunBatch(const Options &options) {
                        (batch.progress == BatchSettings::Progress::kAuto && isatty(STDERR_FILENO));
     ProgressBar progress(shown, shown);
     CatchStopSignals();
+    KeepLargeBlocks();
 
     Tally tally;
     bool inputFailed = false;

@@ -3,6 +3,7 @@
 #include "render.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <stdexcept>
 #include <vector>
@@ -67,10 +68,16 @@ bool EncodePng(Sink &sink, png_uint_32 side, const PngColours &colours,
             png_set_tRNS(png, info, colours.alpha, 2, nullptr);
         }
     }
-    // Row filters do not help 1-bit pictures; the best compression is cheap at
-    // this size.
+    // Row filters do not help 1-bit pictures. zlib's level, hash table size
+    // (memory level) and strategy were chosen by measurement
+    // (bench/bench_batch.cpp, BM_DeflateRows, a version 4 symbol at scale 4):
+    // level 4, memory level 4 and Z_FILTERED make the smallest files of all
+    // the settings tried, at a fifth of the time of level 9 with the default
+    // table, whose 128 KiB are cleared for every picture.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 4);
+    png_set_compression_mem_level(png, 4);
+    png_set_compression_strategy(png, Z_FILTERED);
     png_write_info(png, info);
     for (png_uint_32 y = 0; y < side; ++y) {
         png_write_row(png, rowAt(context, y)->data());
