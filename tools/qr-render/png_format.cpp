@@ -92,14 +92,13 @@ struct RowMaker {
     const Symbol &symbol;
     const Look &look;
     bool setForDark;
-    std::vector<bool> dark;
     std::vector<unsigned char> bytes;
 
     static const std::vector<unsigned char> *At(void *context, png_uint_32 y) {
         auto *maker = static_cast<RowMaker *>(context);
         if (y % static_cast<png_uint_32>(maker->look.scale) == 0) {
-            PixelRow(maker->symbol, maker->look, static_cast<int>(y), maker->dark);
-            PackRow(maker->dark, maker->setForDark, maker->bytes);
+            PackedPixelRow(maker->symbol, maker->look, static_cast<int>(y), maker->setForDark,
+                           maker->bytes);
         }
         return &maker->bytes;
     }
@@ -121,8 +120,8 @@ void RenderPng(const Symbol &symbol, const Look &look, Sink &sink) {
     colours.alpha[1] = static_cast<png_byte>(look.foreground & 0xFF);
     colours.translucent = colours.alpha[0] != 0xFF || colours.alpha[1] != 0xFF;
     // In a greyscale PNG a set bit is white; in the palette, index 1 is the
-    // foreground. PixelRow already applies --invert.
-    RowMaker maker{symbol, look, colours.palette, {}, {}};
+    // foreground. PackedPixelRow already applies --invert.
+    RowMaker maker{symbol, look, colours.palette, {}};
     const int side = (symbol.width + 2 * look.quietZone) * look.scale;
     if (!EncodePng(sink, static_cast<png_uint_32>(side), colours, RowMaker::At, &maker) &&
         !sink.Failed()) {

@@ -346,17 +346,37 @@ void PackRow(const std::vector<bool> &dark, bool setForDark, std::vector<unsigne
     }
 }
 
+void PackedPixelRow(const Symbol &symbol, const Look &look, int py, bool setForDark,
+                    std::vector<unsigned char> &bytes) {
+    const Canvas canvas(symbol, look.quietZone);
+    const int row = py / look.scale;
+    const auto scale = static_cast<size_t>(look.scale);
+    bytes.assign((static_cast<size_t>(canvas.Size()) * scale + 7) / 8, 0);
+    size_t px = 0;
+    for (int column = 0; column < canvas.Size(); ++column, px += scale) {
+        if (canvas.IsDark(column, row) != look.invert) {
+            for (size_t k = px; k < px + scale; ++k) {
+                bytes[k / 8] = static_cast<unsigned char>(bytes[k / 8] | (0x80U >> (k % 8)));
+            }
+        }
+    }
+    if (!setForDark) {
+        // The bits after the last pixel count as light, set here as well.
+        for (unsigned char &byte : bytes) {
+            byte = static_cast<unsigned char>(byte ^ 0xFFU);
+        }
+    }
+}
+
 void RenderPbm(const Symbol &symbol, const Look &look, Sink &sink) {
     const int side = (symbol.width + 2 * look.quietZone) * look.scale;
     const std::string size = std::to_string(side);
     sink.Write("P4\n" + size + ' ' + size + '\n');
     // Rows of a scaled module are alike: each distinct row is made once.
-    std::vector<bool> dark;
     std::vector<unsigned char> bytes;
     for (int py = 0; py < side && !sink.Failed(); ++py) {
         if (py % look.scale == 0) {
-            PixelRow(symbol, look, py, dark);
-            PackRow(dark, true, bytes);
+            PackedPixelRow(symbol, look, py, true, bytes);
         }
         sink.Write(bytes.data(), bytes.size());
     }
