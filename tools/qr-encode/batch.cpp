@@ -467,8 +467,8 @@ int RunBatch(const Options &options) {
                                         ? static_cast<std::uint64_t>(inputInfo.st_size)
                                         : 0;
 
-    const bool shown = batch.progress == BatchSettings::Progress::kForced ||
-                       (batch.progress == BatchSettings::Progress::kAuto && isatty(STDERR_FILENO));
+    const bool shown = !batch.quiet && (batch.progress == BatchSettings::Progress::kForced ||
+                                        isatty(STDERR_FILENO));
     ProgressBar progress(shown, shown);
     CatchStopSignals();
     KeepLargeBlocks();

@@ -14,7 +14,7 @@ struct Options;
 
 // How a batch runs; parsed with the rest of the command line (options.cpp).
 struct BatchSettings {
-    enum class Progress { kAuto, kForced, kQuiet };
+    enum class Progress { kAuto, kForced };
     bool enabled = false;      // --batch
     bool nulSeparated = false; // -0/--null: records end in NUL, nothing stripped
     int jobs = 0;              // -j/--jobs; 0: the number of processors
@@ -22,6 +22,7 @@ struct BatchSettings {
     std::uint64_t count = 0;   // --count: lines to take; 0: all to the end
     bool countGiven = false;
     Progress progress = Progress::kAuto;
+    bool quiet = false;     // -q/--quiet: errors only, whatever --progress says
     bool check = false;     // --check: encode only, write nothing
     const char *given = ""; // the first batch-only option seen, for the usage message
 };

@@ -119,7 +119,7 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
         batch.progress = BatchSettings::Progress::kForced;
         return "";
     case kQuiet:
-        batch.progress = BatchSettings::Progress::kQuiet;
+        batch.quiet = true;
         return "";
     case kCheck:
         batch.check = true;
