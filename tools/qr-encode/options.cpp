@@ -329,11 +329,30 @@ const char *HelpText() {
            "\n"
            "png, pbm and bitmap are not written to a terminal: give -o PATH or redirect\n"
            "the output. A file that is replaced keeps its permissions.\n"
+           "Batch: qr-encode --batch [OPTIONS] -o TEMPLATE [FILE | -]\n"
+           "  one symbol per line of FILE (or standard input; a trailing LF or CRLF is\n"
+           "  removed), every option above applying to each, written to TEMPLATE with its\n"
+           "  first run of '#' replaced by the line number, zero-padded to the run's\n"
+           "  length (codes/item-#####.png: codes/item-00001.png, ...)\n"
+           "  -0, --null              records end in NUL instead, nothing removed\n"
+           "  -j, --jobs N            threads (1 to 256, default: the processors)\n"
+           "      --first K           start at line K (default 1), numbered as in FILE\n"
+           "      --count N           take N lines only\n"
+           "      --progress          show the progress bar even when standard error is not\n"
+           "                          a terminal\n"
+           "  -q, --quiet             show nothing but errors\n"
+           "      --check             encode every line and report, writing nothing\n"
+           "  A line that cannot be encoded is reported as 'line N: ...' and the others are\n"
+           "  still written (status 2); an output that cannot be written stops the run\n"
+           "  (status 3); SIGINT and SIGTERM stop it (status 130, 143). Files are complete\n"
+           "  or absent, and synced once at the end.\n"
+           "\n"
            "Exit status: 0 success, 1 bad options, 2 text that cannot be encoded (too\n"
            "long, or unreadable input), 3 output that cannot be written.\n"
            "Examples: qr-encode \"https://example.org\"\n"
            "          qr-encode -o code.png -l H \"https://example.org\"\n"
-           "          echo -n hello | qr-encode -t svg > code.svg\n";
+           "          echo -n hello | qr-encode -t svg > code.svg\n"
+           "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n";
 }
 
 } // namespace qrencode
