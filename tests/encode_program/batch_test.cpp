@@ -350,6 +350,34 @@ TEST_F(Batch, UsageProblemsWriteNothing) {
     EXPECT_EQ(qrtest::ListDir(directory_.path()), std::vector<std::string>{});
 }
 
+// The README's split of one job across machines, with GNU parallel on this
+// machine standing in for the cluster: the union of the pieces is the single
+// run.
+TEST_F(Batch, ASplitWithGnuParallelEqualsTheSingleRun) {
+    if (access("/usr/bin/parallel", X_OK) != 0) {
+        GTEST_SKIP() << "GNU parallel is not installed";
+    }
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) {
+        lines += "https://example.org/part/" + std::to_string(i * 104729) + "\n";
+    }
+    qrtest::WriteFile(Path("urls.txt"), lines);
+    MakeDirectory("single");
+    MakeDirectory("pieces");
+    ASSERT_EQ(Run({"--batch", "-q", "-o", "single/####.png", "urls.txt"}).status, 0);
+    const std::string split = std::string("seq 0 3 | parallel --will-cite -j 4 '") +
+                              QR_ENCODE_PATH +
+                              " --batch -q -j 1 --first $(({} * 250 + 1)) --count 250"
+                              " -o \"pieces/####.png\" urls.txt'";
+    ProcessOptions inDirectory;
+    inDirectory.cwd = directory_.path();
+    const ProcessResult pieces = qrtest::RunProcess("/bin/sh", {"-c", split}, inDirectory);
+    ASSERT_EQ(pieces.status, 0) << pieces.err;
+    const std::map<std::string, std::string> single = Tree(Path("single"));
+    EXPECT_EQ(single.size(), 1000U);
+    EXPECT_TRUE(Tree(Path("pieces")) == single) << "the union of the pieces differs";
+}
+
 // The files written before an output failed stay, complete; nothing else
 // does. `reference` holds the complete files by name.
 void ExpectOnlyCompleteFiles(const std::string &dir,
