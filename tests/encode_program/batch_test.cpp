@@ -281,6 +281,27 @@ TEST_F(Batch, TheSameFilesForAnyThreadsPiecesAndTheSingleCommand) {
     }
 }
 
+// Threads that each set and restored the umask to read it once left it at 0
+// now and then, and later files 0666.
+TEST_F(Batch, NewFilesTakeTheUmaskOnEveryThread) {
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) {
+        lines += std::to_string(i) + "\n";
+    }
+    MakeDirectory("out");
+    ProcessOptions options;
+    options.inChild = [] { umask(027); };
+    const ProcessResult run = Run({"--batch", "-j", "8", "-o", "out/#.svg"}, &lines, options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<unsigned, int> modes;
+    for (const std::string &name : qrtest::ListDir(Path("out"))) {
+        struct stat info {};
+        ASSERT_EQ(stat(Path("out/" + name).c_str(), &info), 0);
+        ++modes[info.st_mode & 07777];
+    }
+    EXPECT_EQ(modes, (std::map<unsigned, int>{{0640, 3000}}));
+}
+
 TEST_F(Batch, RecordsNamesAndOptions) {
     const std::string input = "first\r\nsecond\n\nfourth";
     MakeDirectory("out");
