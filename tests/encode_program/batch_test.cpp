@@ -319,6 +319,13 @@ TEST_F(Batch, RecordsNamesAndOptions) {
     }
     const std::vector<std::string> listed = qrtest::ListDir(Path("out"));
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), names);
+    // An existing file is replaced; the others stay.
+    const std::string changed = "changed\n";
+    run = Run({"--batch", "-t", "ascii", "-o", "out/a-###-#.txt"}, &changed);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Decode("ascii", qrtest::ReadFile(Path("out/a-001-#.txt"))), "changed");
+    EXPECT_EQ(Decode("ascii", qrtest::ReadFile(Path("out/a-002-#.txt"))), "second");
+    EXPECT_EQ(qrtest::ListDir(Path("out")).size(), names.size());
 
     // NUL-separated records keep their newlines; a number longer than the
     // run of '#' is written whole.

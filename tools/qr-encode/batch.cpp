@@ -495,8 +495,11 @@ int RunBatch(const Options &options) {
             while (!pipeline.HasRoom() && gSignal == 0) {
                 collect(kWaitSlice);
             }
-            taken += chunk.records.size();
-            pipeline.Submit(std::move(chunk));
+            // A signal while waiting: the chunk is dropped, never squeezed in.
+            if (gSignal == 0) {
+                taken += chunk.records.size();
+                pipeline.Submit(std::move(chunk));
+            }
             chunk = Chunk();
             collect(std::chrono::milliseconds(0));
         };
