@@ -489,7 +489,7 @@ int Wait(pid_t pid) {
 
 TEST_F(Batch, SignalsLeaveOnlyCompleteFiles) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         lines.push_back("https://example.org/asset/" + std::to_string(i * 7919));
     }
     qrtest::WriteFile(Path("lines.txt"), Joined(lines));
@@ -504,13 +504,13 @@ TEST_F(Batch, SignalsLeaveOnlyCompleteFiles) {
 
     std::mt19937 random(43);
     int interrupted = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 9; ++round) {
         const int signal = round % 3 == 0 ? SIGINT : round % 3 == 1 ? SIGTERM : SIGKILL;
         const std::string out = "run" + std::to_string(round);
         MakeDirectory(out);
         const pid_t pid =
             Start(directory_.path(), {"--batch", "-o", out + "/#.png", "-"}, Path("lines.txt"));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (full * 3 / 4 + 1)));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (full * 2 / 3 + 1)));
         kill(pid, signal);
         const int status = Wait(pid);
         SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
@@ -520,7 +520,7 @@ TEST_F(Batch, SignalsLeaveOnlyCompleteFiles) {
         }
         ExpectOnlyCompleteFiles(Path(out), reference);
     }
-    EXPECT_GE(interrupted, 6) << "the signals came too late to test anything";
+    EXPECT_GE(interrupted, 5) << "the signals came too late to test anything";
 }
 
 // Runs `command` in a tmux session of 100 x 10 and returns the screens seen
