@@ -38,10 +38,16 @@ int WriteAll(int fd, const unsigned char *bytes, size_t size) {
     return 0;
 }
 
-// The permissions that open(O_CREAT, 0666) would give a new file.
+// The permissions that open(O_CREAT, 0666) would give a new file. The umask
+// can only be read by setting it, so it is read once, on the first call (a
+// thread-safe static): threads that each set and restored it could read
+// each other's 0 and leave it there, making every later file 0666.
 mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
+    static const mode_t mask = [] {
+        const mode_t current = umask(0);
+        umask(current);
+        return current;
+    }();
     return 0666 & ~mask;
 }
 
@@ -358,10 +364,10 @@ void SafeOutput::Write(const void *data, size_t size) {
     buffer_.append(static_cast<const char *>(data), size);
 }
 
-// Gives the complete, synced temporary file the destination's name: 0 or
-// errno (failedAction_ says which step failed).
+// Gives the complete (and, unless told otherwise, synced) temporary file the destination's name: 0
+// or errno (failedAction_ says which step failed).
 int SafeOutput::Commit() {
-    if (fsync(fd_) != 0) {
+    if (sync_ && fsync(fd_) != 0) {
         return errno;
     }
     if (!unnamed_) {

@@ -67,6 +67,14 @@ class SafeOutput {
     // yet, whose name, not its kind, can tell what it should hold.
     bool IsFile() const;
 
+    // Whether a replacement is synced (fsync) before it takes the file's
+    // place; on by default. A caller that writes many files may turn it off
+    // and sync the file system once at the end (syncfs), which is far
+    // cheaper: until then a crash may leave a renamed file empty.
+    void SetSync(bool sync) {
+        sync_ = sync;
+    }
+
     // Opens the destination, or the temporary file that will replace it.
     std::string Begin(TemporaryFile temporary = TemporaryFile::kUnnamedWherePossible);
     // Adds bytes; the first failure is kept for Finish and later bytes are
@@ -100,6 +108,7 @@ class SafeOutput {
     std::string temporaryName_; // kReplace with a named temporary file
     std::string buffer_;        // bytes not yet written
     int error_ = 0;             // the first errno
+    bool sync_ = true;          // fsync before the rename
     const char *failedAction_ = "write";
 };
 

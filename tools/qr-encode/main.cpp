@@ -1,5 +1,6 @@
 // qr-encode - encodes a text from the command line or standard input as a QR
 // Code symbol and draws it for a terminal or writes it as an image.
+#include "batch.h"
 #include "destination.h"
 #include "encode.h"
 #include "file_io.h"
@@ -44,6 +45,9 @@ int Run(int argc, char **argv) {
         return qrrender::WriteToStandardOutput("qr-encode " QR_ENCODE_TOOL_VERSION "\n").empty()
                    ? 0
                    : kStatusOutput;
+    }
+    if (options.batch.enabled) {
+        return RunBatch(options);
     }
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.

@@ -4,6 +4,9 @@
 #include "command_options.h"
 #include "destination.h"
 
+#include <cstdint>
+#include <string>
+
 namespace qrencode {
 
 namespace {
@@ -29,6 +32,14 @@ enum Option : int {
     kStripNewline,
     kHelp,
     kShowVersion,
+    kBatch, // --batch and the options that only it takes (batch.h)
+    kNull,
+    kJobs,
+    kFirst,
+    kCount,
+    kProgress,
+    kQuiet,
+    kCheck,
 };
 
 constexpr qrtools::OptionName kOptions[] = {
@@ -48,12 +59,74 @@ constexpr qrtools::OptionName kOptions[] = {
     {kStripNewline, "-n", "--strip-newline", false},
     {kHelp, "-h", "--help", false},
     {kShowVersion, "-V", "--version", false},
+    {kBatch, "", "--batch", false},
+    {kNull, "-0", "--null", false},
+    {kJobs, "-j", "--jobs", true},
+    {kFirst, "", "--first", true},
+    {kCount, "", "--count", true},
+    {kProgress, "", "--progress", false},
+    {kQuiet, "-q", "--quiet", false},
+    {kCheck, "", "--check", false},
 };
 
 std::string NumberProblem(const std::string &spelling, int low, int high,
                           const std::string &value) {
     return "option " + Quoted(spelling) + " takes a whole number from " + std::to_string(low) +
            " to " + std::to_string(high) + ", not " + Quoted(value);
+}
+
+// Reads a line number or count from 1 up; false when it is not one.
+bool ParseLineNumber(const std::string &text, std::uint64_t &value) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    value = std::stoull(text);
+    return value > 0;
+}
+
+// Stores the value of an option that only --batch takes; returns the problem
+// or an empty string.
+std::string ApplyBatch(int id, const std::string &spelling, const std::string &value,
+                       BatchSettings &batch) {
+    if (id != kBatch && batch.given[0] == '\0') {
+        batch.given = id == kNull       ? "--null"
+                      : id == kJobs     ? "--jobs"
+                      : id == kFirst    ? "--first"
+                      : id == kCount    ? "--count"
+                      : id == kProgress ? "--progress"
+                      : id == kQuiet    ? "--quiet"
+                                        : "--check";
+    }
+    switch (id) {
+    case kBatch:
+        batch.enabled = true;
+        return "";
+    case kNull:
+        batch.nulSeparated = true;
+        return "";
+    case kJobs:
+        return ParseCount(value, 1, 256, batch.jobs) ? "" : NumberProblem(spelling, 1, 256, value);
+    case kFirst:
+    case kCount:
+        if (!ParseLineNumber(value, id == kFirst ? batch.first : batch.count)) {
+            return "option " + Quoted(spelling) + " takes a whole number of 1 or more, not " +
+                   Quoted(value);
+        }
+        batch.countGiven = batch.countGiven || id == kCount;
+        return "";
+    case kProgress:
+        batch.progress = BatchSettings::Progress::kForced;
+        return "";
+    case kQuiet:
+        batch.quiet = true;
+        return "";
+    case kCheck:
+        batch.check = true;
+        return "";
+    default:
+        return "";
+    }
 }
 
 // Stores one option's value; returns the problem or an empty string.
@@ -129,6 +202,15 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
             options.action = Options::Action::kVersion;
         }
         return "";
+    case kBatch:
+    case kNull:
+    case kJobs:
+    case kFirst:
+    case kCount:
+    case kProgress:
+    case kQuiet:
+    case kCheck:
+        return ApplyBatch(id, spelling, value, options.batch);
     }
     return "";
 }
@@ -158,6 +240,10 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
         return problem;
     }
     parsed.typeGiven = typeGiven;
+    const std::string batchProblem = CheckBatchOptions(parsed);
+    if (!batchProblem.empty()) {
+        return batchProblem;
+    }
     if (!typeGiven && parsed.output != "-") {
         const char *type = qrrender::TypeForName(parsed.output);
         ParseOutputType(type != nullptr ? type : "utf8", parsed.type);
@@ -243,11 +329,30 @@ const char *HelpText() {
            "\n"
            "png, pbm and bitmap are not written to a terminal: give -o PATH or redirect\n"
            "the output. A file that is replaced keeps its permissions.\n"
+           "Batch: qr-encode --batch [OPTIONS] -o TEMPLATE [FILE | -]\n"
+           "  one symbol per line of FILE (or standard input; a trailing LF or CRLF is\n"
+           "  removed), every option above applying to each, written to TEMPLATE with its\n"
+           "  first run of '#' replaced by the line number, zero-padded to the run's\n"
+           "  length (codes/item-#####.png: codes/item-00001.png, ...)\n"
+           "  -0, --null              records end in NUL instead, nothing removed\n"
+           "  -j, --jobs N            threads (1 to 256, default: the processors)\n"
+           "      --first K           start at line K (default 1), numbered as in FILE\n"
+           "      --count N           take N lines only\n"
+           "      --progress          show the progress bar even when standard error is not\n"
+           "                          a terminal\n"
+           "  -q, --quiet             show nothing but errors\n"
+           "      --check             encode every line and report, writing nothing\n"
+           "  A line that cannot be encoded is reported as 'line N: ...' and the others are\n"
+           "  still written (status 2); an output that cannot be written stops the run\n"
+           "  (status 3); SIGINT and SIGTERM stop it (status 130, 143). Files are complete\n"
+           "  or absent, and synced once at the end.\n"
+           "\n"
            "Exit status: 0 success, 1 bad options, 2 text that cannot be encoded (too\n"
            "long, or unreadable input), 3 output that cannot be written.\n"
            "Examples: qr-encode \"https://example.org\"\n"
            "          qr-encode -o code.png -l H \"https://example.org\"\n"
-           "          echo -n hello | qr-encode -t svg > code.svg\n";
+           "          echo -n hello | qr-encode -t svg > code.svg\n"
+           "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n";
 }
 
 } // namespace qrencode

@@ -2,6 +2,7 @@
 #ifndef QR_ENCODE_TOOL_OPTIONS_H
 #define QR_ENCODE_TOOL_OPTIONS_H
 
+#include "batch.h"
 #include "render.h"
 #include "text.h"
 
@@ -29,7 +30,8 @@ struct Options {
     EciMode eci = EciMode::kAuto;
     bool stripNewline = false;
     bool textGiven = false; // false: read standard input
-    std::string text;       // TEXT as given on the command line
+    std::string text;       // TEXT as given on the command line (--batch: FILE)
+    BatchSettings batch;    // --batch and the options that only it takes
 };
 
 // Parses the arguments after the program name. Returns an empty string on

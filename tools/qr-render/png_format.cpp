@@ -3,6 +3,7 @@
 #include "render.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <stdexcept>
 #include <vector>
@@ -67,10 +68,16 @@ bool EncodePng(Sink &sink, png_uint_32 side, const PngColours &colours,
             png_set_tRNS(png, info, colours.alpha, 2, nullptr);
         }
     }
-    // Row filters do not help 1-bit pictures; the best compression is cheap at
-    // this size.
+    // Row filters do not help 1-bit pictures. zlib's level, hash table size
+    // (memory level) and strategy were chosen by measurement
+    // (bench/bench_batch.cpp, BM_DeflateRows, a version 4 symbol at scale 4):
+    // level 4, memory level 4 and Z_FILTERED make the smallest files of all
+    // the settings tried, at a fifth of the time of level 9 with the default
+    // table, whose 128 KiB are cleared for every picture.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 4);
+    png_set_compression_mem_level(png, 4);
+    png_set_compression_strategy(png, Z_FILTERED);
     png_write_info(png, info);
     for (png_uint_32 y = 0; y < side; ++y) {
         png_write_row(png, rowAt(context, y)->data());
@@ -85,14 +92,13 @@ struct RowMaker {
     const Symbol &symbol;
     const Look &look;
     bool setForDark;
-    std::vector<bool> dark;
     std::vector<unsigned char> bytes;
 
     static const std::vector<unsigned char> *At(void *context, png_uint_32 y) {
         auto *maker = static_cast<RowMaker *>(context);
         if (y % static_cast<png_uint_32>(maker->look.scale) == 0) {
-            PixelRow(maker->symbol, maker->look, static_cast<int>(y), maker->dark);
-            PackRow(maker->dark, maker->setForDark, maker->bytes);
+            PackedPixelRow(maker->symbol, maker->look, static_cast<int>(y), maker->setForDark,
+                           maker->bytes);
         }
         return &maker->bytes;
     }
@@ -114,8 +120,8 @@ void RenderPng(const Symbol &symbol, const Look &look, Sink &sink) {
     colours.alpha[1] = static_cast<png_byte>(look.foreground & 0xFF);
     colours.translucent = colours.alpha[0] != 0xFF || colours.alpha[1] != 0xFF;
     // In a greyscale PNG a set bit is white; in the palette, index 1 is the
-    // foreground. PixelRow already applies --invert.
-    RowMaker maker{symbol, look, colours.palette, {}, {}};
+    // foreground. PackedPixelRow already applies --invert.
+    RowMaker maker{symbol, look, colours.palette, {}};
     const int side = (symbol.width + 2 * look.quietZone) * look.scale;
     if (!EncodePng(sink, static_cast<png_uint_32>(side), colours, RowMaker::At, &maker) &&
         !sink.Failed()) {

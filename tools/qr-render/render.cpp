@@ -1,7 +1,10 @@
 // render.cpp - bitmap parsing, colours, and the text, SVG and PBM formats.
 #include "render.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 
@@ -72,6 +75,14 @@ unsigned long Over(unsigned long top, unsigned long below) {
         result = (result << 8) | ((upper * alpha + lower * (255 - alpha) + 127) / 255);
     }
     return result;
+}
+
+// Appends `value` in decimal without a temporary string: the SVG path has
+// hundreds of numbers.
+void AppendNumber(std::string &text, int value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, end.ptr);
 }
 
 // "#rrggbb" and, for a translucent colour, its opacity as an attribute.
@@ -259,10 +270,11 @@ void RenderSvg(const Symbol &symbol, const Look &look, Sink &sink) {
     sink.Write("<rect width=\"" + size + "\" height=\"" + size + "\" " + light + "/>\n");
     if (anyDark) {
         sink.Write("<path " + dark + " d=\"");
+        std::string path; // one row's runs, its memory kept from row to row
         // One closed rectangle per horizontal run of dark modules keeps the
         // path short without the cost of tracing outlines; one row at a time.
         for (int y = 0; y < symbol.width && !sink.Failed(); ++y) {
-            std::string path;
+            path.clear();
             for (int x = 0; x < symbol.width;) {
                 if (!symbol.IsDark(x, y)) {
                     ++x;
@@ -272,9 +284,15 @@ void RenderSvg(const Symbol &symbol, const Look &look, Sink &sink) {
                 while (x + run < symbol.width && symbol.IsDark(x + run, y)) {
                     ++run;
                 }
-                path += 'M' + std::to_string(x + look.quietZone) + ' ' +
-                        std::to_string(y + look.quietZone) + 'h' + std::to_string(run) + "v1h-" +
-                        std::to_string(run) + 'z';
+                path += 'M';
+                AppendNumber(path, x + look.quietZone);
+                path += ' ';
+                AppendNumber(path, y + look.quietZone);
+                path += 'h';
+                AppendNumber(path, run);
+                path += "v1h-";
+                AppendNumber(path, run);
+                path += 'z';
                 x += run;
             }
             sink.Write(path);
@@ -291,12 +309,16 @@ std::string RenderSvg(const Symbol &symbol, const Look &look) {
 }
 
 void PixelRow(const Symbol &symbol, const Look &look, int py, std::vector<bool> &dark) {
+    // A module's pixels are alike: one look per module, then a run of pixels.
     const Canvas canvas(symbol, look.quietZone);
-    const int side = canvas.Size() * look.scale;
-    dark.assign(static_cast<size_t>(side), false);
-    for (int px = 0; px < side; ++px) {
-        dark[static_cast<size_t>(px)] =
-            canvas.IsDark(px / look.scale, py / look.scale) != look.invert;
+    const int row = py / look.scale;
+    const auto scale = static_cast<ptrdiff_t>(look.scale);
+    dark.assign(static_cast<size_t>(canvas.Size() * look.scale), look.invert);
+    for (int column = 0; column < canvas.Size(); ++column) {
+        if (canvas.IsDark(column, row)) {
+            const auto first = dark.begin() + column * scale;
+            std::fill(first, first + scale, !look.invert);
+        }
     }
 }
 
@@ -312,10 +334,36 @@ Raster Rasterize(const Symbol &symbol, const Look &look) {
 }
 
 void PackRow(const std::vector<bool> &dark, bool setForDark, std::vector<unsigned char> &bytes) {
-    bytes.assign((dark.size() + 7) / 8, setForDark ? 0x00 : 0xFF);
-    for (size_t px = 0; px < dark.size(); ++px) {
-        if (dark[px]) {
-            bytes[px / 8] ^= static_cast<unsigned char>(0x80U >> (px % 8));
+    // Whole bytes at a time; the bits after the last pixel count as light.
+    bytes.resize((dark.size() + 7) / 8);
+    size_t px = 0;
+    for (unsigned char &byte : bytes) {
+        unsigned set = 0;
+        for (unsigned bit = 0x80; bit != 0; bit >>= 1, ++px) {
+            set |= px < dark.size() && dark[px] ? bit : 0;
+        }
+        byte = static_cast<unsigned char>(setForDark ? set : 0xFF ^ set);
+    }
+}
+
+void PackedPixelRow(const Symbol &symbol, const Look &look, int py, bool setForDark,
+                    std::vector<unsigned char> &bytes) {
+    const Canvas canvas(symbol, look.quietZone);
+    const int row = py / look.scale;
+    const auto scale = static_cast<size_t>(look.scale);
+    bytes.assign((static_cast<size_t>(canvas.Size()) * scale + 7) / 8, 0);
+    size_t px = 0;
+    for (int column = 0; column < canvas.Size(); ++column, px += scale) {
+        if (canvas.IsDark(column, row) != look.invert) {
+            for (size_t k = px; k < px + scale; ++k) {
+                bytes[k / 8] = static_cast<unsigned char>(bytes[k / 8] | (0x80U >> (k % 8)));
+            }
+        }
+    }
+    if (!setForDark) {
+        // The bits after the last pixel count as light, set here as well.
+        for (unsigned char &byte : bytes) {
+            byte = static_cast<unsigned char>(byte ^ 0xFFU);
         }
     }
 }
@@ -325,12 +373,10 @@ void RenderPbm(const Symbol &symbol, const Look &look, Sink &sink) {
     const std::string size = std::to_string(side);
     sink.Write("P4\n" + size + ' ' + size + '\n');
     // Rows of a scaled module are alike: each distinct row is made once.
-    std::vector<bool> dark;
     std::vector<unsigned char> bytes;
     for (int py = 0; py < side && !sink.Failed(); ++py) {
         if (py % look.scale == 0) {
-            PixelRow(symbol, look, py, dark);
-            PackRow(dark, true, bytes);
+            PackedPixelRow(symbol, look, py, true, bytes);
         }
         sink.Write(bytes.data(), bytes.size());
     }

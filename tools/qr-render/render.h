@@ -152,6 +152,10 @@ void PixelRow(const Symbol &symbol, const Look &look, int py, std::vector<bool> 
 // Packs a pixel row eight pixels a byte, most significant bit first: a dark
 // pixel is a set bit when `setForDark`, otherwise a clear one.
 void PackRow(const std::vector<bool> &dark, bool setForDark, std::vector<unsigned char> &bytes);
+// PackRow(PixelRow(...)) in one step, straight from the modules: what the
+// png and pbm formats write for each row.
+void PackedPixelRow(const Symbol &symbol, const Look &look, int py, bool setForDark,
+                    std::vector<unsigned char> &bytes);
 
 } // namespace qrrender
 

@@ -1,0 +1,190 @@
+// Google Benchmark program for the parts of one symbol in qr-encode --batch:
+// encoding a URL-like line, drawing it as PNG (scale 4) and SVG, deflating a
+// 1-bit picture at each zlib level and strategy (how the PNG level was
+// chosen), and creating a small file: through SafeOutput without a sync, with
+// one, and with plain open/write/close for comparison.
+#include "encode.h"
+#include "options.h"
+#include "render.h"
+#include "safe_output.h"
+#include "text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+const std::string kLine = "https://example.org/item/004711?ref=k3v9x0qa";
+
+// Counts the bytes instead of keeping them.
+class CountingSink : public qrrender::Sink {
+  public:
+    void Write(const void *, size_t size) override {
+        bytes += size;
+    }
+    using Sink::Write;
+    size_t bytes = 0;
+};
+
+qrencode::Options BatchOptions(qrencode::OutputType type) {
+    qrencode::Options options;
+    options.type = type;
+    options.look.scale = 4;
+    return options;
+}
+
+qrencode::Encoded EncodedLine() {
+    qrencode::Encoded encoded;
+    const qrencode::Options options = BatchOptions(qrencode::OutputType::kPng);
+    qrencode::EncodeText(options, qrencode::PrepareText(kLine, options.eci), kLine, encoded);
+    return encoded;
+}
+
+// Text preparation and qr_encode, as each line goes through them.
+void BM_Encode(benchmark::State &state) {
+    const qrencode::Options options = BatchOptions(qrencode::OutputType::kPng);
+    for (auto _ : state) {
+        qrencode::Encoded encoded;
+        benchmark::DoNotOptimize(qrencode::EncodeText(
+            options, qrencode::PrepareText(kLine, options.eci), kLine, encoded));
+        benchmark::DoNotOptimize(encoded.bitmap.data());
+    }
+}
+BENCHMARK(BM_Encode);
+
+// Raster and compression: the picture streamed to a sink, as to a file.
+void BM_Render(benchmark::State &state) {
+    const auto type = static_cast<qrencode::OutputType>(state.range(0));
+    const qrencode::Options options = BatchOptions(type);
+    const qrencode::Encoded encoded = EncodedLine();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        qrencode::RenderOutput(options, encoded, sink);
+        bytes = sink.bytes;
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetLabel(qrencode::OutputTypeName(type));
+}
+BENCHMARK(BM_Render)
+    ->Arg(static_cast<int>(qrencode::OutputType::kPng))
+    ->Arg(static_cast<int>(qrencode::OutputType::kSvg))
+    ->Arg(static_cast<int>(qrencode::OutputType::kPbm));
+
+// The PNG's image data as libpng hands it to zlib (a filter byte of 0 before
+// each packed row), deflated at level range(0), memory level range(1) (the
+// size of zlib's hash table, cleared for every file) and strategy range(2),
+// with the window that libpng chooses for data this small.
+void BM_DeflateRows(benchmark::State &state) {
+    const qrencode::Encoded encoded = EncodedLine();
+    qrrender::Symbol symbol;
+    qrrender::ParseBitmap(encoded.bitmap, symbol);
+    const qrrender::Look look = BatchOptions(qrencode::OutputType::kPng).look;
+    std::vector<unsigned char> raw;
+    std::vector<bool> dark;
+    std::vector<unsigned char> row;
+    const int side = (symbol.width + 2 * look.quietZone) * look.scale;
+    for (int y = 0; y < side; ++y) {
+        qrrender::PixelRow(symbol, look, y, dark);
+        qrrender::PackRow(dark, false, row);
+        raw.push_back(0);
+        raw.insert(raw.end(), row.begin(), row.end());
+    }
+    std::vector<unsigned char> out(compressBound(raw.size()));
+    int windowBits = 15;
+    while (windowBits > 8 && raw.size() + 262 <= (size_t{1} << (windowBits - 1))) {
+        --windowBits;
+    }
+    size_t size = 0;
+    for (auto _ : state) {
+        z_stream stream{};
+        deflateInit2(&stream, static_cast<int>(state.range(0)), Z_DEFLATED, windowBits,
+                     static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+        stream.next_in = raw.data();
+        stream.avail_in = static_cast<uInt>(raw.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, Z_FINISH);
+        size = stream.total_out;
+        deflateEnd(&stream);
+    }
+    state.counters["deflated_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_DeflateRows)
+    ->ArgsProduct({{1, 4, 6, 9}, {1, 2, 4, 8}, {Z_DEFAULT_STRATEGY, Z_FILTERED}})
+    ->ArgNames({"level", "memlevel", "strategy"});
+
+// A fresh directory for the file benchmarks, emptied every few thousand files
+// with the timer stopped.
+class Scratch {
+  public:
+    Scratch() {
+        char name[] = "/tmp/qr_bench_batch.XXXXXX";
+        directory_ = mkdtemp(name) != nullptr ? name : "/tmp";
+    }
+    ~Scratch() {
+        Empty();
+        rmdir(directory_.c_str());
+    }
+    std::string Path(size_t i) const {
+        return directory_ + "/f" + std::to_string(i) + ".png";
+    }
+    void Empty() {
+        for (size_t i = 0; i < created_; ++i) {
+            unlink(Path(i).c_str());
+        }
+        created_ = 0;
+    }
+    // The name of the next new file; empties the directory now and then.
+    std::string Next(benchmark::State &state) {
+        if (created_ == 4096) {
+            state.PauseTiming();
+            Empty();
+            state.ResumeTiming();
+        }
+        return Path(created_++);
+    }
+
+  private:
+    std::string directory_;
+    size_t created_ = 0;
+};
+
+// File creation: a new 400-byte file. range(0): 0 SafeOutput without a sync
+// (as --batch writes), 1 SafeOutput with its sync (as one qr-encode does),
+// 2 plain open, write and close (no protection against partial files).
+void BM_CreateFile(benchmark::State &state) {
+    const std::string content(400, 'x');
+    Scratch scratch;
+    for (auto _ : state) {
+        const std::string path = scratch.Next(state);
+        if (state.range(0) == 2) {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            benchmark::DoNotOptimize(write(fd, content.data(), content.size()));
+            close(fd);
+            continue;
+        }
+        qrtools::SafeOutput output;
+        output.Resolve(path);
+        output.SetSync(state.range(0) == 1);
+        output.Begin();
+        output.Write(content.data(), content.size());
+        benchmark::DoNotOptimize(output.Finish());
+    }
+    state.SetLabel(state.range(0) == 0   ? "safe, unsynced"
+                   : state.range(0) == 1 ? "safe, synced"
+                                         : "plain open/write/close");
+}
+BENCHMARK(BM_CreateFile)->Arg(0)->Arg(2);
+BENCHMARK(BM_CreateFile)->Arg(1)->Iterations(200);
+
+} // namespace
+
+BENCHMARK_MAIN();

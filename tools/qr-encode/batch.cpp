@@ -1,0 +1,576 @@
+// batch.cpp - see batch.h. The reading thread (the caller's) hands records to
+// worker threads through a bounded window, and reports their results in line
+// order; each worker runs the single symbol's path: EncodeText, RenderOutput
+// into a SafeOutput.
+#include "batch.h"
+
+#include "command_options.h"
+#include "destination.h"
+#include "encode.h"
+#include "options.h"
+#include "progress.h"
+#include "safe_output.h"
+#include "text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <fcntl.h>
+#include <malloc.h>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace qrencode {
+
+namespace {
+
+using qrrender::kStatusInput;
+using qrrender::kStatusOutput;
+using qrrender::kStatusUsage;
+
+constexpr int kMaxJobs = 256;
+// Records go to the workers in chunks, so that the threads meet once per
+// chunk rather than once per symbol; chunks in flight per thread: enough to
+// keep every thread busy while the reader waits for the slowest, few enough
+// that memory stays bounded.
+constexpr size_t kChunkRecords = 64;
+constexpr size_t kChunkBytes = 65536; // a chunk closes at either limit
+constexpr std::uint64_t kChunksPerJob = 2;
+constexpr std::uint64_t kMinWindow = 4;
+constexpr auto kWaitSlice = std::chrono::milliseconds(50); // signal and progress checks
+
+volatile std::sig_atomic_t gSignal = 0;
+
+void OnSignal(int signal) {
+    gSignal = signal;
+}
+
+// Catches SIGINT and SIGTERM so that the run stops between files. Without
+// SA_RESTART, so that a read that waits for input returns at once.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Blocks (or unblocks) SIGINT and SIGTERM in the calling thread: the workers
+// start with them blocked, so that the signal reaches the reading thread and
+// interrupts its read.
+void BlockStopSignals(bool block) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// zlib's state for each PNG (a few hundred KB) lies above malloc's default
+// threshold for mapping memory, so every file would map and unmap it, and
+// each unmapping interrupts the other threads to flush their TLBs. Raising
+// the thresholds keeps that memory in the heap for the next file.
+void KeepLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+}
+
+int DefaultJobs() {
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    return static_cast<int>(std::clamp(processors, 1L, static_cast<long>(kMaxJobs)));
+}
+
+struct Record {
+    std::uint64_t line = 0; // number in the whole input
+    std::string text;
+    bool truncated = false;
+};
+
+// Consecutive records on their way through one worker.
+struct Chunk {
+    std::uint64_t sequence = 0; // position among the chunks
+    std::vector<Record> records;
+    size_t bytes = 0;
+
+    bool Full() const {
+        return records.size() >= kChunkRecords || bytes >= kChunkBytes;
+    }
+};
+
+// What became of a chunk's records.
+struct Outcome {
+    bool done = false;
+    std::uint64_t written = 0; // symbols encoded (and, without --check, written)
+    bool encodeFailed = false;
+    bool outputFailed = false;
+    std::vector<std::string> messages; // in line order, without the program name
+};
+
+// The work queue, the window of outcomes and the workers.
+class Pipeline {
+  public:
+    Pipeline(const Options &options, int jobs)
+        : options_(options),
+          window_(std::max(kMinWindow, kChunksPerJob * static_cast<std::uint64_t>(jobs))),
+          outcomes_(window_) {
+        BlockStopSignals(true);
+        for (int i = 0; i < jobs; ++i) {
+            workers_.emplace_back([this] { WorkerLoop(); });
+        }
+        BlockStopSignals(false);
+    }
+
+    ~Pipeline() {
+        Close();
+    }
+
+    // Whether another chunk fits in the window now.
+    bool HasRoom() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return next_ - reported_ < window_;
+    }
+
+    void Submit(Chunk chunk) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        chunk.sequence = next_++;
+        outcomes_[chunk.sequence % window_] = Outcome();
+        queue_.push_back(std::move(chunk));
+        workReady_.notify_one();
+    }
+
+    // Waits up to `slice` for the next outcome, then hands over the finished
+    // outcomes in order.
+    std::vector<Outcome> Collect(std::chrono::milliseconds slice) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (reported_ < next_ && !outcomes_[reported_ % window_].done && slice.count() > 0) {
+            outcomeReady_.wait_for(lock, slice);
+        }
+        std::vector<Outcome> finished;
+        while (reported_ < next_ && outcomes_[reported_ % window_].done) {
+            finished.push_back(std::move(outcomes_[reported_ % window_]));
+            ++reported_;
+        }
+        return finished;
+    }
+
+    bool AllReported() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return reported_ == next_;
+    }
+
+    // From now on, records not yet started are skipped.
+    void Stop() {
+        stop_ = true;
+    }
+
+    // No more chunks come: the workers end when the queue is empty.
+    void Close() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        workReady_.notify_all();
+        for (std::thread &worker : workers_) {
+            worker.join();
+        }
+        workers_.clear();
+    }
+
+  private:
+    void WorkerLoop() {
+        for (;;) {
+            Chunk chunk;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                workReady_.wait(lock, [this] { return !queue_.empty() || closed_; });
+                if (queue_.empty()) {
+                    return;
+                }
+                chunk = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Outcome outcome;
+            for (const Record &record : chunk.records) {
+                if (stop_) {
+                    break;
+                }
+                Process(record, outcome);
+            }
+            outcome.done = true;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                outcomes_[chunk.sequence % window_] = std::move(outcome);
+            }
+            outcomeReady_.notify_one();
+        }
+    }
+
+    // The single symbol's path for one record; adds what happened to
+    // `outcome`.
+    void Process(const Record &record, Outcome &outcome) const {
+        const std::string line = "line " + std::to_string(record.line) + ": ";
+        if (record.truncated) {
+            outcome.encodeFailed = true;
+            outcome.messages.push_back(line + "text too long: more than " +
+                                       std::to_string(kMaxRecord) +
+                                       " bytes, and no symbol holds more than 7,089 characters");
+            return;
+        }
+        Encoded encoded;
+        std::string problem =
+            EncodeText(options_, PrepareText(record.text, options_.eci), record.text, encoded);
+        if (!problem.empty()) {
+            outcome.encodeFailed = true;
+            outcome.messages.push_back(line + problem);
+            return;
+        }
+        if (!options_.batch.check) {
+            problem = WriteSymbol(ExpandTemplate(options_.output, record.line), encoded);
+        }
+        if (!problem.empty()) {
+            outcome.outputFailed = true;
+            outcome.messages.push_back(problem);
+            stop_ = true; // the run stops; other writes in flight finish
+            return;
+        }
+        ++outcome.written;
+    }
+
+    // Writes the picture to `path` through a SafeOutput, unsynced (the run
+    // syncs once at the end). Returns "" or the problem, which names the file.
+    std::string WriteSymbol(const std::string &path, const Encoded &encoded) const {
+        try {
+            qrtools::SafeOutput output;
+            std::string problem = output.Resolve(path);
+            if (problem.empty()) {
+                output.SetSync(false);
+                problem = output.Begin();
+            }
+            if (problem.empty()) {
+                qrrender::OutputSink sink(output);
+                RenderOutput(options_, encoded, sink);
+                problem = output.Finish();
+            }
+            return problem;
+        } catch (const std::exception &error) {
+            return error.what();
+        }
+    }
+
+    const Options &options_;
+    const std::uint64_t window_;
+    std::mutex mutex_;
+    std::condition_variable workReady_;
+    std::condition_variable outcomeReady_;
+    std::deque<Chunk> queue_;
+    std::vector<Outcome> outcomes_; // outcome of chunk s at s % window_
+    std::uint64_t next_ = 0;        // chunks submitted
+    std::uint64_t reported_ = 0;    // chunks whose outcome was handed over
+    bool closed_ = false;
+    mutable std::atomic<bool> stop_{false};
+    std::vector<std::thread> workers_;
+};
+
+// What the run has seen so far, and the exit status it makes.
+struct Tally {
+    std::uint64_t written = 0;
+    bool encodeFailed = false;
+    bool outputFailed = false;
+
+    void Add(const Outcome &outcome, ProgressBar &progress) {
+        for (const std::string &message : outcome.messages) {
+            progress.Message("qr-encode: " + message + "\n");
+        }
+        written += outcome.written;
+        encodeFailed = encodeFailed || outcome.encodeFailed;
+        outputFailed = outputFailed || outcome.outputFailed;
+    }
+};
+
+std::string DirectoryOf(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The files are written without a sync each; one syncfs of the file system
+// that holds them makes them durable at once. A template whose directory
+// part holds the number may spread over several file systems: then all are
+// synced. Returns "" or the problem.
+std::string SyncOutputs(const std::string &pattern) {
+    const std::string directory = DirectoryOf(pattern);
+    if (directory.find('#') != std::string::npos) {
+        sync();
+        return "";
+    }
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0) {
+        const std::string problem =
+            "cannot sync the files in " + directory + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+        }
+        return problem;
+    }
+    close(fd);
+    return "";
+}
+
+// The part of the input done, for the bar: from --count, or from the bytes
+// read of a regular file; negative when unknown.
+double FractionDone(const BatchSettings &batch, std::uint64_t taken, std::uint64_t consumed,
+                    std::uint64_t inputSize) {
+    if (batch.countGiven && batch.count > 0) {
+        return static_cast<double>(taken) / static_cast<double>(batch.count);
+    }
+    if (inputSize > 0) {
+        return std::min(1.0, static_cast<double>(consumed) / static_cast<double>(inputSize));
+    }
+    return -1;
+}
+
+// Checks the template and the type before anything is read. Returns "" or
+// the problem (a usage problem).
+std::string CheckTemplate(const Options &options) {
+    if (options.batch.check && options.output.empty()) {
+        return "";
+    }
+    if (options.output.empty() || options.output == "-") {
+        return "--batch needs -o TEMPLATE, a file name in which '#' stands for the line number";
+    }
+    if (options.output.find('#') == std::string::npos) {
+        return "TEMPLATE " + qrtools::Quoted(options.output) +
+               " holds no '#' for the line number (for example -o 'codes/item-#####.png')";
+    }
+    if (!options.typeGiven && qrrender::TypeForName(options.output) == nullptr) {
+        return "cannot tell the type from the name " + qrtools::Quoted(options.output) +
+               ": give -t TYPE or one of the extensions " + qrrender::kKnownExtensions;
+    }
+    return qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
+                                 options.coloursGiven, qrtools::SafeOutput());
+}
+
+} // namespace
+
+std::string CheckBatchOptions(const Options &options) {
+    if (!options.batch.enabled && options.batch.given[0] != '\0') {
+        return "option " + qrtools::Quoted(options.batch.given) + " needs --batch";
+    }
+    if (options.batch.enabled && options.batch.countGiven && options.batch.count == 0) {
+        return "option '--count' takes a whole number of 1 or more";
+    }
+    return "";
+}
+
+std::string ExpandTemplate(const std::string &pattern, std::uint64_t number) {
+    const size_t start = pattern.find('#');
+    if (start == std::string::npos) {
+        return pattern;
+    }
+    const size_t end = std::min(pattern.find_first_not_of('#', start), pattern.size());
+    std::string digits = std::to_string(number);
+    if (digits.size() < end - start) {
+        digits.insert(0, end - start - digits.size(), '0');
+    }
+    return pattern.substr(0, start) + digits + pattern.substr(end);
+}
+
+bool RecordReader::WouldWait() const {
+    if (start_ < end_ || atEnd_) {
+        return false;
+    }
+    pollfd poller{fd_, POLLIN, 0};
+    return poll(&poller, 1, 0) == 0;
+}
+
+RecordReader::Result RecordReader::Next(std::string &record, bool &truncated) {
+    for (;;) {
+        const char *begin = buffer_ + start_;
+        const auto *found =
+            static_cast<const char *>(std::memchr(begin, separator_, end_ - start_));
+        const size_t length = found != nullptr ? static_cast<size_t>(found - begin) : end_ - start_;
+        // Keep up to kMaxRecord bytes (one more tells that there were more).
+        const size_t room = kMaxRecord + 1 > partial_.size() ? kMaxRecord + 1 - partial_.size() : 0;
+        partial_.append(begin, std::min(length, room));
+        partialTruncated_ = partialTruncated_ || length > room;
+        if (found != nullptr) {
+            start_ += length + 1;
+            consumed_ += length + 1;
+            break;
+        }
+        consumed_ += length;
+        start_ = end_ = 0;
+        if (atEnd_) {
+            if (partial_.empty() && !partialTruncated_) {
+                return Result::kEnd;
+            }
+            break;
+        }
+        const ssize_t n = read(fd_, buffer_, sizeof buffer_);
+        if (n < 0) {
+            return errno == EINTR ? Result::kInterrupted : Result::kFailed;
+        }
+        end_ = static_cast<size_t>(n);
+        atEnd_ = n == 0;
+    }
+    if (separator_ == '\n' && !partial_.empty() && partial_.back() == '\r' &&
+        partial_.size() <= kMaxRecord) {
+        partial_.pop_back();
+    }
+    truncated = partialTruncated_ || partial_.size() > kMaxRecord;
+    if (partial_.size() > kMaxRecord) {
+        partial_.resize(kMaxRecord);
+    }
+    record.swap(partial_);
+    partial_.clear();
+    partialTruncated_ = false;
+    return Result::kRecord;
+}
+
+int RunBatch(const Options &options) {
+    const BatchSettings &batch = options.batch;
+    std::string problem = CheckTemplate(options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "qr-encode: %s\n", problem.c_str());
+        return kStatusUsage;
+    }
+    if (options.coloursGiven) {
+        const std::string warning = qrrender::ContrastWarning(options.look);
+        if (!warning.empty()) {
+            std::fprintf(stderr, "qr-encode: %s\n", warning.c_str());
+        }
+    }
+    const bool fromFile = options.textGiven;
+    const std::string inputName = fromFile ? options.text : "standard input";
+    const int input = fromFile ? open(options.text.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+    if (input < 0) {
+        std::fprintf(stderr, "qr-encode: cannot read %s: %s\n", inputName.c_str(),
+                     std::strerror(errno));
+        return kStatusInput;
+    }
+    struct stat inputInfo {};
+    const std::uint64_t inputSize = fstat(input, &inputInfo) == 0 && S_ISREG(inputInfo.st_mode)
+                                        ? static_cast<std::uint64_t>(inputInfo.st_size)
+                                        : 0;
+
+    const bool shown = !batch.quiet && (batch.progress == BatchSettings::Progress::kForced ||
+                                        isatty(STDERR_FILENO));
+    ProgressBar progress(shown, shown);
+    CatchStopSignals();
+    KeepLargeBlocks();
+
+    Tally tally;
+    bool inputFailed = false;
+    std::uint64_t line = 0;
+    std::uint64_t taken = 0;
+    RecordReader reader(input, batch.nulSeparated);
+    {
+        Pipeline pipeline(options, batch.jobs > 0 ? batch.jobs : DefaultJobs());
+        auto collect = [&](std::chrono::milliseconds slice) {
+            for (const Outcome &outcome : pipeline.Collect(slice)) {
+                tally.Add(outcome, progress);
+            }
+            if (tally.outputFailed) {
+                pipeline.Stop();
+            }
+            progress.Update(tally.written,
+                            FractionDone(batch, taken, reader.Consumed(), inputSize));
+        };
+        Chunk chunk;
+        auto submit = [&] {
+            while (!pipeline.HasRoom() && gSignal == 0) {
+                collect(kWaitSlice);
+            }
+            // A signal while waiting: the chunk is dropped, never squeezed in.
+            if (gSignal == 0) {
+                taken += chunk.records.size();
+                pipeline.Submit(std::move(chunk));
+            }
+            chunk = Chunk();
+            collect(std::chrono::milliseconds(0));
+        };
+        Record record;
+        while (gSignal == 0 && !tally.outputFailed) {
+            // A slow producer's records are not held back for a full chunk.
+            if (!chunk.records.empty() && reader.WouldWait()) {
+                submit();
+                continue;
+            }
+            const RecordReader::Result result = reader.Next(record.text, record.truncated);
+            if (result == RecordReader::Result::kInterrupted) {
+                continue;
+            }
+            if (result == RecordReader::Result::kFailed) {
+                progress.Message("qr-encode: cannot read " + inputName + ": " +
+                                 std::strerror(errno) + "\n");
+                inputFailed = true;
+                break;
+            }
+            if (result == RecordReader::Result::kEnd) {
+                break;
+            }
+            ++line;
+            if (line < batch.first) {
+                continue;
+            }
+            if (batch.countGiven && line - batch.first >= batch.count) {
+                break;
+            }
+            record.line = line;
+            chunk.bytes += record.text.size();
+            chunk.records.push_back(std::move(record));
+            record = Record();
+            if (chunk.Full()) {
+                submit();
+            }
+        }
+        if (!chunk.records.empty() && gSignal == 0 && !tally.outputFailed) {
+            submit();
+        }
+        if (gSignal != 0) {
+            pipeline.Stop();
+        }
+        // The writes in flight finish; their files are complete.
+        while (!pipeline.AllReported()) {
+            collect(kWaitSlice);
+            if (gSignal != 0) {
+                pipeline.Stop();
+            }
+        }
+        pipeline.Close();
+    }
+    if (fromFile) {
+        close(input);
+    }
+    if (gSignal == 0 && !tally.outputFailed && !batch.check && tally.written > 0) {
+        problem = SyncOutputs(options.output);
+        if (!problem.empty()) {
+            progress.Message("qr-encode: " + problem + "\n");
+            tally.outputFailed = true;
+        }
+    }
+    progress.Finish(tally.written);
+    if (gSignal != 0) {
+        return kStatusInterrupted + gSignal;
+    }
+    if (tally.outputFailed) {
+        return kStatusOutput;
+    }
+    return tally.encodeFailed || inputFailed ? kStatusInput : 0;
+}
+
+} // namespace qrencode
