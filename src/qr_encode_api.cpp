@@ -189,6 +189,12 @@ extern "C" void qr_options_init(qr_options *options) {
     options->kanji = QR_KANJI_OFF;
     options->eci = QR_ECI_NONE;
     options->boost_level = 0;
+    options->family = QR_FAMILY_QR;
+    options->fnc1 = QR_FNC1_NONE;
+    options->fnc1_application = 0;
+    options->sa_count = 0;
+    options->sa_index = 0;
+    options->sa_parity = 0;
 }
 
 extern "C" size_t qr_workspace_bytes(int max_version) {
@@ -227,6 +233,11 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         return QR_ERROR_ARGUMENT;
     }
     const qr_options &o = *options;
+    // Families, FNC1 and structured append other than the defaults: not
+    // built yet.
+    if (o.family != QR_FAMILY_QR || o.fnc1 != QR_FNC1_NONE || o.sa_count != 0) {
+        return QR_ERROR_ARGUMENT;
+    }
     Workspace ws;
     if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
@@ -249,6 +260,30 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         info->level = level;
         info->mask = mask;
         info->data_bits = bits;
+        info->height = width;
+        info->family = QR_FAMILY_QR;
     }
     return width;
+}
+
+extern "C" unsigned qr_sa_parity(const void *text, size_t length) {
+    // Structured append's parity: the XOR of every byte of the message.
+    unsigned parity = 0;
+    const unsigned char *p = static_cast<const unsigned char *>(text);
+    for (size_t i = 0; p != nullptr && i < length; ++i) {
+        parity ^= p[i];
+    }
+    return parity;
+}
+
+extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t length,
+                           int max_parts, size_t *ends, void *workspace, size_t workspace_bytes) {
+    (void)options;
+    (void)text;
+    (void)length;
+    (void)max_parts;
+    (void)ends;
+    (void)workspace;
+    (void)workspace_bytes;
+    return QR_ERROR_ARGUMENT; // not built yet
 }
