@@ -110,6 +110,25 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_ECI_NONE (-1)
 #define QR_ECI_UTF8 26
 
+/* Symbol families. */
+#define QR_FAMILY_QR 0    /* QR Code: versions 1 to 40 */
+#define QR_FAMILY_MICRO 1 /* Micro QR Code: versions 1 to 4 are M1 to M4 */
+/* rMQR: versions 1 to 32 are R7x43 ... R17x139, ordered by height, then width */
+#define QR_FAMILY_RMQR 2
+#define QR_MICRO_VERSION_MAX 4
+#define QR_RMQR_VERSION_MAX 32
+
+#define QR_FNC1_NONE 0
+/* FNC1 in first position: GS1 data; byte 0x1D (GS) in the text stands for FNC1 */
+#define QR_FNC1_GS1 1
+#define QR_FNC1_AIM 2 /* FNC1 in second position, after options.fnc1_application */
+
+/* Constants: enough for every symbol of the family; one byte less is QR_ERROR_BUFFER. */
+#define QR_MICRO_WORKSPACE_BYTES 791 /* 7 + 8 * (2 * 17 + 64): the layout scratch of M4 */
+#define QR_MICRO_BITMAP_BYTES 37     /* (17 * 17 + 7) / 8 */
+#define QR_RMQR_WORKSPACE_BYTES 2048
+#define QR_RMQR_BITMAP_BYTES 296 /* (139 * 17 + 7) / 8 */
+
 #define QR_ERROR_ARGUMENT                                                                          \
     (-1)                       /* a level, version range, mask, ECI or pointer outside its range   \
                                 */
@@ -117,17 +136,28 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_ERROR_BUFFER (-3)   /* workspace or bitmap smaller than needed */
 
 typedef struct qr_options {
-    int level;       /* LEVEL_L .. LEVEL_H */
-    int min_version; /* 1 .. 40 */
-    int max_version; /* min_version .. 40 */
-    int mask;        /* QR_MASK_AUTO or 0 .. 7 */
-    int kanji;       /* QR_KANJI_SHIFT_JIS or QR_KANJI_OFF */
-    int eci;         /* QR_ECI_NONE or an ECI assignment number 0 .. 999999, written first */
-    int boost_level; /* non-zero: raise the level as far as the chosen version allows */
+    int level;            /* LEVEL_L .. LEVEL_H */
+    int min_version;      /* 1 .. 40 */
+    int max_version;      /* min_version .. 40 */
+    int mask;             /* QR_MASK_AUTO or 0 .. 7 */
+    int kanji;            /* QR_KANJI_SHIFT_JIS or QR_KANJI_OFF */
+    int eci;              /* QR_ECI_NONE or an ECI assignment number 0 .. 999999, written first */
+    int boost_level;      /* non-zero: raise the level as far as the chosen version allows */
+    int family;           /* QR_FAMILY_* (default QR_FAMILY_QR) */
+    int fnc1;             /* QR_FNC1_* (default QR_FNC1_NONE) */
+    int fnc1_application; /* with QR_FNC1_AIM: the application indicator as ISO/IEC 18004
+                             writes it: 0..99 for a two-digit number, a letter's ASCII
+                             value + 100 for a letter */
+    int sa_count;         /* structured append: 0 (none) or 2..16 symbols in the sequence */
+    int sa_index;         /* this symbol's position, 0 .. sa_count - 1 */
+    int sa_parity;        /* 0..255: the XOR of every byte of the whole message */
 } qr_options;
 
 typedef struct qr_symbol_info {
-    int version, width, level, mask, data_bits; /* data_bits: length of the data bit stream */
+    int version, width, level, mask, data_bits; /* data_bits: length of the data bit stream;
+                                                   width = columns */
+    int height;                                 /* rows: equal to width for QR and Micro QR */
+    int family;
 } qr_symbol_info;
 
 /* Level M, versions 1..40, mask auto, Kanji off, no ECI, no boost. */
@@ -151,6 +181,18 @@ size_t qr_workspace_bytes(int max_version);
 int qr_encode(const qr_options *options, const void *text, size_t length, void *workspace,
               size_t workspace_bytes, unsigned char *bitmap, size_t bitmap_bytes,
               qr_symbol_info *info);
+
+/* The parity byte of structured append: the XOR of all `length` bytes. */
+unsigned qr_sa_parity(const void *text, size_t length);
+
+/* Splits a text into the fewest parts, at most max_parts (2..16), that each fit one symbol of
+   the options' family QR, level and version range with a structured append header. Writes the
+   end offset of part i to ends[i] and returns the number of parts (1, with no header, when one
+   symbol holds the whole text), or a QR_ERROR_*. A break never falls inside a UTF-8 sequence,
+   nor inside a Shift JIS pair when options->kanji is QR_KANJI_SHIFT_JIS. The workspace is as
+   for qr_encode. */
+int qr_sa_split(const qr_options *options, const void *text, size_t length, int max_parts,
+                size_t *ends, void *workspace, size_t workspace_bytes);
 
 /* 1 when module (x, y) of a packed symbol of the given width is dark, else 0
    (also for coordinates outside the symbol). */

@@ -52,29 +52,81 @@ constexpr bool WorkspaceRuleHolds() {
 }
 static_assert(WorkspaceRuleHolds(), "QR_WORKSPACE_BYTES follows the layout's scratch");
 
-bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws) {
-    if (bytes < static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))) {
+// Micro QR: the layout's scratch of M4 holds the stream, the work and the
+// plan of any Micro QR text (at most 35 characters).
+static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + LayoutScratchBytes(17, 17) &&
+                  LayoutScratchBytes(17, 17) >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
+              "QR_MICRO_WORKSPACE_BYTES holds the scratch of M4");
+
+// Workspace bytes of a family for versions up to maxVersion.
+size_t WorkspaceBytesOf(const SymbolDescription &d, int maxVersion) {
+    return d.lastVersion == QR_VERSION_MAX_FULL
+               ? static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))
+               : static_cast<size_t>(QR_MICRO_WORKSPACE_BYTES);
+}
+
+bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, int maxVersion,
+                    Workspace &ws) {
+    const size_t need = WorkspaceBytesOf(d, maxVersion);
+    if (bytes < need) {
         return false;
     }
     const uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
     unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
     ws.scratch = start;
     ws.data = start;
-    ws.eccWork = start + DataBytes(maxVersion);
+    const size_t dataBytes = d.lastVersion == QR_VERSION_MAX_FULL
+                                 ? DataBytes(maxVersion)
+                                 : d.versions[maxVersion].ncDataWords[0];
+    ws.eccWork = start + dataBytes;
     ws.plan = ws.eccWork + ECC_WORK_BYTES;
-    ws.planBytes = static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(maxVersion)) -
-                   DataBytes(maxVersion) - ECC_WORK_BYTES;
+    ws.planBytes = (d.lastVersion == QR_VERSION_MAX_FULL
+                        ? static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(maxVersion))
+                        : need - 7) -
+                   dataBytes - ECC_WORK_BYTES;
     return true;
+}
+
+// Structured append: 2 to 16 symbols; the header is the mode indicator, the
+// position and the count less one in 4 bits each, and the parity byte
+// (ISO/IEC 18004 8.2).
+constexpr int SA_MAX_SYMBOLS = 16;
+constexpr int SA_FIELD_BITS = 4 + 4 + 8;
+
+// Bits of the headers written before the segments: structured append, ECI.
+int HeaderBits(const SymbolDescription &d, const qr_options &o) {
+    return (o.sa_count != 0 ? d.eci.indicatorBits + SA_FIELD_BITS : 0) +
+           (o.eci != QR_ECI_NONE ? EciHeaderBits(d.eci, o.eci) : 0);
+}
+
+// The description of a family, or null.
+const SymbolDescription *FamilyOf(int family) {
+    return family == QR_FAMILY_QR      ? &kQrSymbol
+           : family == QR_FAMILY_MICRO ? &kMicroSymbol
+                                       : nullptr;
+}
+
+// Options as the stages take them: for Micro QR and rMQR a max_version above
+// the family's last is its last, so that qr_options_init's range means any.
+qr_options Normalised(const SymbolDescription &d, const qr_options &o) {
+    qr_options n = o;
+    if (d.lastVersion != QR_VERSION_MAX_FULL && n.max_version > d.lastVersion) {
+        n.max_version = d.lastVersion;
+    }
+    return n;
 }
 
 bool ValidOptions(const SymbolDescription &d, const qr_options &o) {
     return o.level >= 0 && o.level <= LEVEL_H && (d.levels >> o.level & 1) != 0 &&
            o.min_version >= d.firstVersion && o.max_version <= d.lastVersion &&
            o.min_version <= o.max_version &&
-           (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask <= 7)) &&
+           (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask < d.layout->maskCount)) &&
            (o.kanji == QR_KANJI_SHIFT_JIS || o.kanji == QR_KANJI_OFF) &&
            (o.eci == QR_ECI_NONE ||
-            (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
+            (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX)) &&
+           (o.sa_count == 0 ||
+            (d.structuredAppend != 0 && o.sa_count >= 2 && o.sa_count <= SA_MAX_SYMBOLS &&
+             o.sa_index >= 0 && o.sa_index < o.sa_count && o.sa_parity >= 0 && o.sa_parity <= 255));
 }
 
 // Whether [p, p + n) and [q, q + m) share a byte.
@@ -107,7 +159,7 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     // largest version of any mode group in the range can hold cannot fit,
     // whatever its segmentation. Such a text is refused before a byte of it
     // is read.
-    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(d.eci, o.eci);
+    const int eciBits = HeaderBits(d, o);
     size_t longest = 0;
     for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
         const size_t most =
@@ -142,7 +194,9 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     if (version == 0) {
         return QR_ERROR_TOO_LONG;
     }
-    if (bitmapBytes < static_cast<size_t>(QR_BITMAP_BYTES(version))) {
+    const size_t modules = static_cast<size_t>(DescriptionWidth(*d.layout, version)) *
+                           static_cast<size_t>(DescriptionHeight(*d.layout, version));
+    if (bitmapBytes < (modules + 7) / 8) {
         return QR_ERROR_BUFFER;
     }
     // Raise the level as far as the version's capacity allows.
@@ -161,6 +215,12 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     const int capacityBits = DataCapacityBits(d, version, level);
     memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
     int pos = 0;
+    if (o.sa_count != 0) {
+        pos = WriteBits(pos, d.structuredAppend, d.eci.indicatorBits, ws.data, capacityBits);
+        pos = WriteBits(
+            pos, static_cast<uint32_t>((o.sa_index << 12) | ((o.sa_count - 1) << 8) | o.sa_parity),
+            SA_FIELD_BITS, ws.data, capacityBits);
+    }
     if (o.eci != QR_ECI_NONE) {
         pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
     }
@@ -189,6 +249,12 @@ extern "C" void qr_options_init(qr_options *options) {
     options->kanji = QR_KANJI_OFF;
     options->eci = QR_ECI_NONE;
     options->boost_level = 0;
+    options->family = QR_FAMILY_QR;
+    options->fnc1 = QR_FNC1_NONE;
+    options->fnc1_application = 0;
+    options->sa_count = 0;
+    options->sa_index = 0;
+    options->sa_parity = 0;
 }
 
 extern "C" size_t qr_workspace_bytes(int max_version) {
@@ -215,20 +281,25 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (info != nullptr) {
         memset(info, 0, sizeof *info);
     }
-    const SymbolDescription &d = kQrSymbol;
+    const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
     // A text inside the workspace or the bitmap would be overwritten while
     // it is read, and a bitmap inside the workspace while the layout works:
     // refused.
-    if (options == nullptr || bitmap == nullptr || workspace == nullptr ||
-        (text == nullptr && length > 0) || !ValidOptions(d, *options) ||
+    if (family == nullptr || bitmap == nullptr || workspace == nullptr ||
+        (text == nullptr && length > 0) || !ValidOptions(*family, Normalised(*family, *options)) ||
         Overlap(text, length, workspace, workspace_bytes) ||
         Overlap(text, length, bitmap, bitmap_bytes) ||
         Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
-    const qr_options &o = *options;
+    const SymbolDescription &d = *family;
+    const qr_options o = Normalised(d, *options);
+    // FNC1: not built yet.
+    if (o.fnc1 != QR_FNC1_NONE) {
+        return QR_ERROR_ARGUMENT;
+    }
     Workspace ws;
-    if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
+    if (!CarveWorkspace(d, workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
     }
     Stream st;
@@ -242,13 +313,122 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     // The one tail; the codewords are staged in the bitmap.
     const TailBuffers buffers{ws.data, ws.eccWork, bitmap, ws.scratch, bitmap};
     const int mask = FinishSymbol(d, version, level, o.mask, bits, buffers);
-    const int width = QR_WIDTH_OF(version);
+    const int width = DescriptionWidth(*d.layout, version);
     if (info != nullptr) {
         info->version = version;
         info->width = width;
         info->level = level;
         info->mask = mask;
         info->data_bits = bits;
+        info->height = DescriptionHeight(*d.layout, version);
+        info->family = o.family;
     }
     return width;
+}
+
+extern "C" unsigned qr_sa_parity(const void *text, size_t length) {
+    // Structured append's parity: the XOR of every byte of the message.
+    unsigned parity = 0;
+    const unsigned char *p = static_cast<const unsigned char *>(text);
+    for (size_t i = 0; p != nullptr && i < length; ++i) {
+        parity ^= p[i];
+    }
+    return parity;
+}
+
+namespace qrenc {
+namespace {
+
+// The Shift JIS lead and trail bytes of a double-byte character.
+bool ShiftJisLead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool ShiftJisTrail(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// The last break at or before `end` (after `start`, itself a break) that
+// falls inside no UTF-8 sequence and, with sjis, inside no Shift JIS pair
+// read from `start` on; `start` when there is none.
+size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, size_t end,
+                       bool sjis) {
+    while (end > start && end < length && (text[end] & 0xC0) == 0x80) {
+        --end;
+    }
+    if (sjis) {
+        size_t i = start;
+        while (i < end) {
+            const bool pair = ShiftJisLead(text[i]) && i + 1 < length && ShiftJisTrail(text[i + 1]);
+            if (pair && i + 1 == end) {
+                return i;
+            }
+            i += pair ? 2 : 1;
+        }
+    }
+    return end;
+}
+
+} // namespace
+} // namespace qrenc
+
+// Greedy: each part takes the longest text from its start that one symbol
+// holds with the header. A part of a text never needs more bits than the
+// text, so "holds" is monotone in the length and the greedy split has the
+// fewest parts; the longest part is found by bisection.
+extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t length,
+                           int max_parts, size_t *ends, void *workspace, size_t workspace_bytes) {
+    const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
+    if (family == nullptr || family->structuredAppend == 0 || ends == nullptr ||
+        workspace == nullptr || (text == nullptr && length > 0) || max_parts < 2 ||
+        max_parts > SA_MAX_SYMBOLS || Overlap(text, length, workspace, workspace_bytes)) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const SymbolDescription &d = *family;
+    qr_options o = Normalised(d, *options);
+    o.sa_count = 0;
+    o.sa_index = 0;
+    o.sa_parity = 0;
+    if (!ValidOptions(d, o) || o.fnc1 != QR_FNC1_NONE) {
+        return QR_ERROR_ARGUMENT;
+    }
+    Workspace ws;
+    if (!CarveWorkspace(d, workspace, workspace_bytes, o.max_version, ws)) {
+        return QR_ERROR_BUFFER;
+    }
+    const unsigned char *bytes = static_cast<const unsigned char *>(text);
+    Stream st;
+    if (WriteStream(d, o, bytes, length, ws, static_cast<size_t>(-1), st) == 0) {
+        ends[0] = length;
+        return 1;
+    }
+    o.sa_count = 2; // the header's length is the same for every count
+    const bool sjis = o.kanji == QR_KANJI_SHIFT_JIS;
+    size_t start = 0;
+    int parts = 0;
+    while (start < length) {
+        if (parts == max_parts) {
+            return QR_ERROR_TOO_LONG;
+        }
+        // Invariant: the part up to the break at or before `good` fits (the
+        // empty part counts as fitting, which keeps the test monotone), the
+        // part up to the break at or before `bad` does not.
+        size_t good = start, bad = length + 1;
+        while (bad - good > 1) {
+            const size_t mid = good + (bad - good) / 2;
+            const size_t end = BreakAtOrBefore(bytes, length, start, mid, sjis);
+            if (end == start || WriteStream(d, o, bytes + start, end - start, ws,
+                                            static_cast<size_t>(-1), st) == 0) {
+                good = mid;
+            } else {
+                bad = mid;
+            }
+        }
+        const size_t end = BreakAtOrBefore(bytes, length, start, good, sjis);
+        if (end == start) {
+            return QR_ERROR_TOO_LONG; // not one character fits
+        }
+        ends[parts++] = end;
+        start = end;
+    }
+    return parts;
 }

@@ -334,6 +334,8 @@ const SymbolDescription kQrSymbol = {
     EciForm{4, 7}, // ECI mode indicator 0111
     0,             // every data codeword has 8 bits
     &kQrCodeLayout,
+    nullptr, // format words by level
+    3,       // structured append 0011
 };
 
 int IndicatorGroup(int version) {
