@@ -307,8 +307,8 @@ inline constexpr MaskWords kMaskWords = MakeMaskWords();
 // are rows s + t - 12.
 constexpr uint64_t MaskWord(unsigned m, int phase, int i) {
     const uint64_t w = kMaskWords.word[m][phase];
-    const int s = (64 * i) % MASK_ROW_PERIOD;
-    return s == 0 ? w : (w >> s) | ((w << (MASK_ROW_PERIOD - s)) & ~(~0ULL >> s));
+    const int s = 64 % MASK_ROW_PERIOD * i; // below 12 for the three words of a column
+    return (w >> s) | ((w << (MASK_ROW_PERIOD - s)) & ~(~0ULL >> s)); // s = 0: w
 }
 
 // The rule behind MaskWord holds for every row of the largest symbol.
@@ -328,11 +328,11 @@ constexpr bool MaskWordsRepeat() {
 static_assert(MaskWordsRepeat(), "mask conditions repeat every MASK_ROW_PERIOD rows");
 
 // The condition words of pattern m (0 to 7) for columns of `words` words:
-// out[phase * words + i] is word i at that column phase.
+// out[phase * MAX_COLUMN_WORDS + i] is word i at that column phase.
 inline void MaskColumnWords(unsigned m, int words, uint64_t *out) {
     for (int phase = 0; phase < MASK_PHASES; ++phase) {
         for (int i = 0; i < words; ++i) {
-            out[phase * words + i] = MaskWord(m, phase, i);
+            out[phase * MAX_COLUMN_WORDS + i] = MaskWord(m, phase, i);
         }
     }
 }

@@ -163,7 +163,7 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
             if (xNext >= w) {
                 return 0;
             }
-            const uint64_t *c = cond + phaseNext * K + j;
+            const uint64_t *c = cond + phaseNext * MAX_COLUMN_WORDS + j;
             uint64_t v = (darkNext[0] ^ (freeNext[0] & c[0])) >> shift;
             if (twoWords) {
                 v |= (darkNext[1] ^ (freeNext[1] & c[1])) << (64 - shift);
@@ -243,7 +243,8 @@ static int EdgeDarkness(const BitPlanes &p, int pattern) {
                     p.words, cond);
     auto module = [&](int x, int y) {
         const int i = y >> 6;
-        const uint64_t v = p.Dark(x)[i] ^ (p.Free(x)[i] & cond[x % MASK_PHASES * p.words + i]);
+        const uint64_t v =
+            p.Dark(x)[i] ^ (p.Free(x)[i] & cond[x % MASK_PHASES * MAX_COLUMN_WORDS + i]);
         return static_cast<int>((v >> (y & 63)) & 1);
     };
     int right = 0, bottom = 0;

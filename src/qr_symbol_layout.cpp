@@ -645,7 +645,7 @@ void ApplyMaskBits(const BitPlanes &p, int pattern) {
     MaskColumnWords(MaskIndex(pattern), p.words, conds);
     int phase = 0;
     for (int x = 0; x < p.width; ++x) {
-        const uint64_t *cond = conds + phase * p.words;
+        const uint64_t *cond = conds + phase * MAX_COLUMN_WORDS;
         uint64_t *dark = p.Dark(x);
         const uint64_t *free = p.Free(x);
         for (int i = 0; i < p.words; ++i) {
