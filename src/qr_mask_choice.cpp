@@ -158,12 +158,13 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
         const uint64_t *darkNext = p.dark + j;
         const uint64_t *freeNext = p.free + j;
         int xNext = 0;
-        int phaseNext = 0; // xNext mod 6
+        const uint64_t *condNext = cond + j; // at column phase xNext mod 6
+        const uint64_t *const condEnd = cond + MASK_PHASES * MAX_COLUMN_WORDS + j;
         auto nextWord = [&]() -> uint64_t {
             if (xNext >= w) {
                 return 0;
             }
-            const uint64_t *c = cond + phaseNext * MAX_COLUMN_WORDS + j;
+            const uint64_t *c = condNext;
             uint64_t v = (darkNext[0] ^ (freeNext[0] & c[0])) >> shift;
             if (twoWords) {
                 v |= (darkNext[1] ^ (freeNext[1] & c[1])) << (64 - shift);
@@ -171,7 +172,8 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
             darkNext += K;
             freeNext += K;
             ++xNext;
-            phaseNext = phaseNext + 1 == MASK_PHASES ? 0 : phaseNext + 1;
+            condNext += MAX_COLUMN_WORDS;
+            condNext = condNext == condEnd ? cond + j : condNext;
             return v;
         };
         uint64_t *const win = p.work;
