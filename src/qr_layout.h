@@ -274,31 +274,68 @@ inline constexpr LayoutDescription kQrCodeLayout{
     MaskScoring::Penalty,
 };
 
-// Mask condition sets: kMaskSets.set[m][x % 6] has bit y % 64 of word y / 64
-// set where mask pattern m inverts module (x, y), rows 0 to 191; built from
-// the conditions of ISO/IEC 18004 Table 10, in which the column enters only
-// through x mod 2, x mod 3 and x div 3 mod 2, so six column phases describe
-// every column.
+// Mask condition words: kMaskWords.word[m][x % 6] has bit t set where mask
+// pattern m inverts module (x, t), rows 0 to 63; built from the conditions of
+// ISO/IEC 18004 Table 10, in which the column enters only through x mod 2,
+// x mod 3 and x div 3 mod 2, so six column phases describe every column, and
+// the row only through y mod 2, y mod 3 and y div 2 mod 2, so the rows repeat
+// every 12 and a word of later rows is this one moved on (MaskWord).
 constexpr int MASK_PHASES = 6;
+constexpr int MASK_ROW_PERIOD = 12;
 constexpr int MAX_COLUMN_WORDS = (QR_MAX_FULL_WIDTH + 63) / 64;
 
-struct MaskSets {
-    uint64_t set[8][MASK_PHASES][MAX_COLUMN_WORDS];
+struct MaskWords {
+    uint64_t word[8][MASK_PHASES];
 };
-constexpr MaskSets MakeMaskSets() {
-    MaskSets t{};
+constexpr MaskWords MakeMaskWords() {
+    MaskWords t{};
     for (int m = 0; m < 8; ++m) {
         for (int j = 0; j < MASK_PHASES; ++j) {
-            for (int i = 0; i < 64 * MAX_COLUMN_WORDS; ++i) {
+            for (int i = 0; i < 64; ++i) {
                 if (MaskCondition(static_cast<unsigned>(m), i, j)) {
-                    t.set[m][j][i / 64] |= 1ULL << (i % 64);
+                    t.word[m][j] |= 1ULL << i;
                 }
             }
         }
     }
     return t;
 }
-inline constexpr MaskSets kMaskSets = MakeMaskSets();
+inline constexpr MaskWords kMaskWords = MakeMaskWords();
+
+// Condition word i (rows 64i to 64i + 63) of pattern m (0 to 7) at a column
+// phase: rows 64i + t repeat rows s + t, s = 64i mod 12; those past row 63
+// are rows s + t - 12.
+constexpr uint64_t MaskWord(unsigned m, int phase, int i) {
+    const uint64_t w = kMaskWords.word[m][phase];
+    const int s = 64 % MASK_ROW_PERIOD * i; // below 12 for the three words of a column
+    return (w >> s) | ((w << (MASK_ROW_PERIOD - s)) & ~(~0ULL >> s)); // s = 0: w
+}
+
+// The rule behind MaskWord holds for every row of the largest symbol.
+constexpr bool MaskWordsRepeat() {
+    for (unsigned m = 0; m < 8; ++m) {
+        for (int j = 0; j < MASK_PHASES; ++j) {
+            for (int i = 0; i < 64 * MAX_COLUMN_WORDS; ++i) {
+                if (((MaskWord(m, j, i / 64) >> (i % 64)) & 1) !=
+                    (MaskCondition(m, i, j) ? 1U : 0U)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+static_assert(MaskWordsRepeat(), "mask conditions repeat every MASK_ROW_PERIOD rows");
+
+// The condition words of pattern m (0 to 7) for columns of `words` words:
+// out[phase * MAX_COLUMN_WORDS + i] is word i at that column phase.
+inline void MaskColumnWords(unsigned m, int words, uint64_t *out) {
+    for (int phase = 0; phase < MASK_PHASES; ++phase) {
+        for (int i = 0; i < words; ++i) {
+            out[phase * MAX_COLUMN_WORDS + i] = MaskWord(m, phase, i);
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Bit planes and the stages on them
@@ -310,7 +347,8 @@ constexpr int ColumnWords(int height) {
 }
 
 // Words of the work area behind the planes: the penalty's window of column
-// words (16 columns, each twice) and later the 64 x 64 bit block of packing,
+// words (16 columns, each twice) and the condition words of a mask, and
+// later the 64 x 64 bit block of packing,
 // kept out of the stack so that it stays under 1 KB.
 constexpr int LAYOUT_WORK_WORDS = 64;
 
@@ -367,7 +405,7 @@ uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // while it is scored.
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p);
 // Penalty of the symbol whose dark modules are dark ^ (free & mask
-// condition of `pattern`); pattern -1 scores the dark plane as it is.
+// condition of `pattern`, 0 to 7).
 int PenaltyBits(const BitPlanes &p, int pattern);
 // Packs the dark plane row by row from the most significant bit of bitmap[0]:
 // bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.

@@ -54,9 +54,6 @@ static inline uint64_t BitRange(int first, int last) {
     return (last == 64 ? ~0ULL : (1ULL << last) - 1) & ~((1ULL << first) - 1);
 }
 
-// No mask: the conditions of no module.
-static constexpr uint64_t kNoMask[MASK_PHASES][MAX_COLUMN_WORDS] = {};
-
 // Running counts of set bits: the dark modules, and the runs and blocks
 // with their weights (one point per bit of a weight-1 word, two per bit of
 // a weight-2 word). Without a population count instruction the words are
@@ -130,15 +127,16 @@ constexpr int WINDOW_BEHIND = 4;
 constexpr int WINDOW_AHEAD = 10;
 constexpr int WINDOW = 16;
 static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD + 1 <= WINDOW && (WINDOW & (WINDOW - 1)) == 0 &&
-                  2 * WINDOW <= LAYOUT_WORK_WORDS,
+                  2 * WINDOW + MASK_PHASES * MAX_COLUMN_WORDS <= LAYOUT_WORK_WORDS,
               "window slots are found by masking");
 
 int PenaltyBits(const BitPlanes &p, int pattern) {
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
-    const uint64_t(*cond)[MAX_COLUMN_WORDS] =
-        pattern < 0 ? kNoMask : kMaskSets.set[pattern <= 6 ? pattern : 7];
+    uint64_t *const cond = p.work + 2 * WINDOW; // behind the window
+    MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7, K,
+                    cond);
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
     Tally tally;
     int finders = 0;
@@ -160,12 +158,13 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
         const uint64_t *darkNext = p.dark + j;
         const uint64_t *freeNext = p.free + j;
         int xNext = 0;
-        int phaseNext = 0; // xNext mod 6
+        const uint64_t *condNext = cond + j; // at column phase xNext mod 6
+        const uint64_t *const condEnd = cond + MASK_PHASES * MAX_COLUMN_WORDS + j;
         auto nextWord = [&]() -> uint64_t {
             if (xNext >= w) {
                 return 0;
             }
-            const uint64_t *c = cond[phaseNext] + j;
+            const uint64_t *c = condNext;
             uint64_t v = (darkNext[0] ^ (freeNext[0] & c[0])) >> shift;
             if (twoWords) {
                 v |= (darkNext[1] ^ (freeNext[1] & c[1])) << (64 - shift);
@@ -173,7 +172,8 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
             darkNext += K;
             freeNext += K;
             ++xNext;
-            phaseNext = phaseNext + 1 == MASK_PHASES ? 0 : phaseNext + 1;
+            condNext += MAX_COLUMN_WORDS;
+            condNext = condNext == condEnd ? cond + j : condNext;
             return v;
         };
         uint64_t *const win = p.work;
@@ -240,10 +240,13 @@ static_assert(PENALTY_BLOCK == 1 + 2, "blocks are counted once at weight 1 and o
 // Micro QR's rule: dark modules of the right column and of the bottom row,
 // each without its first module (the timing pattern); 16 x min + max.
 static int EdgeDarkness(const BitPlanes &p, int pattern) {
-    const uint64_t(*cond)[MAX_COLUMN_WORDS] = kMaskSets.set[pattern <= 6 ? pattern : 7];
+    uint64_t *const cond = p.work;
+    MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
+                    p.words, cond);
     auto module = [&](int x, int y) {
         const int i = y >> 6;
-        const uint64_t v = p.Dark(x)[i] ^ (p.Free(x)[i] & cond[x % MASK_PHASES][i]);
+        const uint64_t v =
+            p.Dark(x)[i] ^ (p.Free(x)[i] & cond[x % MASK_PHASES * MAX_COLUMN_WORDS + i]);
         return static_cast<int>((v >> (y & 63)) & 1);
     };
     int right = 0, bottom = 0;
@@ -264,7 +267,8 @@ struct InfoTargets {
     uint8_t bit[MAX_INFO_CELLS];
     int count;
 
-    InfoTargets(const InfoField &f, const BitPlanes &p) : word{}, bit{}, count(f.copies * f.bits) {
+    // Only the first `count` cells are set and read.
+    InfoTargets(const InfoField &f, const BitPlanes &p) : count(f.copies * f.bits) {
         for (int n = 0; n < count && n < MAX_INFO_CELLS; ++n) {
             const int y = Resolve(f.cells[n].y, p.height);
             word[n] = static_cast<uint16_t>(Resolve(f.cells[n].x, p.width) * p.words + (y >> 6));
@@ -360,7 +364,13 @@ int ScorePenalty(ModuleView v, uint64_t *scratch) {
         return 0;
     }
     const BitPlanes p = ReadView(v, scratch, true);
-    return PenaltyBits(p, -1);
+    // No module free: any mask leaves the dark plane as it is.
+    for (int x = 0; x < p.width; ++x) {
+        for (int i = 0; i < p.words; ++i) {
+            p.Free(x)[i] = 0;
+        }
+    }
+    return PenaltyBits(p, 0);
 }
 
 int ChooseMask(ModuleView v, int level, uint64_t *scratch) {

@@ -61,14 +61,20 @@ constexpr uint8_t FLAG_TRAIL = 0x10;      // trail byte: 0x40-0x7E, 0x80-0xFC
 // of its value.
 constexpr char kAlnumSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
+// Values of the alphanumeric set are kept from its first character (space,
+// 0x20) to its last ('Z', 0x5A) only.
+constexpr int ALNUM_FIRST = 0x20;
+constexpr int ALNUM_LAST = 0x5A;
+
 struct ByteTable {
     uint8_t flags[256];
-    uint8_t alnumValue[256];
-    // 1 << class of each byte, for skipping runs four bytes at a time; in
-    // runKanji a lead byte has none, so that the careful loop reads the pair.
-    uint8_t runPlain[256];
-    uint8_t runKanji[256];
+    uint8_t alnumValue[ALNUM_LAST - ALNUM_FIRST + 1]; // of byte ALNUM_FIRST + i
+    // 1 << class of each byte in bits 0-3, for skipping runs eight bytes at
+    // a time; the same in bits 4-7 for texts read as Shift JIS, where a lead
+    // byte has none, so that the careful loop reads the pair.
+    uint8_t runs[256];
 };
+constexpr int RUNS_KANJI_SHIFT = 4;
 
 // Flags and alphanumeric values of every byte, from the rules above.
 constexpr ByteTable MakeByteTable() {
@@ -90,16 +96,22 @@ constexpr ByteTable MakeByteTable() {
         const auto b = static_cast<unsigned char>(kAlnumSet[v]);
         t.flags[b] =
             static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
-        t.alnumValue[b] = static_cast<uint8_t>(v);
+        t.alnumValue[b - ALNUM_FIRST] = static_cast<uint8_t>(v);
     }
     for (int b = 0; b < 256; ++b) {
-        t.runPlain[b] = static_cast<uint8_t>(1u << (t.flags[b] & FLAG_CLASS));
-        t.runKanji[b] = (t.flags[b] & FLAG_LEAD) ? 0 : t.runPlain[b];
+        const unsigned plain = 1u << (t.flags[b] & FLAG_CLASS);
+        const unsigned kanji = (t.flags[b] & FLAG_LEAD) ? 0 : plain;
+        t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
     }
     return t;
 }
 
 constexpr ByteTable kBytes = MakeByteTable();
+
+// Value of a character of the alphanumeric set.
+inline unsigned AlnumValue(unsigned char b) {
+    return kBytes.alnumValue[b - ALNUM_FIRST];
+}
 
 // True when the bytes form a Shift JIS double-byte character.
 inline bool IsPair(unsigned char lead, unsigned char trail) {
@@ -163,19 +175,22 @@ constexpr unsigned kStatesAfter[5] = {
 // another mode. The carry slot only goes on. The choice made is kept in the
 // plan as a field of `bits` bits at `shift`.
 struct SlotRule {
-    uint8_t count;
-    uint8_t shift;
-    uint8_t bits;
+    uint8_t count : 3; // up to 4 states
+    uint8_t shift : 3; // within the 4 bits of a run's choices
+    uint8_t bits : 2;  // 0 to 2
     uint8_t from[4];
 };
+static_assert(sizeof(SlotRule) == 5, "a slot rule packs into five bytes");
 struct RuleTable {
     SlotRule r[5][4][SLOT_COUNT]; // [previous class][class][slot]
+    bool fits;                    // see ChoicesFit
 };
 
 constexpr uint8_t kGoesOnFrom[SLOT_COUNT] = {STATE_COUNT, ST_ALNUM0, ST_ALNUM1, ST_BYTE, ST_KANJI};
 
 constexpr RuleTable MakeRules() {
     RuleTable t{};
+    t.fits = true;
     for (int pc = 0; pc < 5; ++pc) {
         for (int c = 0; c < 4; ++c) {
             uint8_t shift = 0;
@@ -186,7 +201,8 @@ constexpr RuleTable MakeRules() {
                 SlotRule &r = t.r[pc][c][slot];
                 const uint8_t goesOn = kGoesOnFrom[slot];
                 if (goesOn != STATE_COUNT && (kStatesAfter[pc] >> goesOn & 1)) {
-                    r.from[r.count++] = goesOn;
+                    r.from[r.count] = goesOn;
+                    r.count = static_cast<uint8_t>(r.count + 1);
                 }
                 for (int s = 0; s < STATE_COUNT && slot != SLOT_CARRY; ++s) {
                     const bool opens =
@@ -197,12 +213,16 @@ constexpr RuleTable MakeRules() {
                                         (c == CLASS_DIGIT || c == CLASS_ALNUM) &&
                                         kStateMode[s] == MODE_ALPHABET;
                     if (opens && !dearer) {
-                        r.from[r.count++] = static_cast<uint8_t>(s);
+                        r.from[r.count] = static_cast<uint8_t>(s);
+                        r.count = static_cast<uint8_t>(r.count + 1);
                     }
                 }
-                r.bits = r.count <= 1 ? 0 : r.count == 2 ? 1 : 2;
-                r.shift = shift;
+                r.bits = static_cast<uint8_t>(r.count <= 1 ? 0 : r.count == 2 ? 1 : 2);
+                r.shift = shift & 7;
                 shift = static_cast<uint8_t>(shift + r.bits);
+                if (pc != c && shift > 4) {
+                    t.fits = false;
+                }
             }
         }
     }
@@ -214,17 +234,7 @@ constexpr RuleTable kRules = MakeRules();
 // The choices of one run fit the 4 bits that a plan record keeps for them
 // (runs are maximal: a run never follows one of its own class).
 constexpr bool ChoicesFit() {
-    for (int pc = 0; pc < 5; ++pc) {
-        for (int c = 0; c < 4; ++c) {
-            for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-                const SlotRule &r = kRules.r[pc][c][slot];
-                if (pc != c && (r.count > 4 || r.shift + r.bits > 4)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
+    return kRules.fits;
 }
 static_assert(ChoicesFit(), "a run's choices fit 4 bits");
 
@@ -348,8 +358,8 @@ inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *b
 inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
     if (cls != CLASS_KANJI) {
         // Whole groups of eight bytes first.
-        const uint8_t *bit = kanji ? kBytes.runKanji : kBytes.runPlain;
-        const unsigned want = 1u << cls;
+        const uint8_t *bit = kBytes.runs;
+        const unsigned want = 1u << (cls + (kanji ? RUNS_KANJI_SHIFT : 0));
         while (j + 8 <= n &&
                (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & bit[t[j + 4]] &
                 bit[t[j + 5]] & bit[t[j + 6]] & bit[t[j + 7]] & want)) {
@@ -655,10 +665,10 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
         break;
     case MODE_ALPHABET:
         for (; k + 2 <= length; k += 2) {
-            w.Put(kBytes.alnumValue[d[k]] * 45u + kBytes.alnumValue[d[k + 1]], 11);
+            w.Put(AlnumValue(d[k]) * 45u + AlnumValue(d[k + 1]), 11);
         }
         if (k < length) {
-            w.Put(kBytes.alnumValue[d[k]], 6);
+            w.Put(AlnumValue(d[k]), 6);
         }
         break;
     case MODE_8BIT:

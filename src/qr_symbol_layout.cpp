@@ -222,7 +222,10 @@ void ApplyMask(ModuleView v, int mask) {
     }
     const unsigned m = MaskIndex(mask);
     for (int x = 0; x < v.width; ++x) {
-        const uint64_t *cond = kMaskSets.set[m][x % MASK_PHASES];
+        uint64_t cond[MAX_COLUMN_WORDS];
+        for (int i = 0; i < MAX_COLUMN_WORDS; ++i) {
+            cond[i] = MaskWord(m, x % MASK_PHASES, i);
+        }
         unsigned char *column = &v.at(x, 0);
         for (int y = 0; y < v.width; ++y) {
             const unsigned char b = column[y];
@@ -638,10 +641,11 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
 }
 
 void ApplyMaskBits(const BitPlanes &p, int pattern) {
-    const unsigned m = MaskIndex(pattern);
+    uint64_t *const conds = p.work;
+    MaskColumnWords(MaskIndex(pattern), p.words, conds);
     int phase = 0;
     for (int x = 0; x < p.width; ++x) {
-        const uint64_t *cond = kMaskSets.set[m][phase];
+        const uint64_t *cond = conds + phase * MAX_COLUMN_WORDS;
         uint64_t *dark = p.Dark(x);
         const uint64_t *free = p.Free(x);
         for (int i = 0; i < p.words; ++i) {

@@ -1,7 +1,8 @@
 # Checks a program that calls only qr_encode: no EncodeData, no printf, no
 # encoder record (g_state), no indirect-function (IFUNC) symbol; prints its
-# size over the empty program.
-#   cmake -DPROGRAM=... -DEMPTY=... -DNM=... -DREADELF=... -DSIZE=... -P link_hygiene.cmake
+# size over the empty program and, given MAX_MORE, fails when it exceeds that.
+#   cmake -DPROGRAM=... -DEMPTY=... -DNM=... -DREADELF=... -DSIZE=... [-DMAX_MORE=bytes]
+#         -P link_hygiene.cmake
 execute_process(COMMAND ${NM} ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "nm failed on ${PROGRAM}")
@@ -33,3 +34,6 @@ foreach(p PROGRAM EMPTY)
 endforeach()
 math(EXPR more "${text_PROGRAM} - ${text_EMPTY}")
 message(STATUS "text: ${text_PROGRAM} bytes, ${more} more than the empty program")
+if(DEFINED MAX_MORE AND more GREATER MAX_MORE)
+  message(FATAL_ERROR "${PROGRAM} is ${more} bytes over the empty program, more than ${MAX_MORE}")
+endif()
