@@ -3,6 +3,7 @@
 
 #include "command_options.h"
 #include "destination.h"
+#include "qr_encode.h"
 
 namespace qrencode {
 
@@ -29,6 +30,10 @@ enum Option : int {
     kStripNewline,
     kHelp,
     kShowVersion,
+    kMicro,
+    kRmqr,
+    kGs1,
+    kStructured,
 };
 
 constexpr qrtools::OptionName kOptions[] = {
@@ -48,7 +53,63 @@ constexpr qrtools::OptionName kOptions[] = {
     {kStripNewline, "-n", "--strip-newline", false},
     {kHelp, "-h", "--help", false},
     {kShowVersion, "-V", "--version", false},
+    {kMicro, "", "--micro", false},
+    {kRmqr, "", "--rmqr", false},
+    {kGs1, "", "--gs1", false},
+    {kStructured, "", "--structured", false},
 };
+
+// Which option chose the family, for the messages of conflicts.
+struct FamilySource {
+    std::string option; // "--micro", "--rmqr" or "-v NAME"; empty: none yet
+    int family = QR_FAMILY_QR;
+};
+
+// Reads -v: a QR Code version 1..40, M1..M4 or an rMQR size R7x43..R17x139
+// (rMQR versions count the sizes by height, then width, from 1).
+bool ParseVersion(const std::string &value, int &family, int &version) {
+    int width = 0;
+    int height = 0;
+    if (!qrrender::ParseSymbolSize(value, width, height)) {
+        return false;
+    }
+    if (value[0] == 'M' || value[0] == 'm') {
+        family = QR_FAMILY_MICRO;
+        version = (width - 9) / 2;
+    } else if (value[0] == 'R' || value[0] == 'r') {
+        family = QR_FAMILY_RMQR;
+        version = 0;
+        for (int rows = 7; rows <= 17; rows += 2) {
+            for (int columns : {27, 43, 59, 77, 99, 139}) {
+                if (columns == 27 && rows != 11 && rows != 13) {
+                    continue;
+                }
+                ++version;
+                if (rows == height && columns == width) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    } else {
+        family = QR_FAMILY_QR;
+        version = (width - 17) / 4;
+    }
+    return true;
+}
+
+// Records the family that `option` asks for; a second, different one is a
+// conflict.
+std::string SetFamily(FamilySource &source, const std::string &option, int family) {
+    if (!source.option.empty() && source.family != family) {
+        return Quoted(source.option) + " and " + Quoted(option) + " ask for different symbols";
+    }
+    if (source.option.empty() || option.compare(0, 2, "--") != 0) {
+        source.option = option;
+    }
+    source.family = family;
+    return "";
+}
 
 std::string NumberProblem(const std::string &spelling, int low, int high,
                           const std::string &value) {
@@ -58,7 +119,7 @@ std::string NumberProblem(const std::string &spelling, int low, int high,
 
 // Stores one option's value; returns the problem or an empty string.
 std::string Apply(int id, const std::string &spelling, const std::string &value, Options &options,
-                  bool &typeGiven) {
+                  bool &typeGiven, FamilySource &family) {
     switch (static_cast<Option>(id)) {
     case kLevel: {
         static const char kLevels[] = "LMQH";
@@ -74,9 +135,29 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kNoBoost:
         options.boost = false;
         return "";
-    case kVersion:
-        return ParseCount(value, 1, 40, options.minVersion) ? ""
-                                                            : NumberProblem(spelling, 1, 40, value);
+    case kVersion: {
+        int named = QR_FAMILY_QR;
+        int version = 0;
+        if (!ParseVersion(value, named, version)) {
+            return "option " + Quoted(spelling) +
+                   " takes a version 1 to 40, M1 to M4 (Micro QR) or an rMQR size R7x43 to "
+                   "R17x139, not " +
+                   Quoted(value);
+        }
+        options.minVersion = version;
+        options.versionGiven = true;
+        return SetFamily(family, spelling + " " + value, named);
+    }
+    case kMicro:
+        return SetFamily(family, spelling, QR_FAMILY_MICRO);
+    case kRmqr:
+        return SetFamily(family, spelling, QR_FAMILY_RMQR);
+    case kGs1:
+        options.gs1 = true;
+        return "";
+    case kStructured:
+        options.structured = true;
+        return "";
     case kMask:
         return ParseCount(value, 0, 7, options.mask) ? "" : NumberProblem(spelling, 0, 7, value);
     case kType:
@@ -97,6 +178,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
                    ? ""
                    : NumberProblem(spelling, 1, qrrender::kMaxScale, value);
     case kMargin:
+        options.marginGiven = true;
         return ParseCount(value, 0, qrrender::kMaxQuietZone, options.look.quietZone)
                    ? ""
                    : NumberProblem(spelling, 0, qrrender::kMaxQuietZone, value);
@@ -133,10 +215,60 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     return "";
 }
 
+// What the family cannot take, found before any text is read. `chosenBy` is
+// the option that chose the family.
+std::string CheckFamily(Options &options, const std::string &chosenBy) {
+    static const char kLevels[] = "LMQH";
+    const std::string level = std::string("level ") + kLevels[options.level];
+    if (options.family == QR_FAMILY_QR) {
+        if (options.structured) {
+            // -v is then the largest version of each symbol, 40 by default.
+            options.maxVersion = options.versionGiven ? options.minVersion : 40;
+            options.minVersion = 1;
+        }
+        return "";
+    }
+    const std::string name = options.family == QR_FAMILY_MICRO ? "Micro QR" : "rMQR";
+    if (options.structured) {
+        return "--structured needs QR Code symbols, not " + name + " (" + Quoted(chosenBy) + ")";
+    }
+    if (options.eci == EciMode::kAlways && options.family == QR_FAMILY_MICRO) {
+        return "--eci: Micro QR cannot name a character set";
+    }
+    if (options.gs1 && options.family == QR_FAMILY_MICRO) {
+        return "--gs1: Micro QR cannot carry GS1 data (it has no FNC1)";
+    }
+    if (options.family == QR_FAMILY_MICRO) {
+        if (options.level == 3) {
+            return "Micro QR has levels L, M and Q, not H";
+        }
+        if (options.mask > 3) {
+            return "Micro QR has masks 0 to 3, not " + std::to_string(options.mask);
+        }
+        options.maxVersion = QR_MICRO_VERSION_MAX;
+        options.minVersion = options.versionGiven ? options.minVersion : 1;
+    } else {
+        if (options.level == 0 || options.level == 2) {
+            return "rMQR has levels M and H, not " + std::string(1, kLevels[options.level]);
+        }
+        if (options.mask > 0) {
+            return "rMQR has one mask, 0, not " + std::to_string(options.mask);
+        }
+        // -v names one size; otherwise the smallest area that holds the text.
+        options.maxVersion = options.versionGiven ? options.minVersion : QR_RMQR_VERSION_MAX;
+        options.minVersion = options.versionGiven ? options.minVersion : 1;
+    }
+    if (!options.marginGiven) {
+        options.look.quietZone = 2;
+    }
+    return "";
+}
+
 } // namespace
 
 std::string ParseOptions(const std::vector<std::string> &args, Options &options) {
     Options parsed;
+    FamilySource family;
     bool typeGiven = false;
     bool textSeen = false;
     const std::string problem = qrtools::ParseArguments(
@@ -152,10 +284,18 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
             return "";
         },
         [&](int id, const std::string &spelling, const std::string &value) {
-            return Apply(id, spelling, value, parsed, typeGiven);
+            return Apply(id, spelling, value, parsed, typeGiven, family);
         });
     if (!problem.empty()) {
         return problem;
+    }
+    if (parsed.gs1 && parsed.eci == EciMode::kAlways) {
+        return "--gs1 and --eci exclude each other: GS1 data names no character set";
+    }
+    parsed.family = family.family;
+    const std::string conflict = CheckFamily(parsed, family.option);
+    if (!conflict.empty()) {
+        return conflict;
     }
     parsed.typeGiven = typeGiven;
     if (!typeGiven && parsed.output != "-") {

@@ -21,7 +21,8 @@ enum Option : int {
     kForeground,
     kBackground,
     kHelp,
-    kVersion
+    kVersion,
+    kSize,
 };
 
 // The letters and names are qr-encode's; -f, --format, -q and --quiet-zone
@@ -32,7 +33,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kQuietZone, "-m", "--margin", true},    {kQuietZone, "-q", "--quiet-zone", true},
     {kInvert, "-i", "--invert", false},      {kForeground, "", "--foreground", true},
     {kBackground, "", "--background", true}, {kHelp, "-h", "--help", false},
-    {kVersion, "-V", "--version", false},
+    {kVersion, "-V", "--version", false},    {kSize, "", "--size", true},
 };
 
 // Stores one option's value; returns the problem or an empty string.
@@ -70,6 +71,13 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         if (!ParseCount(value, 0, kMaxQuietZone, commandLine.look.quietZone)) {
             return "option " + Quoted(spelling) + " takes a whole number from 0 to " +
                    std::to_string(kMaxQuietZone) + ", not " + Quoted(value);
+        }
+        commandLine.marginGiven = true;
+        return "";
+    case kSize:
+        if (!ParseSymbolSize(value, commandLine.width, commandLine.height)) {
+            return "option " + Quoted(spelling) +
+                   " takes a version 1 to 40, M1 to M4 or R7x43 to R17x139, not " + Quoted(value);
         }
         return "";
     case kInvert:
