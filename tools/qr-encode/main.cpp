@@ -134,7 +134,9 @@ int Run(int argc, char **argv) {
         return Fail(kStatusUsage, problem);
     }
     // Pictures cannot follow one another in one file; terminals show them so.
-    if (options.structured && !output.IsFile() && options.type != OutputType::kUtf8 &&
+    const bool numberedFiles =
+        options.structured && !options.output.empty() && options.output != "-" && output.IsFile();
+    if (options.structured && !numberedFiles && options.type != OutputType::kUtf8 &&
         options.type != OutputType::kAscii) {
         return Fail(kStatusUsage, std::string("--structured writes ") +
                                       OutputTypeName(options.type) +
@@ -177,9 +179,8 @@ int Run(int argc, char **argv) {
             std::fprintf(stderr, "qr-encode: %s\n", warning.c_str());
         }
     }
-    problem = options.structured && output.IsFile()
-                  ? WriteNumberedFiles(options, symbols)
-                  : WriteOneAfterAnother(options, symbols, output);
+    problem = numberedFiles ? WriteNumberedFiles(options, symbols)
+                            : WriteOneAfterAnother(options, symbols, output);
     return problem.empty() ? 0 : Fail(kStatusOutput, problem);
 }
 
