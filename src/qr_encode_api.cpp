@@ -52,26 +52,63 @@ constexpr bool WorkspaceRuleHolds() {
 }
 static_assert(WorkspaceRuleHolds(), "QR_WORKSPACE_BYTES follows the layout's scratch");
 
-bool CarveWorkspace(void *workspace, size_t bytes, int maxVersion, Workspace &ws) {
-    if (bytes < static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))) {
+// Micro QR: the layout's scratch of M4 holds the stream, the work and the
+// plan of any Micro QR text (at most 35 characters).
+static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + LayoutScratchBytes(17, 17) &&
+                  LayoutScratchBytes(17, 17) >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
+              "QR_MICRO_WORKSPACE_BYTES holds the scratch of M4");
+
+// Workspace bytes of a family for versions up to maxVersion.
+size_t WorkspaceBytesOf(const SymbolDescription &d, int maxVersion) {
+    return d.lastVersion == QR_VERSION_MAX_FULL
+               ? static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))
+               : static_cast<size_t>(QR_MICRO_WORKSPACE_BYTES);
+}
+
+bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, int maxVersion,
+                    Workspace &ws) {
+    const size_t need = WorkspaceBytesOf(d, maxVersion);
+    if (bytes < need) {
         return false;
     }
     const uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
     unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
     ws.scratch = start;
     ws.data = start;
-    ws.eccWork = start + DataBytes(maxVersion);
+    const size_t dataBytes = d.lastVersion == QR_VERSION_MAX_FULL
+                                 ? DataBytes(maxVersion)
+                                 : d.versions[maxVersion].ncDataWords[0];
+    ws.eccWork = start + dataBytes;
     ws.plan = ws.eccWork + ECC_WORK_BYTES;
-    ws.planBytes = static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(maxVersion)) -
-                   DataBytes(maxVersion) - ECC_WORK_BYTES;
+    ws.planBytes = (d.lastVersion == QR_VERSION_MAX_FULL
+                        ? static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(maxVersion))
+                        : need - 7) -
+                   dataBytes - ECC_WORK_BYTES;
     return true;
+}
+
+// The description of a family, or null.
+const SymbolDescription *FamilyOf(int family) {
+    return family == QR_FAMILY_QR      ? &kQrSymbol
+           : family == QR_FAMILY_MICRO ? &kMicroSymbol
+                                       : nullptr;
+}
+
+// Options as the stages take them: for Micro QR and rMQR a max_version above
+// the family's last is its last, so that qr_options_init's range means any.
+qr_options Normalised(const SymbolDescription &d, const qr_options &o) {
+    qr_options n = o;
+    if (d.lastVersion != QR_VERSION_MAX_FULL && n.max_version > d.lastVersion) {
+        n.max_version = d.lastVersion;
+    }
+    return n;
 }
 
 bool ValidOptions(const SymbolDescription &d, const qr_options &o) {
     return o.level >= 0 && o.level <= LEVEL_H && (d.levels >> o.level & 1) != 0 &&
            o.min_version >= d.firstVersion && o.max_version <= d.lastVersion &&
            o.min_version <= o.max_version &&
-           (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask <= 7)) &&
+           (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask < d.layout->maskCount)) &&
            (o.kanji == QR_KANJI_SHIFT_JIS || o.kanji == QR_KANJI_OFF) &&
            (o.eci == QR_ECI_NONE ||
             (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
@@ -142,7 +179,9 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     if (version == 0) {
         return QR_ERROR_TOO_LONG;
     }
-    if (bitmapBytes < static_cast<size_t>(QR_BITMAP_BYTES(version))) {
+    const size_t modules = static_cast<size_t>(DescriptionWidth(*d.layout, version)) *
+                           static_cast<size_t>(DescriptionHeight(*d.layout, version));
+    if (bitmapBytes < (modules + 7) / 8) {
         return QR_ERROR_BUFFER;
     }
     // Raise the level as far as the version's capacity allows.
@@ -221,25 +260,25 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (info != nullptr) {
         memset(info, 0, sizeof *info);
     }
-    const SymbolDescription &d = kQrSymbol;
+    const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
     // A text inside the workspace or the bitmap would be overwritten while
     // it is read, and a bitmap inside the workspace while the layout works:
     // refused.
-    if (options == nullptr || bitmap == nullptr || workspace == nullptr ||
-        (text == nullptr && length > 0) || !ValidOptions(d, *options) ||
+    if (family == nullptr || bitmap == nullptr || workspace == nullptr ||
+        (text == nullptr && length > 0) || !ValidOptions(*family, Normalised(*family, *options)) ||
         Overlap(text, length, workspace, workspace_bytes) ||
         Overlap(text, length, bitmap, bitmap_bytes) ||
         Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
-    const qr_options &o = *options;
-    // Families, FNC1 and structured append other than the defaults: not
-    // built yet.
-    if (o.family != QR_FAMILY_QR || o.fnc1 != QR_FNC1_NONE || o.sa_count != 0) {
+    const SymbolDescription &d = *family;
+    const qr_options o = Normalised(d, *options);
+    // FNC1 and structured append: not built yet.
+    if (o.fnc1 != QR_FNC1_NONE || o.sa_count != 0) {
         return QR_ERROR_ARGUMENT;
     }
     Workspace ws;
-    if (!CarveWorkspace(workspace, workspace_bytes, o.max_version, ws)) {
+    if (!CarveWorkspace(d, workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
     }
     Stream st;
@@ -253,15 +292,15 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     // The one tail; the codewords are staged in the bitmap.
     const TailBuffers buffers{ws.data, ws.eccWork, bitmap, ws.scratch, bitmap};
     const int mask = FinishSymbol(d, version, level, o.mask, bits, buffers);
-    const int width = QR_WIDTH_OF(version);
+    const int width = DescriptionWidth(*d.layout, version);
     if (info != nullptr) {
         info->version = version;
         info->width = width;
         info->level = level;
         info->mask = mask;
         info->data_bits = bits;
-        info->height = width;
-        info->family = QR_FAMILY_QR;
+        info->height = DescriptionHeight(*d.layout, version);
+        info->family = o.family;
     }
     return width;
 }

@@ -264,7 +264,8 @@ static constexpr ExpTable kExp = MakeExpTable();
 // (x - alpha^(n-1)), each stored as the exponents of its coefficients of
 // x^(n-1) down to x^0, the leading 1 left out. The tests check them equal to
 // byRSExp, entry by entry.
-constexpr int GENERATOR_BYTES = 7 + 10 + 13 + 15 + 16 + 17 + 18 + 20 + 22 + 24 + 26 + 28 + 30;
+constexpr int GENERATOR_BYTES =
+    2 + 5 + 6 + 8 + 14 + 7 + 10 + 13 + 15 + 16 + 17 + 18 + 20 + 22 + 24 + 26 + 28 + 30;
 constexpr uint16_t NO_GENERATOR = 0xFFFF;
 
 struct GeneratorTable {
@@ -273,8 +274,8 @@ struct GeneratorTable {
 };
 
 static constexpr bool HasGenerator(int n) {
-    return n == 7 || n == 10 || n == 13 || (n >= 15 && n <= 18) ||
-           (n >= 20 && n <= MAX_BLOCK_ECC && n % 2 == 0);
+    return n == 2 || n == 5 || n == 6 || n == 8 || n == 14 || n == 7 || n == 10 || n == 13 ||
+           (n >= 15 && n <= 18) || (n >= 20 && n <= MAX_BLOCK_ECC && n % 2 == 0);
 }
 
 static constexpr GeneratorTable MakeGenerators() {
@@ -380,6 +381,16 @@ void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char
             out[cap + j * blocks + b] = rsWork[j];
         }
         src += d;
+    }
+}
+
+// The 4-bit codeword is the high nibble of codewords[data - 1]; each byte
+// behind it takes the low nibble of its own and the high one of the next.
+void CloseHalfCodeword(unsigned char *codewords, int data, int total) {
+    for (int j = data - 1; j < total; ++j) {
+        const unsigned high = j == data - 1 ? codewords[j] & 0xF0u : (codewords[j] << 4) & 0xF0u;
+        const unsigned low = j + 1 < total ? codewords[j + 1] >> 4 : 0u;
+        codewords[j] = static_cast<unsigned char>(high | low);
     }
 }
 

@@ -10,11 +10,16 @@ namespace qrenc {
 int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
                  const TailBuffers &b) {
     const VersionEntry &row = d.versions[version];
-    TerminateAndPad(b.data, bits, row.ncDataWords[level], d.terminatorBits[d.modeGroup[version]]);
+    const bool halfWord = (d.halfWordVersions >> version & 1) != 0;
+    TerminateAndPad(b.data, bits, row.ncDataWords[level], d.terminatorBits[d.modeGroup[version]],
+                    halfWord);
     InterleaveCodewords(row, level, b.data, b.codewords, b.eccWork);
-
-    return LayoutSymbol(*d.layout, version, level, mask, b.codewords, row.ncTotalWords, b.scratch,
-                        b.bitmap);
+    if (halfWord) {
+        CloseHalfCodeword(b.codewords, row.ncDataWords[level], row.ncTotalWords);
+    }
+    const int formatLevel = d.formatLevel != nullptr ? d.formatLevel[4 * version + level] : level;
+    return LayoutSymbol(*d.layout, version, formatLevel, mask, b.codewords, row.ncTotalWords,
+                        b.scratch, b.bitmap);
 }
 
 } // namespace qrenc

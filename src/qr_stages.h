@@ -149,7 +149,12 @@ int WriteSegmentList(const unsigned char *text, const SegmentList &list, int gro
 // sooner) and fills the data codewords up to `capacity` with the pad
 // codewords 236, 17 (ISO/IEC 18004 7.4.9, 7.4.10). Returns the bit count after
 // the terminator.
-int TerminateAndPad(unsigned char *stream, int bits, int capacity, int terminatorBits);
+// Moves the error correction codewords 4 bits forward onto the low nibble of
+// the last data codeword (`data` of them), which has 4 bits (Micro QR M1 and
+// M3): the modules then carry one stream of 8 * total - 4 bits.
+void CloseHalfCodeword(unsigned char *codewords, int data, int total);
+int TerminateAndPad(unsigned char *stream, int bits, int capacity, int terminatorBits,
+                    bool halfWord = false);
 
 // ---------------------------------------------------------------------------
 // Error correction and interleaving (qr_error_correction.cpp)

@@ -45,7 +45,13 @@ struct SymbolDescription {
     EciForm eci;
     uint64_t halfWordVersions;
     const LayoutDescription *layout;
+    // Level index of the layout's format words for version v and level l at
+    // [4 * v + l] (Micro QR: the symbol number), or null: the level itself.
+    const uint8_t *formatLevel;
 };
+
+// Micro QR M1 to M4 (qr_micro_symbol.cpp).
+extern const SymbolDescription kMicroSymbol;
 
 // QR Code, versions 1 to 40 (qr_version_table.cpp).
 extern const SymbolDescription kQrSymbol;

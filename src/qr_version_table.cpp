@@ -334,6 +334,7 @@ const SymbolDescription kQrSymbol = {
     EciForm{4, 7}, // ECI mode indicator 0111
     0,             // every data codeword has 8 bits
     &kQrCodeLayout,
+    nullptr, // format words by level
 };
 
 int IndicatorGroup(int version) {

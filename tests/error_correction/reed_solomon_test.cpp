@@ -170,11 +170,25 @@ TEST(GeneratorPolynomials, TableHoldsExactlyTheSupportedCounts) {
 }
 
 // The interleaving reads the polynomials of the counts that blocks use from a
-// block computed by their rule; it must hold byRSExp exactly.
+// block computed by their rule; it must hold byRSExp exactly, and the counts
+// of Micro QR's blocks (2, 5, 6, 8, 14), which byRSExp lacks, as the product
+// of their root factors.
+bool MicroCount(int n) {
+    return n == 2 || n == 5 || n == 6 || n == 8 || n == 14;
+}
 TEST(GeneratorPolynomials, ComputedBlockEqualsTheTable) {
     for (int n = 0; n <= 68; ++n) {
         const unsigned char *g = qrenc::GeneratorExponents(n);
-        ASSERT_EQ(g != nullptr, byRSExp[n] != nullptr && n <= qrenc::MAX_BLOCK_ECC) << "n = " << n;
+        ASSERT_EQ(g != nullptr,
+                  (byRSExp[n] != nullptr && n <= qrenc::MAX_BLOCK_ECC) || MicroCount(n))
+            << "n = " << n;
+        if (g != nullptr && MicroCount(n)) {
+            const Bytes product = Generator(n);
+            for (int j = 0; j < n; ++j) {
+                EXPECT_EQ(g[j], Log(product[j + 1])) << "n = " << n << ", x^" << (n - 1 - j);
+            }
+            continue;
+        }
         for (int j = 0; g != nullptr && j < n; ++j) {
             EXPECT_EQ(g[j], byRSExp[n][j]) << "n = " << n << ", x^" << (n - 1 - j);
         }
