@@ -1,7 +1,8 @@
-// libFuzzer target for qr_encode. The first eight input bytes choose the
-// options (levels, version ranges, masks, Kanji, ECI and boost, also outside
-// their valid ranges) and the sizes of the workspace and the bitmap (too small
-// ones included); the rest is the text. Every buffer has exactly the size
+// libFuzzer target for qr_encode and qr_sa_split. The first eight input bytes
+// choose the options (family, levels, version ranges, masks, Kanji, ECI,
+// boost, FNC1 and structured append, also outside their valid ranges) and the
+// sizes of the workspace and the bitmap (too small ones included); the rest
+// is the text. Every buffer has exactly the size
 // given, so that any access beyond it is an overflow. Every call must return
 // a QR_ERROR_* code with an all-zero bitmap, or the width of a version in the
 // range asked for, with every bit past the symbol clear.
@@ -24,18 +25,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     options.max_version = data[2] % 43 - 1;
     options.mask = data[3] % 11 - 2; // -2 to 8
     options.kanji = data[4] & 3;     // 0 to 3
-    static const int kEci[] = {QR_ECI_NONE, 3, 20, QR_ECI_UTF8, 127, 128, 16383, 16384, 999999,
-                               1000000, -2};
+    static const int kEci[] = {QR_ECI_NONE, 3,     20,     QR_ECI_UTF8, 127, 128,
+                               16383,       16384, 999999, 1000000,     -2};
     options.eci = kEci[(data[4] >> 2) % 11];
     options.boost_level = data[4] >> 7;
+    options.family = (data[7] >> 3) & 3; // QR, Micro QR, rMQR, none
+    static const int kSa[4][3] = {{0, 0, 0}, {3, 1, 0x5A}, {2, 2, 0}, {17, 0, 256}};
+    options.sa_count = kSa[(data[7] >> 5) & 3][0];
+    options.sa_index = kSa[(data[7] >> 5) & 3][1];
+    options.sa_parity = kSa[(data[7] >> 5) & 3][2];
+    options.fnc1 = data[7] >> 7;
+    const bool micro = options.family == QR_FAMILY_MICRO;
 
     // Sizes: the exact need of the largest version allowed, or something
     // near it, larger or smaller.
     const int maxVersion = options.max_version >= 1 && options.max_version <= 40
                                ? options.max_version
                                : QR_VERSION_MAX_FULL;
-    const size_t needWorkspace = QR_WORKSPACE_BYTES(maxVersion);
-    const size_t needBitmap = QR_BITMAP_BYTES(maxVersion);
+    const size_t needWorkspace = micro ? QR_MICRO_WORKSPACE_BYTES : QR_WORKSPACE_BYTES(maxVersion);
+    const size_t needBitmap = micro ? QR_MICRO_BITMAP_BYTES : QR_BITMAP_BYTES(maxVersion);
     const int ws = static_cast<int8_t>(data[5]);
     const int bm = static_cast<int8_t>(data[6]);
     const size_t workspaceBytes = ws >= 0 ? needWorkspace + static_cast<size_t>(ws % 16)
@@ -51,6 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int width = qr_encode(&options, text.data(), text.size(), workspaceStore.data() + offset,
                                 workspaceBytes, bitmap.data(), bitmap.size(), &info);
 
+    // The split over the same buffers: ends ascending, the last the length.
+    size_t ends[16];
+    const int parts = qr_sa_split(&options, text.data(), text.size(), 2 + data[3] % 15, ends,
+                                  workspaceStore.data() + offset, workspaceBytes);
+    for (int i = 0; i < parts; ++i) {
+        if (ends[i] > text.size() || (i > 0 && ends[i] <= ends[i - 1]) ||
+            (i == parts - 1 && ends[i] != text.size())) {
+            std::abort();
+        }
+    }
+    if (parts < 0 && parts != QR_ERROR_ARGUMENT && parts != QR_ERROR_TOO_LONG &&
+        parts != QR_ERROR_BUFFER) {
+        std::abort();
+    }
+
     if (width < 0) {
         if (width != QR_ERROR_ARGUMENT && width != QR_ERROR_TOO_LONG && width != QR_ERROR_BUFFER) {
             std::abort();
@@ -62,12 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         return 0;
     }
-    if (info.width != width || width != QR_WIDTH_OF(info.version) ||
+    if (info.width != width || info.height != width || info.family != options.family ||
+        width != (micro ? 9 + 2 * info.version : QR_WIDTH_OF(info.version)) ||
         info.version < options.min_version || info.version > options.max_version ||
         info.level < options.level || info.level > LEVEL_H ||
         (!options.boost_level && info.level != options.level) || info.mask < 0 || info.mask > 7 ||
         (options.mask != QR_MASK_AUTO && info.mask != options.mask) || info.data_bits < 0 ||
-        static_cast<size_t>(QR_BITMAP_BYTES(info.version)) > bitmap.size()) {
+        static_cast<size_t>((width * width + 7) / 8) > bitmap.size()) {
         std::abort();
     }
     const int modules = width * width;

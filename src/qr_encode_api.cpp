@@ -87,6 +87,18 @@ bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, i
     return true;
 }
 
+// Structured append: 2 to 16 symbols; the header is the mode indicator, the
+// position and the count less one in 4 bits each, and the parity byte
+// (ISO/IEC 18004 8.2).
+constexpr int SA_MAX_SYMBOLS = 16;
+constexpr int SA_FIELD_BITS = 4 + 4 + 8;
+
+// Bits of the headers written before the segments: structured append, ECI.
+int HeaderBits(const SymbolDescription &d, const qr_options &o) {
+    return (o.sa_count != 0 ? d.eci.indicatorBits + SA_FIELD_BITS : 0) +
+           (o.eci != QR_ECI_NONE ? EciHeaderBits(d.eci, o.eci) : 0);
+}
+
 // The description of a family, or null.
 const SymbolDescription *FamilyOf(int family) {
     return family == QR_FAMILY_QR      ? &kQrSymbol
@@ -111,7 +123,10 @@ bool ValidOptions(const SymbolDescription &d, const qr_options &o) {
            (o.mask == QR_MASK_AUTO || (o.mask >= 0 && o.mask < d.layout->maskCount)) &&
            (o.kanji == QR_KANJI_SHIFT_JIS || o.kanji == QR_KANJI_OFF) &&
            (o.eci == QR_ECI_NONE ||
-            (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX));
+            (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX)) &&
+           (o.sa_count == 0 ||
+            (d.structuredAppend != 0 && o.sa_count >= 2 && o.sa_count <= SA_MAX_SYMBOLS &&
+             o.sa_index >= 0 && o.sa_index < o.sa_count && o.sa_parity >= 0 && o.sa_parity <= 255));
 }
 
 // Whether [p, p + n) and [q, q + m) share a byte.
@@ -144,7 +159,7 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     // largest version of any mode group in the range can hold cannot fit,
     // whatever its segmentation. Such a text is refused before a byte of it
     // is read.
-    const int eciBits = o.eci == QR_ECI_NONE ? 0 : EciHeaderBits(d.eci, o.eci);
+    const int eciBits = HeaderBits(d, o);
     size_t longest = 0;
     for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
         const size_t most =
@@ -200,6 +215,12 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     const int capacityBits = DataCapacityBits(d, version, level);
     memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
     int pos = 0;
+    if (o.sa_count != 0) {
+        pos = WriteBits(pos, d.structuredAppend, d.eci.indicatorBits, ws.data, capacityBits);
+        pos = WriteBits(
+            pos, static_cast<uint32_t>((o.sa_index << 12) | ((o.sa_count - 1) << 8) | o.sa_parity),
+            SA_FIELD_BITS, ws.data, capacityBits);
+    }
     if (o.eci != QR_ECI_NONE) {
         pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
     }
@@ -273,8 +294,8 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     }
     const SymbolDescription &d = *family;
     const qr_options o = Normalised(d, *options);
-    // FNC1 and structured append: not built yet.
-    if (o.fnc1 != QR_FNC1_NONE || o.sa_count != 0) {
+    // FNC1: not built yet.
+    if (o.fnc1 != QR_FNC1_NONE) {
         return QR_ERROR_ARGUMENT;
     }
     Workspace ws;
@@ -315,14 +336,99 @@ extern "C" unsigned qr_sa_parity(const void *text, size_t length) {
     return parity;
 }
 
+namespace qrenc {
+namespace {
+
+// The Shift JIS lead and trail bytes of a double-byte character.
+bool ShiftJisLead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool ShiftJisTrail(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// The last break at or before `end` (after `start`, itself a break) that
+// falls inside no UTF-8 sequence and, with sjis, inside no Shift JIS pair
+// read from `start` on; `start` when there is none.
+size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, size_t end,
+                       bool sjis) {
+    while (end > start && end < length && (text[end] & 0xC0) == 0x80) {
+        --end;
+    }
+    if (sjis) {
+        size_t i = start;
+        while (i < end) {
+            const bool pair = ShiftJisLead(text[i]) && i + 1 < length && ShiftJisTrail(text[i + 1]);
+            if (pair && i + 1 == end) {
+                return i;
+            }
+            i += pair ? 2 : 1;
+        }
+    }
+    return end;
+}
+
+} // namespace
+} // namespace qrenc
+
+// Greedy: each part takes the longest text from its start that one symbol
+// holds with the header. A part of a text never needs more bits than the
+// text, so "holds" is monotone in the length and the greedy split has the
+// fewest parts; the longest part is found by bisection.
 extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t length,
                            int max_parts, size_t *ends, void *workspace, size_t workspace_bytes) {
-    (void)options;
-    (void)text;
-    (void)length;
-    (void)max_parts;
-    (void)ends;
-    (void)workspace;
-    (void)workspace_bytes;
-    return QR_ERROR_ARGUMENT; // not built yet
+    const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
+    if (family == nullptr || family->structuredAppend == 0 || ends == nullptr ||
+        workspace == nullptr || (text == nullptr && length > 0) || max_parts < 2 ||
+        max_parts > SA_MAX_SYMBOLS || Overlap(text, length, workspace, workspace_bytes)) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const SymbolDescription &d = *family;
+    qr_options o = Normalised(d, *options);
+    o.sa_count = 0;
+    o.sa_index = 0;
+    o.sa_parity = 0;
+    if (!ValidOptions(d, o) || o.fnc1 != QR_FNC1_NONE) {
+        return QR_ERROR_ARGUMENT;
+    }
+    Workspace ws;
+    if (!CarveWorkspace(d, workspace, workspace_bytes, o.max_version, ws)) {
+        return QR_ERROR_BUFFER;
+    }
+    const unsigned char *bytes = static_cast<const unsigned char *>(text);
+    Stream st;
+    if (WriteStream(d, o, bytes, length, ws, static_cast<size_t>(-1), st) == 0) {
+        ends[0] = length;
+        return 1;
+    }
+    o.sa_count = 2; // the header's length is the same for every count
+    const bool sjis = o.kanji == QR_KANJI_SHIFT_JIS;
+    size_t start = 0;
+    int parts = 0;
+    while (start < length) {
+        if (parts == max_parts) {
+            return QR_ERROR_TOO_LONG;
+        }
+        // Invariant: the part up to the break at or before `good` fits (the
+        // empty part counts as fitting, which keeps the test monotone), the
+        // part up to the break at or before `bad` does not.
+        size_t good = start, bad = length + 1;
+        while (bad - good > 1) {
+            const size_t mid = good + (bad - good) / 2;
+            const size_t end = BreakAtOrBefore(bytes, length, start, mid, sjis);
+            if (end == start || WriteStream(d, o, bytes + start, end - start, ws,
+                                            static_cast<size_t>(-1), st) == 0) {
+                good = mid;
+            } else {
+                bad = mid;
+            }
+        }
+        const size_t end = BreakAtOrBefore(bytes, length, start, good, sjis);
+        if (end == start) {
+            return QR_ERROR_TOO_LONG; // not one character fits
+        }
+        ends[parts++] = end;
+        start = end;
+    }
+    return parts;
 }

@@ -112,6 +112,7 @@ const SymbolDescription kMicroSymbol = {
     (1u << 1) | (1u << 3), // M1 and M3 end on a 4-bit data codeword
     &kMicroLayout,
     kMicroSymbolNumber,
+    0, // no structured append
 };
 
 } // namespace qrenc

@@ -48,6 +48,9 @@ struct SymbolDescription {
     // Level index of the layout's format words for version v and level l at
     // [4 * v + l] (Micro QR: the symbol number), or null: the level itself.
     const uint8_t *formatLevel;
+    // Mode indicator (eci.indicatorBits bits) of the structured append
+    // header (ISO/IEC 18004 8.2), or 0: the family has none.
+    uint8_t structuredAppend;
 };
 
 // Micro QR M1 to M4 (qr_micro_symbol.cpp).

@@ -335,6 +335,7 @@ const SymbolDescription kQrSymbol = {
     0,             // every data codeword has 8 bits
     &kQrCodeLayout,
     nullptr, // format words by level
+    3,       // structured append 0011
 };
 
 int IndicatorGroup(int version) {

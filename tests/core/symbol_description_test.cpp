@@ -46,6 +46,7 @@ constexpr SymbolDescription kMicro = {
     (1u << 1) | (1u << 3), // M1 and M3 end on a 4-bit data codeword
     nullptr,
     nullptr,
+    0,
 };
 
 // --- rMQR R7x43 to R7x139 ---------------------------------------------------
@@ -67,7 +68,7 @@ constexpr ModeBits kRmqrModes[5] = {
 constexpr uint8_t kRmqrTerminator[5] = {3, 3, 3, 3, 3};
 constexpr SymbolDescription kRmqr = {
     1, 5,       0x0A,    kRmqrRows, kRmqrModeGroup, kRmqrModes, kRmqrTerminator, EciForm{3, 7},
-    0, nullptr, nullptr,
+    0, nullptr, nullptr, 0,
 };
 
 // The rules every description obeys: the blocks of an offered level add up to

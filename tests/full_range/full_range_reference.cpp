@@ -437,6 +437,7 @@ StreamReading CheckSymbol(const unsigned char *bitmap, int width, const Expected
 qr_options Options(int level, int minVersion, int maxVersion, int mask, int kanji, int eci,
                    int boost) {
     qr_options o;
+    qr_options_init(&o);
     o.level = level;
     o.min_version = minVersion;
     o.max_version = maxVersion;
