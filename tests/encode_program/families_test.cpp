@@ -257,7 +257,6 @@ TEST_F(Families, Gs1RoundTripsAsGs1Content) {
 // --structured -o code.png: code-01.png ... each read back with its place in
 // the sequence and the same parity, the parts joined into the whole text.
 TEST_F(Families, StructuredAppendWritesNumberedFilesThatReadBackWhole) {
-    GTEST_SKIP() << "the library does not split structured append yet"; // PENDING-LIBRARY
     SKIP_WITHOUT_WASM();
     // Version 1 at level L holds 15 bytes after the 20-bit header.
     const struct {
@@ -310,7 +309,6 @@ TEST_F(Families, StructuredAppendWritesNumberedFilesThatReadBackWhole) {
 // long for 16 symbols (status 2), and a part whose file cannot be written
 // (status 3).
 TEST_F(Families, StructuredFilesAreCompleteOrAbsent) {
-    GTEST_SKIP() << "the library does not split structured append yet"; // PENDING-LIBRARY
     const ProcessResult tooLong =
         Encode({"--structured", "-v", "1", "-l", "H", "-o", "long.png", std::string(200, 'a')});
     EXPECT_EQ(tooLong.status, 2) << tooLong.err;
