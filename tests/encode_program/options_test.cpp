@@ -327,8 +327,12 @@ TEST(Options, NamesTheProblemAndLeavesTheOptionsAlone) {
         {{"-x"}, "unknown option '-x'"},
         {{"-l", "X"}, "option '-l' takes a level L, M, Q or H, not 'X'"},
         {{"--level=LM"}, "option '--level' takes a level L, M, Q or H, not 'LM'"},
-        {{"-v", "0"}, "option '-v' takes a whole number from 1 to 40, not '0'"},
-        {{"-v41"}, "option '-v' takes a whole number from 1 to 40, not '41'"},
+        {{"-v", "0"},
+         "option '-v' takes a version 1 to 40, M1 to M4 (Micro QR) or an rMQR size "
+         "R7x43 to R17x139, not '0'"},
+        {{"-v41"},
+         "option '-v' takes a version 1 to 40, M1 to M4 (Micro QR) or an rMQR size "
+         "R7x43 to R17x139, not '41'"},
         {{"--mask", "8"}, "option '--mask' takes a whole number from 0 to 7, not '8'"},
         {{"--mask=-1"}, "option '--mask' takes a whole number from 0 to 7, not '-1'"},
         {{"-t", "jpeg"}, "unknown type 'jpeg' (choose utf8, ascii, svg, png, pbm or bitmap)"},

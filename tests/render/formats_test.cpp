@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,116 @@ TEST(Raster, PlacesModulesInsideTheQuietZoneAtScale) {
     look.invert = true;
     EXPECT_FALSE(qrrender::Rasterize(symbol, look).dark[static_cast<size_t>(16 * 87 + 19)]);
     EXPECT_TRUE(qrrender::Rasterize(symbol, look).dark[0]) << "inverted quiet zone is dark";
+}
+
+// --- Symbols of every family -------------------------------------------------
+
+// A symbol of `width` x `height` modules with the finder patterns of its
+// family: three for QR Code, one for Micro QR, one and the sub-pattern for
+// rMQR; the rest light.
+Symbol WithFinders(int width, int height) {
+    Symbol symbol;
+    symbol.width = width;
+    symbol.height = height == width ? 0 : height;
+    symbol.modules.assign(static_cast<size_t>(width * height), false);
+    const auto rings = [&](int left, int top, int side) {
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const int ring = std::max(std::abs(x - side / 2), std::abs(y - side / 2));
+                symbol.modules[static_cast<size_t>((top + y) * width + left + x)] =
+                    side == 7 ? ring != 2 : ring != 1;
+            }
+        }
+    };
+    rings(0, 0, 7);
+    if (width != height) {
+        rings(width - 5, height - 5, 5);
+    } else if (width >= 21) {
+        rings(width - 7, 0, 7);
+        rings(0, height - 7, 7);
+    }
+    return symbol;
+}
+
+// Each size comes back from its bitmap alone, also where two sizes share a
+// byte count (QR Code 3 and R11x77, R7x43 and R11x27, ...): the finder
+// patterns tell them apart.
+TEST(ParseAnyBitmap, EverySizeComesBackFromItsBytes) {
+    const struct {
+        const char *name;
+        int width, height;
+    } kSizes[] = {{"1", 21, 21},       {"3", 29, 29},      {"4", 33, 33},      {"6", 41, 41},
+                  {"40", 177, 177},    {"M1", 11, 11},     {"M4", 17, 17},     {"R7x43", 43, 7},
+                  {"R11x27", 27, 11},  {"R11x77", 77, 11}, {"R11x99", 99, 11}, {"R17x99", 99, 17},
+                  {"R7x99", 99, 7},    {"R9x77", 77, 9},   {"R13x77", 77, 13}, {"R17x59", 59, 17},
+                  {"R17x139", 139, 17}};
+    for (const auto &size : kSizes) {
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(qrrender::ParseSymbolSize(size.name, width, height)) << size.name;
+        EXPECT_EQ(width, size.width) << size.name;
+        EXPECT_EQ(height, size.height) << size.name;
+        const Symbol drawn = WithFinders(size.width, size.height);
+        Symbol symbol;
+        ASSERT_EQ(qrrender::ParseAnyBitmap(qrrender::PackBitmap(drawn), symbol), "") << size.name;
+        EXPECT_EQ(symbol.width, size.width) << size.name;
+        EXPECT_EQ(symbol.Rows(), size.height) << size.name;
+        EXPECT_EQ(symbol.modules, drawn.modules) << size.name;
+    }
+    for (const char *bad : {"0", "41", "M0", "M5", "R8x43", "R7x27", "R17x27", "7x43", ""}) {
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(qrrender::ParseSymbolSize(bad, width, height)) << bad;
+    }
+}
+
+// A shared byte count whose finder patterns fit no size, or a count of no
+// size, is refused, never drawn at a guess.
+TEST(ParseAnyBitmap, RefusesWhatItCannotTell) {
+    Symbol symbol;
+    EXPECT_EQ(qrrender::ParseAnyBitmap(std::string(106, '\0'), symbol),
+              "is 106 bytes, the size of 3 or R11x77, and its finder patterns do not tell "
+              "which: give --size");
+    EXPECT_EQ(qrrender::ParseAnyBitmap(std::string(38, '\0'), symbol),
+              "is 38 bytes, the size of R7x43 or R11x27, and its finder patterns do not tell "
+              "which: give --size");
+    EXPECT_EQ(qrrender::ParseAnyBitmap(std::string(55, '\0'), symbol).rfind("is 55 bytes;", 0), 0U);
+    EXPECT_EQ(symbol.width, 0);
+    // R7x43: 301 modules leave 3 unused bits in the last byte.
+    EXPECT_EQ(qrrender::ParseBitmap(std::string(37, '\0') + '\x01', 43, 7, symbol),
+              "the 3 unused low bits of its last byte are not 0");
+}
+
+// Oblong symbols are drawn as wide as they are: every format keeps the rows.
+TEST(Oblong, EveryFormatHasTheSymbolsRowsAndColumns) {
+    const Symbol symbol = WithFinders(43, 7);
+    Look look;
+    look.quietZone = 2;
+    look.scale = 3;
+    const qrrender::Raster raster = qrrender::Rasterize(symbol, look);
+    EXPECT_EQ(raster.size, 47 * 3);
+    EXPECT_EQ(raster.height, 11 * 3);
+    EXPECT_EQ(raster.dark.size(), static_cast<size_t>(47 * 3 * 11 * 3));
+    EXPECT_EQ(qrrender::RenderPbm(symbol, look).rfind("P4\n141 33\n", 0), 0U);
+    const GreyImage png = rendertest::ReadPng(qrrender::RenderPng(symbol, look));
+    EXPECT_EQ(png.width, 141);
+    EXPECT_EQ(png.height, 33);
+    for (int py = 0; py < png.height; ++py) {
+        for (int px = 0; px < png.width; ++px) {
+            ASSERT_EQ(png.pixels[static_cast<size_t>(py * png.width + px)] == 0,
+                      raster.dark[static_cast<size_t>(py * raster.size + px)])
+                << px << "," << py;
+        }
+    }
+    const GreyImage svg =
+        rendertest::ReadPng(rendertest::RasteriseSvg(qrrender::RenderSvg(symbol, look)));
+    EXPECT_EQ(svg.width, 141);
+    EXPECT_EQ(svg.height, 33);
+    const std::string ascii = qrrender::RenderAscii(symbol, look);
+    EXPECT_EQ(std::count(ascii.begin(), ascii.end(), '\n'), 11);
+    EXPECT_EQ(ascii.find('\n'), 47U * 2);
+    const std::string utf8 = qrrender::RenderUtf8(symbol, look);
+    EXPECT_EQ(std::count(utf8.begin(), utf8.end(), '\n'), 6); // two rows a line
 }
 
 } // namespace

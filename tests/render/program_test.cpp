@@ -240,7 +240,8 @@ TEST_F(Program, RefusesBadInputAndWritesNothing) {
          {},
          2,
          "qr-render: file.tmp: is 55 bytes; a symbol of version 1 to 40 has 56, 79, 106, ... or "
-         "3917 (W * W / 8 rounded up, for its width W = 4 * version + 17)\n"},
+         "3917 (W * W / 8 rounded up, for its width W = 4 * version + 17); Micro QR M1 to M4 "
+         "has 16, 22, 29 or 37, rMQR R7x43 to R17x139 has 38 to 296 (W * H / 8)\n"},
         {"file.tmp", std::string(302, '\0'), {}, 2, "qr-render: file.tmp: is 302 bytes;"},
         {"file.tmp", "", {}, 2, "qr-render: file.tmp: is 0 bytes;"},
         {"big.bin",

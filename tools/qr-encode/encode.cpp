@@ -1,6 +1,7 @@
 // encode.cpp - the symbol for a prepared text.
 #include "encode.h"
 
+#include "gs1.h"
 #include "qr_encode.h"
 #include "render.h"
 
@@ -36,20 +37,53 @@ int Version40Digits(int level, int eci) {
     return bits / 10 * 3 + (bits % 10 >= 7 ? 2 : bits % 10 >= 4 ? 1 : 0);
 }
 
-int Attempt(const Options &options, const PreparedText &text, int level,
-            std::vector<unsigned char> &workspace, std::vector<unsigned char> &bitmap,
-            qr_symbol_info &info) {
+// The library's options for the command line's, at `level`.
+qr_options Settings(const Options &options, const PreparedText &text, int level) {
     qr_options settings;
     qr_options_init(&settings);
+    settings.family = options.family;
     settings.level = level;
     settings.min_version = options.minVersion;
-    settings.max_version = QR_VERSION_MAX_FULL;
+    settings.max_version = options.maxVersion > 0 ? options.maxVersion : QR_VERSION_MAX_FULL;
     settings.mask = options.mask < 0 ? QR_MASK_AUTO : options.mask;
     settings.kanji = text.kanji;
     settings.eci = text.eci;
     settings.boost_level = options.boost ? 1 : 0;
+    settings.fnc1 = options.gs1 ? QR_FNC1_GS1 : QR_FNC1_NONE;
+    return settings;
+}
+
+int Attempt(const Options &options, const PreparedText &text, int level,
+            std::vector<unsigned char> &workspace, std::vector<unsigned char> &bitmap,
+            qr_symbol_info &info) {
+    const qr_options settings = Settings(options, text, level);
     return qr_encode(&settings, text.bytes.data(), text.bytes.size(), workspace.data(),
                      workspace.size(), bitmap.data(), bitmap.size(), &info);
+}
+
+// The encoder's result as the program keeps it.
+void Keep(const qr_symbol_info &info, const std::vector<unsigned char> &bitmap, Encoded &encoded) {
+    encoded.width = info.width;
+    encoded.height = info.height > 0 ? info.height : info.width;
+    encoded.family = info.family;
+    encoded.version = info.version;
+    encoded.level = info.level;
+    const size_t bytes =
+        (static_cast<size_t>(encoded.width) * static_cast<size_t>(encoded.height) + 7) / 8;
+    encoded.bitmap.assign(reinterpret_cast<const char *>(bitmap.data()), bytes);
+}
+
+// The largest symbol of the options' family, as the messages name it.
+std::string LargestName(const Options &options) {
+    if (options.family == QR_FAMILY_MICRO) {
+        return "a Micro QR symbol (M" + std::to_string(options.minVersion) + " to M" +
+               std::to_string(options.maxVersion) + ")";
+    }
+    if (options.family == QR_FAMILY_RMQR) {
+        return options.minVersion == options.maxVersion ? "that rMQR size" : "any rMQR size";
+    }
+    return "a version " + std::to_string(options.maxVersion > 0 ? options.maxVersion : 40) +
+           " symbol";
 }
 
 // Where each character as typed begins: code points of UTF-8, otherwise
@@ -109,11 +143,7 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     qr_symbol_info info{};
     const int width = Attempt(options, text, options.level, workspace, bitmap, info);
     if (width > 0) {
-        encoded.width = width;
-        encoded.version = info.version;
-        encoded.level = info.level;
-        encoded.bitmap.assign(reinterpret_cast<const char *>(bitmap.data()),
-                              QR_BITMAP_BYTES(info.version));
+        Keep(info, bitmap, encoded);
         return "";
     }
     if (width != QR_ERROR_TOO_LONG) {
@@ -121,7 +151,12 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     }
     const int level = options.level;
     std::string message;
-    if (IsAscii(typed)) {
+    if (options.family != QR_FAMILY_QR || options.gs1) {
+        message =
+            "text too long: " + std::to_string(text.bytes.size()) + " bytes, more than " +
+            LargestName(options) + " holds at level " + kLevelNames[level] +
+            (options.family == QR_FAMILY_MICRO ? " (M1 holds only digits, M2 no lower case)" : "");
+    } else if (IsAscii(typed)) {
         message = "text too long: " + std::to_string(text.bytes.size()) +
                   " bytes, and a version 40 symbol at level " + kLevelNames[level] +
                   " holds at most " + std::to_string(Version40Bytes(level, text.eci)) + " bytes (" +
@@ -144,6 +179,60 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     return message;
 }
 
+std::string PrepareGs1(const std::string &bracketed, PreparedText &text) {
+    std::string elements;
+    const std::string problem = Gs1ElementString(bracketed, elements);
+    if (!problem.empty()) {
+        return problem;
+    }
+    text.form = TextForm::kRawBytes;
+    text.bytes = elements;
+    text.kanji = QR_KANJI_OFF;
+    text.eci = QR_ECI_NONE;
+    return "";
+}
+
+std::string EncodeSequence(const Options &options, const PreparedText &text,
+                           std::vector<Encoded> &symbols) {
+    constexpr int kMaxParts = 16; // ISO/IEC 18004: a sequence has at most 16 symbols
+    std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL));
+    std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(QR_VERSION_MAX_FULL));
+    qr_options settings = Settings(options, text, options.level);
+    size_t ends[kMaxParts] = {};
+    const int parts = qr_sa_split(&settings, text.bytes.data(), text.bytes.size(), kMaxParts, ends,
+                                  workspace.data(), workspace.size());
+    if (parts == QR_ERROR_TOO_LONG) {
+        return "text too long: " + std::to_string(text.bytes.size()) +
+               " bytes, more than 16 symbols of version " + std::to_string(options.maxVersion) +
+               " hold at level " + kLevelNames[options.level];
+    }
+    if (parts < 1) {
+        return "the encoder refused the text (error " + std::to_string(parts) + ")";
+    }
+    if (parts > 1) {
+        settings.sa_count = parts;
+        settings.sa_parity = static_cast<int>(qr_sa_parity(text.bytes.data(), text.bytes.size()));
+    }
+    std::vector<Encoded> made(static_cast<size_t>(parts));
+    size_t start = 0;
+    for (int i = 0; i < parts; ++i) {
+        settings.sa_index = parts > 1 ? i : 0;
+        const size_t end = ends[i];
+        qr_symbol_info info{};
+        const int width =
+            qr_encode(&settings, text.bytes.data() + start, end - start, workspace.data(),
+                      workspace.size(), bitmap.data(), bitmap.size(), &info);
+        if (width <= 0) {
+            return "the encoder refused part " + std::to_string(i + 1) + " of " +
+                   std::to_string(parts) + " (error " + std::to_string(width) + ")";
+        }
+        Keep(info, bitmap, made[static_cast<size_t>(i)]);
+        start = end;
+    }
+    symbols = std::move(made);
+    return "";
+}
+
 std::string RenderOutput(const Options &options, const Encoded &encoded) {
     qrrender::StringSink sink;
     RenderOutput(options, encoded, sink);
@@ -156,7 +245,8 @@ void RenderOutput(const Options &options, const Encoded &encoded, qrrender::Sink
         return;
     }
     qrrender::Symbol symbol;
-    const std::string problem = qrrender::ParseBitmap(encoded.bitmap, symbol);
+    const std::string problem =
+        qrrender::ParseBitmap(encoded.bitmap, encoded.width, encoded.height, symbol);
     if (!problem.empty()) {
         throw std::logic_error("the encoder's bitmap " + problem);
     }

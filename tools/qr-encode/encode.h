@@ -7,14 +7,17 @@
 #include "text.h"
 
 #include <string>
+#include <vector>
 
 namespace qrencode {
 
 struct Encoded {
-    int width = 0;
+    int width = 0;  // columns
+    int height = 0; // rows
+    int family = 0;
     int version = 0;
     int level = 0;
-    std::string bitmap; // packed, exactly ceil(width * width / 8) bytes
+    std::string bitmap; // packed, exactly ceil(width * height / 8) bytes
 };
 
 // Encodes with the options' level, smallest version, mask and boost, and the
@@ -26,6 +29,17 @@ struct Encoded {
 std::string EncodeText(const Options &options, const PreparedText &text, const std::string &typed,
                        Encoded &encoded);
 std::string EncodeText(const Options &options, const PreparedText &text, Encoded &encoded);
+
+// GS1 data in the bracketed form as the element string that the symbol
+// carries with FNC1 in first position (no ECI, no Kanji mode). Returns "" or
+// the problem, naming the application identifier.
+std::string PrepareGs1(const std::string &bracketed, PreparedText &text);
+
+// --structured: the fewest QR Code symbols of at most options.maxVersion
+// that hold the text, each with the structured append header (one symbol,
+// without it, when one holds the whole text). Returns "" or the problem.
+std::string EncodeSequence(const Options &options, const PreparedText &text,
+                           std::vector<Encoded> &symbols);
 
 // The picture (or the packed bitmap) that the options' type asks for, whole
 // or streamed to `sink`.

@@ -6,11 +6,13 @@
 #include "file_io.h"
 #include "input.h"
 #include "options.h"
+#include "qr_encode.h"
 #include "safe_output.h"
 #include "text.h"
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +26,73 @@ using qrrender::kStatusUsage;
 int Fail(int status, const std::string &message) {
     std::fprintf(stderr, "qr-encode: %s\n", message.c_str());
     return status;
+}
+
+// PATH with "-NN" (from 01) before its extension: code.png -> code-01.png.
+std::string NumberedPath(const std::string &path, size_t index) {
+    const size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot == (slash == std::string::npos ? 0 : slash + 1)) {
+        dot = path.size();
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "-%02zu", index + 1);
+    return path.substr(0, dot) + number + path.substr(dot);
+}
+
+// The symbols to standard output, a terminal or a device, one after another.
+std::string WriteOneAfterAnother(const qrencode::Options &options,
+                                 const std::vector<qrencode::Encoded> &symbols,
+                                 qrtools::SafeOutput &output) {
+    std::string problem = output.Begin();
+    if (!problem.empty()) {
+        return problem;
+    }
+    qrrender::OutputSink sink(output);
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (i > 0) {
+            sink.Write("\n");
+        }
+        RenderOutput(options, symbols[i], sink);
+    }
+    return output.Finish();
+}
+
+// --structured -o PATH: one file a symbol, PATH-01, PATH-02, ... All are
+// written to temporary files first and put in place only when every one is
+// complete; if one cannot be put in place, those already there are removed,
+// so the set is complete or absent.
+std::string WriteNumberedFiles(const qrencode::Options &options,
+                               const std::vector<qrencode::Encoded> &symbols) {
+    std::vector<std::unique_ptr<qrtools::SafeOutput>> files;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        paths.push_back(NumberedPath(options.output, i));
+        files.push_back(std::make_unique<qrtools::SafeOutput>());
+        std::string problem = files.back()->Resolve(paths.back());
+        if (problem.empty()) {
+            problem = files.back()->Begin();
+        }
+        if (!problem.empty()) {
+            return problem; // the temporary files go with `files`
+        }
+        qrrender::OutputSink sink(*files.back());
+        RenderOutput(options, symbols[i], sink);
+        if (files.back()->Failed()) {
+            return files.back()->Finish();
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string problem = files[i]->Finish();
+        if (!problem.empty()) {
+            for (size_t done = 0; done < i; ++done) {
+                std::remove(paths[done].c_str());
+            }
+            return problem;
+        }
+    }
+    return "";
 }
 
 int Run(int argc, char **argv) {
@@ -68,6 +137,15 @@ int Run(int argc, char **argv) {
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }
+    // Pictures cannot follow one another in one file; terminals show them so.
+    const bool numberedFiles =
+        options.structured && !options.output.empty() && options.output != "-" && output.IsFile();
+    if (options.structured && !numberedFiles && options.type != OutputType::kUtf8 &&
+        options.type != OutputType::kAscii) {
+        return Fail(kStatusUsage, std::string("--structured writes ") +
+                                      OutputTypeName(options.type) +
+                                      " only to files, one a symbol: give -o PATH");
+    }
 
     std::string typed = options.text;
     if (!options.textGiven) {
@@ -84,8 +162,18 @@ int Run(int argc, char **argv) {
         StripNewline(typed);
     }
 
-    Encoded encoded;
-    problem = EncodeText(options, PrepareText(typed, options.eci), typed, encoded);
+    // Micro QR cannot name a character set: its text goes unmarked.
+    PreparedText text =
+        PrepareText(typed, options.family == QR_FAMILY_MICRO ? EciMode::kNever : options.eci);
+    if (options.gs1) {
+        problem = PrepareGs1(typed, text);
+        if (!problem.empty()) {
+            return Fail(kStatusInput, problem);
+        }
+    }
+    std::vector<Encoded> symbols(1);
+    problem = options.structured ? EncodeSequence(options, text, symbols)
+                                 : EncodeText(options, text, typed, symbols[0]);
     if (!problem.empty()) {
         return Fail(kStatusInput, problem);
     }
@@ -95,17 +183,9 @@ int Run(int argc, char **argv) {
             std::fprintf(stderr, "qr-encode: %s\n", warning.c_str());
         }
     }
-    problem = output.Begin();
-    if (!problem.empty()) {
-        return Fail(kStatusOutput, problem);
-    }
-    qrrender::OutputSink sink(output);
-    RenderOutput(options, encoded, sink);
-    problem = output.Finish();
-    if (!problem.empty()) {
-        return Fail(kStatusOutput, problem);
-    }
-    return 0;
+    problem = numberedFiles ? WriteNumberedFiles(options, symbols)
+                            : WriteOneAfterAnother(options, symbols, output);
+    return problem.empty() ? 0 : Fail(kStatusOutput, problem);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "command_options.h"
 #include "destination.h"
+#include "qr_encode.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,10 @@ enum Option : int {
     kProgress,
     kQuiet,
     kCheck,
+    kMicro,
+    kRmqr,
+    kGs1,
+    kStructured,
 };
 
 constexpr qrtools::OptionName kOptions[] = {
@@ -67,7 +72,63 @@ constexpr qrtools::OptionName kOptions[] = {
     {kProgress, "", "--progress", false},
     {kQuiet, "-q", "--quiet", false},
     {kCheck, "", "--check", false},
+    {kMicro, "", "--micro", false},
+    {kRmqr, "", "--rmqr", false},
+    {kGs1, "", "--gs1", false},
+    {kStructured, "", "--structured", false},
 };
+
+// Which option chose the family, for the messages of conflicts.
+struct FamilySource {
+    std::string option; // "--micro", "--rmqr" or "-v NAME"; empty: none yet
+    int family = QR_FAMILY_QR;
+};
+
+// Reads -v: a QR Code version 1..40, M1..M4 or an rMQR size R7x43..R17x139
+// (rMQR versions count the sizes by height, then width, from 1).
+bool ParseVersion(const std::string &value, int &family, int &version) {
+    int width = 0;
+    int height = 0;
+    if (!qrrender::ParseSymbolSize(value, width, height)) {
+        return false;
+    }
+    if (value[0] == 'M' || value[0] == 'm') {
+        family = QR_FAMILY_MICRO;
+        version = (width - 9) / 2;
+    } else if (value[0] == 'R' || value[0] == 'r') {
+        family = QR_FAMILY_RMQR;
+        version = 0;
+        for (int rows = 7; rows <= 17; rows += 2) {
+            for (int columns : {27, 43, 59, 77, 99, 139}) {
+                if (columns == 27 && rows != 11 && rows != 13) {
+                    continue;
+                }
+                ++version;
+                if (rows == height && columns == width) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    } else {
+        family = QR_FAMILY_QR;
+        version = (width - 17) / 4;
+    }
+    return true;
+}
+
+// Records the family that `option` asks for; a second, different one is a
+// conflict.
+std::string SetFamily(FamilySource &source, const std::string &option, int family) {
+    if (!source.option.empty() && source.family != family) {
+        return Quoted(source.option) + " and " + Quoted(option) + " ask for different symbols";
+    }
+    if (source.option.empty() || option.compare(0, 2, "--") != 0) {
+        source.option = option;
+    }
+    source.family = family;
+    return "";
+}
 
 std::string NumberProblem(const std::string &spelling, int low, int high,
                           const std::string &value) {
@@ -131,7 +192,7 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
 
 // Stores one option's value; returns the problem or an empty string.
 std::string Apply(int id, const std::string &spelling, const std::string &value, Options &options,
-                  bool &typeGiven) {
+                  bool &typeGiven, FamilySource &family) {
     switch (static_cast<Option>(id)) {
     case kLevel: {
         static const char kLevels[] = "LMQH";
@@ -147,9 +208,29 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kNoBoost:
         options.boost = false;
         return "";
-    case kVersion:
-        return ParseCount(value, 1, 40, options.minVersion) ? ""
-                                                            : NumberProblem(spelling, 1, 40, value);
+    case kVersion: {
+        int named = QR_FAMILY_QR;
+        int version = 0;
+        if (!ParseVersion(value, named, version)) {
+            return "option " + Quoted(spelling) +
+                   " takes a version 1 to 40, M1 to M4 (Micro QR) or an rMQR size R7x43 to "
+                   "R17x139, not " +
+                   Quoted(value);
+        }
+        options.minVersion = version;
+        options.versionGiven = true;
+        return SetFamily(family, spelling + " " + value, named);
+    }
+    case kMicro:
+        return SetFamily(family, spelling, QR_FAMILY_MICRO);
+    case kRmqr:
+        return SetFamily(family, spelling, QR_FAMILY_RMQR);
+    case kGs1:
+        options.gs1 = true;
+        return "";
+    case kStructured:
+        options.structured = true;
+        return "";
     case kMask:
         return ParseCount(value, 0, 7, options.mask) ? "" : NumberProblem(spelling, 0, 7, value);
     case kType:
@@ -170,6 +251,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
                    ? ""
                    : NumberProblem(spelling, 1, qrrender::kMaxScale, value);
     case kMargin:
+        options.marginGiven = true;
         return ParseCount(value, 0, qrrender::kMaxQuietZone, options.look.quietZone)
                    ? ""
                    : NumberProblem(spelling, 0, qrrender::kMaxQuietZone, value);
@@ -215,10 +297,60 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     return "";
 }
 
+// What the family cannot take, found before any text is read. `chosenBy` is
+// the option that chose the family.
+std::string CheckFamily(Options &options, const std::string &chosenBy) {
+    static const char kLevels[] = "LMQH";
+    const std::string level = std::string("level ") + kLevels[options.level];
+    if (options.family == QR_FAMILY_QR) {
+        if (options.structured) {
+            // -v is then the largest version of each symbol, 40 by default.
+            options.maxVersion = options.versionGiven ? options.minVersion : 40;
+            options.minVersion = 1;
+        }
+        return "";
+    }
+    const std::string name = options.family == QR_FAMILY_MICRO ? "Micro QR" : "rMQR";
+    if (options.structured) {
+        return "--structured needs QR Code symbols, not " + name + " (" + Quoted(chosenBy) + ")";
+    }
+    if (options.eci == EciMode::kAlways && options.family == QR_FAMILY_MICRO) {
+        return "--eci: Micro QR cannot name a character set";
+    }
+    if (options.gs1 && options.family == QR_FAMILY_MICRO) {
+        return "--gs1: Micro QR cannot carry GS1 data (it has no FNC1)";
+    }
+    if (options.family == QR_FAMILY_MICRO) {
+        if (options.level == 3) {
+            return "Micro QR has levels L, M and Q, not H";
+        }
+        if (options.mask > 3) {
+            return "Micro QR has masks 0 to 3, not " + std::to_string(options.mask);
+        }
+        options.maxVersion = QR_MICRO_VERSION_MAX;
+        options.minVersion = options.versionGiven ? options.minVersion : 1;
+    } else {
+        if (options.level == 0 || options.level == 2) {
+            return "rMQR has levels M and H, not " + std::string(1, kLevels[options.level]);
+        }
+        if (options.mask > 0) {
+            return "rMQR has one mask, 0, not " + std::to_string(options.mask);
+        }
+        // -v names one size; otherwise the smallest area that holds the text.
+        options.maxVersion = options.versionGiven ? options.minVersion : QR_RMQR_VERSION_MAX;
+        options.minVersion = options.versionGiven ? options.minVersion : 1;
+    }
+    if (!options.marginGiven) {
+        options.look.quietZone = 2;
+    }
+    return "";
+}
+
 } // namespace
 
 std::string ParseOptions(const std::vector<std::string> &args, Options &options) {
     Options parsed;
+    FamilySource family;
     bool typeGiven = false;
     bool textSeen = false;
     const std::string problem = qrtools::ParseArguments(
@@ -234,10 +366,18 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
             return "";
         },
         [&](int id, const std::string &spelling, const std::string &value) {
-            return Apply(id, spelling, value, parsed, typeGiven);
+            return Apply(id, spelling, value, parsed, typeGiven, family);
         });
     if (!problem.empty()) {
         return problem;
+    }
+    if (parsed.gs1 && parsed.eci == EciMode::kAlways) {
+        return "--gs1 and --eci exclude each other: GS1 data names no character set";
+    }
+    parsed.family = family.family;
+    const std::string conflict = CheckFamily(parsed, family.option);
+    if (!conflict.empty()) {
+        return conflict;
     }
     parsed.typeGiven = typeGiven;
     const std::string batchProblem = CheckBatchOptions(parsed);
@@ -292,7 +432,8 @@ const char *UsageLine() {
 const char *HelpText() {
     return "Usage: qr-encode [OPTIONS] [TEXT]\n"
            "Encodes TEXT, or all of standard input when TEXT is absent or '-', as a QR Code\n"
-           "symbol (versions 1 to 40) and draws it for a terminal or writes it as an image.\n"
+           "symbol (versions 1 to 40), Micro QR (M1 to M4) or rMQR (R7x43 to R17x139)\n"
+           "symbol and draws it for a terminal or writes it as an image.\n"
            "Text is read as UTF-8 and comes out of a phone's reader as typed. Put -- before\n"
            "a TEXT that begins with '-'.\n"
            "\n"
@@ -300,8 +441,20 @@ const char *HelpText() {
            "  -l, --level L|M|Q|H     error correction level (default M); raised as far\n"
            "                          as the symbol's version allows\n"
            "      --no-boost          keep exactly the level asked for\n"
-           "  -v, --symbol-version N  smallest version to use (1 to 40, default 1)\n"
-           "      --mask N            use mask N (0 to 7) instead of the best one\n"
+           "  -v, --symbol-version N  smallest version to use (1 to 40, default 1); M1 to\n"
+           "                          M4: Micro QR from that version; R7x43 to R17x139\n"
+           "                          (rows x columns): rMQR of that size; with\n"
+           "                          --structured: the largest version (default 40)\n"
+           "      --micro             Micro QR, the smallest version that holds the text\n"
+           "                          (levels L, M, Q; M1 only at level L)\n"
+           "      --rmqr              rMQR, the smallest area that holds the text\n"
+           "                          (levels M and H)\n"
+           "      --gs1               TEXT is GS1 data in brackets, e.g.\n"
+           "                          (01)09501101530003(17)270101(10)AB-123\n"
+           "      --structured        split into up to 16 QR Code symbols that a reader\n"
+           "                          joins; -o code.png writes code-01.png, code-02.png...\n"
+           "      --mask N            use mask N (0 to 7; Micro QR 0 to 3; rMQR 0)\n"
+           "                          instead of the best one\n"
            "  -t, --type TYPE         utf8    half blocks in black on white (default)\n"
            "                          ascii   plain text, \"##\" for each dark module\n"
            "                          svg, png, pbm   images\n"
@@ -315,7 +468,7 @@ const char *HelpText() {
            "  -s, --scale N           pixels per module for svg, png, pbm (1 to 100,\n"
            "                          default 8)\n"
            "  -m, --margin N          light border (quiet zone) in modules (0 to 100,\n"
-           "                          default 4; readers need it)\n"
+           "                          default 4, Micro QR and rMQR 2; readers need it)\n"
            "  -i, --invert            swap light and dark\n"
            "      --foreground RRGGBB[AA]  colour of dark modules (svg, png; default 000000)\n"
            "      --background RRGGBB[AA]  colour of light modules (svg, png; default ffffff)\n"
@@ -347,11 +500,13 @@ const char *HelpText() {
            "  (status 3); SIGINT and SIGTERM stop it (status 130, 143). Files are complete\n"
            "  or absent, and synced once at the end.\n"
            "\n"
-           "Exit status: 0 success, 1 bad options, 2 text that cannot be encoded (too\n"
-           "long, or unreadable input), 3 output that cannot be written.\n"
+           "Exit status: 0 success, 1 bad or conflicting options, 2 text that cannot be\n"
+           "encoded (too long, malformed GS1, or unreadable input), 3 output that cannot\n"
+           "be written.\n"
            "Examples: qr-encode \"https://example.org\"\n"
            "          qr-encode -o code.png -l H \"https://example.org\"\n"
            "          echo -n hello | qr-encode -t svg > code.svg\n"
+           "          qr-encode --micro -o part.png \"PCB-0042\"\n"
            "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n";
 }
 

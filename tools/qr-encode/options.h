@@ -20,8 +20,14 @@ struct Options {
     Action action = Action::kEncode;
     int level = 1;      // LEVEL_L .. LEVEL_H; M by default
     bool boost = true;  // raise the level as far as the version allows
-    int minVersion = 1; // smallest version, 1 .. 40
-    int mask = -1;      // -1: chosen by penalty, else 0 .. 7
+    int family = 0;     // QR_FAMILY_QR, QR_FAMILY_MICRO or QR_FAMILY_RMQR
+    int minVersion = 1; // smallest version within the family (QR 1 .. 40, Micro 1 .. 4)
+    int maxVersion = 0; // largest version; 0: the family's last (rMQR -v: the same as min)
+    bool versionGiven = false;
+    int mask = -1;            // -1: chosen by penalty, else 0 .. 7 (Micro QR 0 .. 3, rMQR 0)
+    bool gs1 = false;         // TEXT is GS1 data in the bracketed form
+    bool structured = false;  // split into a structured append sequence
+    bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     OutputType type = OutputType::kUtf8;
     bool typeGiven = false; // -t named the type
     std::string output;     // empty or "-": standard output

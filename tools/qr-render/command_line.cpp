@@ -21,7 +21,8 @@ enum Option : int {
     kForeground,
     kBackground,
     kHelp,
-    kVersion
+    kVersion,
+    kSize,
 };
 
 // The letters and names are qr-encode's; -f, --format, -q and --quiet-zone
@@ -32,7 +33,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kQuietZone, "-m", "--margin", true},    {kQuietZone, "-q", "--quiet-zone", true},
     {kInvert, "-i", "--invert", false},      {kForeground, "", "--foreground", true},
     {kBackground, "", "--background", true}, {kHelp, "-h", "--help", false},
-    {kVersion, "-V", "--version", false},
+    {kVersion, "-V", "--version", false},    {kSize, "", "--size", true},
 };
 
 // Stores one option's value; returns the problem or an empty string.
@@ -70,6 +71,13 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         if (!ParseCount(value, 0, kMaxQuietZone, commandLine.look.quietZone)) {
             return "option " + Quoted(spelling) + " takes a whole number from 0 to " +
                    std::to_string(kMaxQuietZone) + ", not " + Quoted(value);
+        }
+        commandLine.marginGiven = true;
+        return "";
+    case kSize:
+        if (!ParseSymbolSize(value, commandLine.width, commandLine.height)) {
+            return "option " + Quoted(spelling) +
+                   " takes a version 1 to 40, M1 to M4 or R7x43 to R17x139, not " + Quoted(value);
         }
         return "";
     case kInvert:
@@ -127,8 +135,9 @@ const char *HelpText() {
     return "Usage: qr-render [OPTIONS] [FILE]\n"
            "Draws the QR Code symbol that qr wrote to FILE (default: file.tmp; - reads\n"
            "standard input), or that qr-encode -t bitmap wrote, as a terminal picture,\n"
-           "text, SVG, PNG or PBM. The size of the packed bitmap tells the version (1 to\n"
-           "40).\n"
+           "text, SVG, PNG or PBM. The size of the packed bitmap tells the symbol's size:\n"
+           "QR Code 1 to 40, Micro QR M1 to M4 or rMQR R7x43 to R17x139; where two sizes\n"
+           "share a byte count, the finder patterns tell, or --size.\n"
            "\n"
            "Options:\n"
            "  -t, --type TYPE       utf8    half blocks in black on white, for a terminal\n"
@@ -143,7 +152,9 @@ const char *HelpText() {
            "  -s, --scale N         pixels per module for svg, png and pbm (1 to 100,\n"
            "                        default 8)\n"
            "  -m, --margin N        light border around the symbol, in modules (0 to 100,\n"
-           "                        default 4; scanners need it)\n"
+           "                        default 4, Micro QR and rMQR 2; scanners need it)\n"
+           "      --size SIZE       the symbol's size: 1 to 40, M1 to M4 or R7x43 to\n"
+           "                        R17x139, for a bitmap whose byte count does not tell\n"
            "  -i, --invert          swap light and dark (ascii on a dark terminal theme)\n"
            "      --foreground RRGGBB[AA]  colour of dark modules (svg, png; default 000000)\n"
            "      --background RRGGBB[AA]  colour of light modules (svg, png; default ffffff)\n"

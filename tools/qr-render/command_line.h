@@ -19,6 +19,9 @@ struct CommandLine {
     bool formatGiven = false;  // -t named the format
     bool coloursGiven = false; // --foreground or --background
     bool inputGiven = false;   // FILE named (not the default file.tmp)
+    bool marginGiven = false;  // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
+    int width = 0;             // --size: columns and rows; 0: from the byte count
+    int height = 0;
 };
 
 // Parses the arguments after the program name. Returns an empty string on

@@ -70,7 +70,14 @@ int Run(int argc, char **argv) {
                                 lstat(commandLine.input.c_str(), &info) != 0 && errno == ENOENT;
     Symbol symbol;
     if (problem.empty()) {
-        problem = ParseBitmap(bytes, symbol);
+        problem = commandLine.width > 0
+                      ? ParseBitmap(bytes, commandLine.width, commandLine.height, symbol)
+                      : ParseAnyBitmap(bytes, symbol);
+    }
+    // Micro QR (at most 17 modules square) and rMQR need a quiet zone of 2.
+    if (problem.empty() && !commandLine.marginGiven &&
+        (symbol.Rows() != symbol.width || symbol.width < 21)) {
+        commandLine.look.quietZone = 2;
     }
     if (missingDefault) {
         return Fail(kStatusInput, "there is no file.tmp here: run qr TEXT first to make it, or "

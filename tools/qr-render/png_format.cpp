@@ -42,7 +42,7 @@ struct PngColours {
 
 // `rowAt(y)` gives pixel row y, packed. False when libpng fails; the sink
 // tells whether it was the output.
-bool EncodePng(Sink &sink, png_uint_32 side, const PngColours &colours,
+bool EncodePng(Sink &sink, png_uint_32 side, png_uint_32 height, const PngColours &colours,
                const std::vector<unsigned char> *(*rowAt)(void *, png_uint_32), void *context) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
@@ -59,7 +59,7 @@ bool EncodePng(Sink &sink, png_uint_32 side, const PngColours &colours,
         return false;
     }
     png_set_write_fn(png, &sink, WriteToSink, FlushNothing);
-    png_set_IHDR(png, info, side, side, 1,
+    png_set_IHDR(png, info, side, height, 1,
                  colours.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colours.palette) {
@@ -79,7 +79,7 @@ bool EncodePng(Sink &sink, png_uint_32 side, const PngColours &colours,
     png_set_compression_mem_level(png, 4);
     png_set_compression_strategy(png, Z_FILTERED);
     png_write_info(png, info);
-    for (png_uint_32 y = 0; y < side; ++y) {
+    for (png_uint_32 y = 0; y < height; ++y) {
         png_write_row(png, rowAt(context, y)->data());
     }
     png_write_end(png, info);
@@ -123,7 +123,9 @@ void RenderPng(const Symbol &symbol, const Look &look, Sink &sink) {
     // foreground. PackedPixelRow already applies --invert.
     RowMaker maker{symbol, look, colours.palette, {}};
     const int side = (symbol.width + 2 * look.quietZone) * look.scale;
-    if (!EncodePng(sink, static_cast<png_uint_32>(side), colours, RowMaker::At, &maker) &&
+    const int height = (symbol.Rows() + 2 * look.quietZone) * look.scale;
+    if (!EncodePng(sink, static_cast<png_uint_32>(side), static_cast<png_uint_32>(height), colours,
+                   RowMaker::At, &maker) &&
         !sink.Failed()) {
         throw std::runtime_error("libpng could not encode the picture");
     }

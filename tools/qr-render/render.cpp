@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace qrrender {
@@ -19,9 +20,77 @@ int WidthOfVersion(int version) {
     return 4 * version + 17;
 }
 
-size_t BytesOfWidth(int width) {
-    const size_t bits = static_cast<size_t>(width) * static_cast<size_t>(width);
+size_t BytesOfSize(int width, int height) {
+    const size_t bits = static_cast<size_t>(width) * static_cast<size_t>(height);
     return (bits + 7) / 8;
+}
+
+size_t BytesOfWidth(int width) {
+    return BytesOfSize(width, width);
+}
+
+// Every size of the QR family, with the name a user gives it.
+struct SymbolSize {
+    int width;
+    int height;
+    std::string name;
+};
+
+// Micro QR versions M1 to M4 are 2 * version + 9 modules square (ISO/IEC
+// 18004); rMQR has rows 7 to 17 by twos with the columns that ISO/IEC 23941
+// allows for each (R7x43 ... R17x139), ordered by height, then width.
+std::vector<SymbolSize> AllSizes() {
+    std::vector<SymbolSize> sizes;
+    for (int version = kMinVersion; version <= kMaxVersion; ++version) {
+        sizes.push_back(
+            {WidthOfVersion(version), WidthOfVersion(version), std::to_string(version)});
+    }
+    for (int version = 1; version <= 4; ++version) {
+        sizes.push_back({2 * version + 9, 2 * version + 9, "M" + std::to_string(version)});
+    }
+    for (int rows = 7; rows <= 17; rows += 2) {
+        for (int columns : {27, 43, 59, 77, 99, 139}) {
+            if (columns == 27 && rows != 11 && rows != 13) {
+                continue; // 27 columns only at 11 and 13 rows
+            }
+            sizes.push_back(
+                {columns, rows, "R" + std::to_string(rows) + "x" + std::to_string(columns)});
+        }
+    }
+    return sizes;
+}
+
+// Whether the square of `side` modules at (left, top) is a finder pattern
+// (side 7) or an rMQR finder sub-pattern (side 5): dark rings about a dark
+// centre of 3 or 1 modules.
+bool HasRings(const Symbol &symbol, int left, int top, int side) {
+    if (left < 0 || top < 0 || left + side > symbol.width || top + side > symbol.Rows()) {
+        return false;
+    }
+    const int middle = side / 2;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int ring = std::max(std::abs(x - middle), std::abs(y - middle));
+            const bool dark = side == 7 ? ring != 2 : ring != 1;
+            if (symbol.IsDark(left + x, top + y) != dark) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether the finder patterns stand where the size's family puts them.
+bool FindersFit(const Symbol &symbol) {
+    const int w = symbol.width;
+    const int h = symbol.Rows();
+    if (!HasRings(symbol, 0, 0, 7)) {
+        return false;
+    }
+    if (w != h) {
+        return HasRings(symbol, w - 5, h - 5, 5); // rMQR: the sub-pattern bottom right
+    }
+    return w < 21 || (HasRings(symbol, w - 7, 0, 7) && HasRings(symbol, 0, h - 7, 7));
 }
 
 // The symbol with its quiet zone, addressed in modules from the top-left
@@ -30,16 +99,21 @@ size_t BytesOfWidth(int width) {
 class Canvas {
   public:
     Canvas(const Symbol &symbol, int quietZone)
-        : symbol_(symbol), quietZone_(quietZone), size_(symbol.width + 2 * quietZone) {}
+        : symbol_(symbol), quietZone_(quietZone), size_(symbol.width + 2 * quietZone),
+          rows_(symbol.Rows() + 2 * quietZone) {}
 
+    // Columns and rows, border included.
     int Size() const {
         return size_;
+    }
+    int Rows() const {
+        return rows_;
     }
 
     bool IsDark(int column, int row) const {
         const int x = column - quietZone_;
         const int y = row - quietZone_;
-        if (x < 0 || y < 0 || x >= symbol_.width || y >= symbol_.width) {
+        if (x < 0 || y < 0 || x >= symbol_.width || y >= symbol_.Rows()) {
             return false;
         }
         return symbol_.IsDark(x, y);
@@ -49,6 +123,7 @@ class Canvas {
     const Symbol &symbol_;
     int quietZone_;
     int size_;
+    int rows_;
 };
 
 // WCAG 2's relative luminance of an opaque 0xRRGGBB colour: the sRGB
@@ -141,14 +216,25 @@ std::string ParseBitmap(const std::string &bytes, Symbol &symbol) {
                " bytes; a symbol of version 1 to 40 has 56, 79, 106, ... or 3917 (W * W / 8 "
                "rounded up, for its width W = 4 * version + 17)";
     }
-    // W is odd, so W * W leaves one module in the last byte, in its most
-    // significant bit; the encoder clears the rest.
-    if ((static_cast<unsigned char>(bytes.back()) & 0x7F) != 0) {
-        return "the 7 unused low bits of its last byte are not 0";
+    return ParseBitmap(bytes, width, width, symbol);
+}
+
+std::string ParseBitmap(const std::string &bytes, int width, int height, Symbol &symbol) {
+    if (width <= 0 || height <= 0 || bytes.size() != BytesOfSize(width, height)) {
+        return "is " + std::to_string(bytes.size()) + " bytes, not the " +
+               std::to_string(BytesOfSize(width, height)) + " of a symbol of " +
+               std::to_string(width) + " x " + std::to_string(height) + " modules";
+    }
+    // The encoder clears the bits after the last module.
+    const size_t modules = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const unsigned unused = static_cast<unsigned>(bytes.size() * 8 - modules);
+    if ((static_cast<unsigned char>(bytes.back()) & ((1U << unused) - 1U)) != 0) {
+        return "the " + std::to_string(unused) + " unused low bits of its last byte are not 0";
     }
     Symbol parsed;
     parsed.width = width;
-    parsed.modules.resize(static_cast<size_t>(width) * static_cast<size_t>(width));
+    parsed.height = height == width ? 0 : height;
+    parsed.modules.resize(modules);
     for (size_t k = 0; k < parsed.modules.size(); ++k) {
         parsed.modules[k] = (static_cast<unsigned char>(bytes[k / 8]) & (0x80U >> (k % 8))) != 0;
     }
@@ -156,8 +242,58 @@ std::string ParseBitmap(const std::string &bytes, Symbol &symbol) {
     return "";
 }
 
+std::string ParseAnyBitmap(const std::string &bytes, Symbol &symbol) {
+    std::vector<Symbol> fitting;
+    std::string names;
+    for (const SymbolSize &size : AllSizes()) {
+        Symbol candidate;
+        if (BytesOfSize(size.width, size.height) != bytes.size() ||
+            !ParseBitmap(bytes, size.width, size.height, candidate).empty()) {
+            continue;
+        }
+        names += (names.empty() ? "" : " or ") + size.name;
+        fitting.push_back(std::move(candidate));
+    }
+    if (fitting.size() == 1) {
+        symbol = std::move(fitting[0]);
+        return "";
+    }
+    if (fitting.empty()) {
+        const std::string problem = ParseBitmap(bytes, symbol);
+        if (problem.rfind("is ", 0) != 0) {
+            return problem; // a QR Code size with stray bits
+        }
+        return problem + "; Micro QR M1 to M4 has 16, 22, 29 or 37, rMQR R7x43 to R17x139 "
+                         "has 38 to 296 (W * H / 8)";
+    }
+    std::vector<Symbol> plausible;
+    for (Symbol &candidate : fitting) {
+        if (FindersFit(candidate)) {
+            plausible.push_back(std::move(candidate));
+        }
+    }
+    if (plausible.size() == 1) {
+        symbol = std::move(plausible[0]);
+        return "";
+    }
+    return "is " + std::to_string(bytes.size()) + " bytes, the size of " + names +
+           ", and its finder patterns do not tell which: give --size";
+}
+
+bool ParseSymbolSize(const std::string &text, int &width, int &height) {
+    for (const SymbolSize &size : AllSizes()) {
+        if (text == size.name || (text.size() > 1 && (text[0] == 'm' || text[0] == 'r') &&
+                                  static_cast<char>(text[0] - 32) + text.substr(1) == size.name)) {
+            width = size.width;
+            height = size.height;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string PackBitmap(const Symbol &symbol) {
-    std::string bytes(BytesOfWidth(symbol.width), '\0');
+    std::string bytes(BytesOfSize(symbol.width, symbol.Rows()), '\0');
     for (size_t k = 0; k < symbol.modules.size(); ++k) {
         if (symbol.modules[k]) {
             bytes[k / 8] =
@@ -206,7 +342,7 @@ std::string RenderUtf8(const Symbol &symbol, const Look &look) {
     static const char *const kLowerHalfBlock = "\xe2\x96\x84"; // U+2584
     const Canvas canvas(symbol, look.quietZone);
     std::string text;
-    for (int row = 0; row < canvas.Size(); row += 2) {
+    for (int row = 0; row < canvas.Rows(); row += 2) {
         // Colours are sent only when they change; -1 stands for "not set yet".
         int foreground = -1;
         int background = -1;
@@ -236,7 +372,7 @@ std::string RenderUtf8(const Symbol &symbol, const Look &look) {
 std::string RenderAscii(const Symbol &symbol, const Look &look) {
     const Canvas canvas(symbol, look.quietZone);
     std::string text;
-    for (int row = 0; row < canvas.Size(); ++row) {
+    for (int row = 0; row < canvas.Rows(); ++row) {
         for (int column = 0; column < canvas.Size(); ++column) {
             text += canvas.IsDark(column, row) != look.invert ? "##" : "  ";
         }
@@ -248,7 +384,9 @@ std::string RenderAscii(const Symbol &symbol, const Look &look) {
 void RenderSvg(const Symbol &symbol, const Look &look, Sink &sink) {
     const Canvas canvas(symbol, look.quietZone);
     const std::string size = std::to_string(canvas.Size());
+    const std::string rows = std::to_string(canvas.Rows());
     const std::string pixels = std::to_string(canvas.Size() * look.scale);
+    const std::string pixelRows = std::to_string(canvas.Rows() * look.scale);
     const bool coloured = look.foreground != Look::kBlack || look.background != Look::kWhite;
     const unsigned long lightColour = look.invert ? look.foreground : look.background;
     const unsigned long darkColour = look.invert ? look.background : look.foreground;
@@ -265,15 +403,15 @@ void RenderSvg(const Symbol &symbol, const Look &look, Sink &sink) {
 
     sink.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     sink.Write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + pixels +
-               "\" height=\"" + pixels + "\" viewBox=\"0 0 " + size + ' ' + size +
+               "\" height=\"" + pixelRows + "\" viewBox=\"0 0 " + size + ' ' + rows +
                "\" shape-rendering=\"crispEdges\">\n");
-    sink.Write("<rect width=\"" + size + "\" height=\"" + size + "\" " + light + "/>\n");
+    sink.Write("<rect width=\"" + size + "\" height=\"" + rows + "\" " + light + "/>\n");
     if (anyDark) {
         sink.Write("<path " + dark + " d=\"");
         std::string path; // one row's runs, its memory kept from row to row
         // One closed rectangle per horizontal run of dark modules keeps the
         // path short without the cost of tracing outlines; one row at a time.
-        for (int y = 0; y < symbol.width && !sink.Failed(); ++y) {
+        for (int y = 0; y < symbol.Rows() && !sink.Failed(); ++y) {
             path.clear();
             for (int x = 0; x < symbol.width;) {
                 if (!symbol.IsDark(x, y)) {
@@ -325,8 +463,9 @@ void PixelRow(const Symbol &symbol, const Look &look, int py, std::vector<bool> 
 Raster Rasterize(const Symbol &symbol, const Look &look) {
     Raster raster;
     raster.size = (symbol.width + 2 * look.quietZone) * look.scale;
+    raster.height = (symbol.Rows() + 2 * look.quietZone) * look.scale;
     std::vector<bool> row;
-    for (int py = 0; py < raster.size; ++py) {
+    for (int py = 0; py < raster.height; ++py) {
         PixelRow(symbol, look, py, row);
         raster.dark.insert(raster.dark.end(), row.begin(), row.end());
     }
@@ -370,11 +509,11 @@ void PackedPixelRow(const Symbol &symbol, const Look &look, int py, bool setForD
 
 void RenderPbm(const Symbol &symbol, const Look &look, Sink &sink) {
     const int side = (symbol.width + 2 * look.quietZone) * look.scale;
-    const std::string size = std::to_string(side);
-    sink.Write("P4\n" + size + ' ' + size + '\n');
+    const int height = (symbol.Rows() + 2 * look.quietZone) * look.scale;
+    sink.Write("P4\n" + std::to_string(side) + ' ' + std::to_string(height) + '\n');
     // Rows of a scaled module are alike: each distinct row is made once.
     std::vector<unsigned char> bytes;
-    for (int py = 0; py < side && !sink.Failed(); ++py) {
+    for (int py = 0; py < height && !sink.Failed(); ++py) {
         if (py % look.scale == 0) {
             PackedPixelRow(symbol, look, py, true, bytes);
         }

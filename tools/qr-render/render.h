@@ -11,10 +11,16 @@
 
 namespace qrrender {
 
-// A QR Code symbol as a square of modules; true is dark.
+// A symbol of the QR family as a rectangle of modules (square for QR Code and
+// Micro QR, oblong for rMQR); true is dark.
 struct Symbol {
-    int width = 0;
+    int width = 0;             // columns
+    int height = 0;            // rows; 0 stands for `width` (a square symbol)
     std::vector<bool> modules; // module (x, y) at y * width + x
+
+    int Rows() const {
+        return height > 0 ? height : width;
+    }
 
     bool IsDark(int x, int y) const {
         return modules[static_cast<size_t>(y) * static_cast<size_t>(width) +
@@ -28,6 +34,26 @@ struct Symbol {
 // string on success, otherwise what is wrong with the bytes (one line, no file
 // name, no trailing newline) and leaves `symbol` untouched.
 std::string ParseBitmap(const std::string &bytes, Symbol &symbol);
+
+// The same bitmap for a symbol whose size is known: `width` columns and
+// `height` rows, ceil(width * height / 8) bytes, unused low bits of the last
+// byte clear. Returns the problem as one line when the bytes do not fit it.
+std::string ParseBitmap(const std::string &bytes, int width, int height, Symbol &symbol);
+
+// The bitmap of any symbol of the QR family, as qr-encode -t bitmap writes
+// it. The byte count decides the size when one symbol size has it (QR Code
+// versions 1 to 40 keep the reading of ParseBitmap above). Three QR Code
+// sizes share their byte count with an rMQR size, and three pairs of rMQR
+// sizes share theirs; such a bitmap is drawn at the one size whose finder
+// patterns stand where that family puts them, and refused (with the sizes
+// it could be, for --size) when that does not single one out.
+std::string ParseAnyBitmap(const std::string &bytes, Symbol &symbol);
+
+// Reads a symbol size by its name: a QR Code version "1".."40", a Micro QR
+// version "M1".."M4" or an rMQR size "R7x43".."R17x139" (R, rows, x,
+// columns, as ISO/IEC 23941 names them). True when it names one; `width`
+// gets the columns and `height` the rows.
+bool ParseSymbolSize(const std::string &text, int &width, int &height);
 
 // The inverse of ParseBitmap, for tools and tests that build symbols by hand.
 std::string PackBitmap(const Symbol &symbol);
@@ -142,7 +168,8 @@ void RenderPng(const Symbol &symbol, const Look &look, Sink &sink);
 // encoded into a file format: `dark` holds one entry per pixel, row by row.
 // For tests and small pictures; the formats make one row at a time.
 struct Raster {
-    int size = 0; // width and height in pixels
+    int size = 0;   // width in pixels
+    int height = 0; // height in pixels (equal to size for a square symbol)
     std::vector<bool> dark;
 };
 Raster Rasterize(const Symbol &symbol, const Look &look);
