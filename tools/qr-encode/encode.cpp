@@ -130,6 +130,19 @@ bool IsAscii(const std::string &text) {
     return true;
 }
 
+// The message for a refusal other than a text too long: rMQR and GS1 data
+// are options of the command line that this release of the library does not
+// encode yet, and saying so beats an error number.
+std::string Refusal(const Options &options, int error) {
+    if (error == QR_ERROR_ARGUMENT && options.family == QR_FAMILY_RMQR) {
+        return "rMQR symbols are not available in this release of the library yet";
+    }
+    if (error == QR_ERROR_ARGUMENT && options.gs1) {
+        return "GS1 data (FNC1) is not available in this release of the library yet";
+    }
+    return "the encoder refused the text (error " + std::to_string(error) + ")";
+}
+
 } // namespace
 
 std::string EncodeText(const Options &options, const PreparedText &text, Encoded &encoded) {
@@ -147,7 +160,7 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
         return "";
     }
     if (width != QR_ERROR_TOO_LONG) {
-        return "the encoder refused the text (error " + std::to_string(width) + ")";
+        return Refusal(options, width);
     }
     const int level = options.level;
     std::string message;
@@ -207,7 +220,7 @@ std::string EncodeSequence(const Options &options, const PreparedText &text,
                " hold at level " + kLevelNames[options.level];
     }
     if (parts < 1) {
-        return "the encoder refused the text (error " + std::to_string(parts) + ")";
+        return Refusal(options, parts);
     }
     if (parts > 1) {
         settings.sa_count = parts;
