@@ -272,28 +272,39 @@ extern "C" int qr_module_at(const unsigned char *bitmap, int width, int x, int y
     return (bitmap[k / 8] >> (7 - k % 8)) & 1;
 }
 
-extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
-                         void *workspace, size_t workspace_bytes, unsigned char *bitmap,
-                         size_t bitmap_bytes, qr_symbol_info *info) {
-    if (bitmap != nullptr) {
-        memset(bitmap, 0, bitmap_bytes);
-    }
-    if (info != nullptr) {
-        memset(info, 0, sizeof *info);
-    }
+namespace qrenc {
+namespace {
+
+// What the front of qr_encode hands to the tail: the symbol chosen and the
+// buffers of the one tail.
+struct Chosen {
+    const SymbolDescription *d;
+    TailBuffers buffers;
+    int version, level, bits, mask, family;
+};
+
+// The front of qr_encode: checks, the workspace, segmentation, version and
+// the data stream. Returns 0 or a QR_ERROR_*. A function of its own, so that
+// the options' copy and the workspace's carving are off the stack while the
+// layout runs.
+QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t length,
+                             void *workspace, size_t workspace_bytes, unsigned char *bitmap,
+                             size_t bitmap_bytes, Chosen &chosen) {
     const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
-    // A text inside the workspace or the bitmap would be overwritten while
-    // it is read, and a bitmap inside the workspace while the layout works:
-    // refused.
-    if (family == nullptr || bitmap == nullptr || workspace == nullptr ||
-        (text == nullptr && length > 0) || !ValidOptions(*family, Normalised(*family, *options)) ||
-        Overlap(text, length, workspace, workspace_bytes) ||
-        Overlap(text, length, bitmap, bitmap_bytes) ||
-        Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
+    if (family == nullptr) {
         return QR_ERROR_ARGUMENT;
     }
     const SymbolDescription &d = *family;
     const qr_options o = Normalised(d, *options);
+    // A text inside the workspace or the bitmap would be overwritten while
+    // it is read, and a bitmap inside the workspace while the layout works:
+    // refused.
+    if (bitmap == nullptr || workspace == nullptr || (text == nullptr && length > 0) ||
+        !ValidOptions(d, o) || Overlap(text, length, workspace, workspace_bytes) ||
+        Overlap(text, length, bitmap, bitmap_bytes) ||
+        Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
+        return QR_ERROR_ARGUMENT;
+    }
     // FNC1: not built yet.
     if (o.fnc1 != QR_FNC1_NONE) {
         return QR_ERROR_ARGUMENT;
@@ -308,20 +319,44 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     if (failed != 0) {
         return failed;
     }
-    const int version = st.version, level = st.level, bits = st.bits;
+    // The codewords are staged in the bitmap.
+    chosen = Chosen{&d,         TailBuffers{ws.data, ws.eccWork, bitmap, ws.scratch, bitmap},
+                    st.version, st.level,
+                    st.bits,    o.mask,
+                    o.family};
+    return 0;
+}
 
-    // The one tail; the codewords are staged in the bitmap.
-    const TailBuffers buffers{ws.data, ws.eccWork, bitmap, ws.scratch, bitmap};
-    const int mask = FinishSymbol(d, version, level, o.mask, bits, buffers);
-    const int width = DescriptionWidth(*d.layout, version);
+} // namespace
+} // namespace qrenc
+
+extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
+                         void *workspace, size_t workspace_bytes, unsigned char *bitmap,
+                         size_t bitmap_bytes, qr_symbol_info *info) {
+    if (bitmap != nullptr) {
+        memset(bitmap, 0, bitmap_bytes);
+    }
     if (info != nullptr) {
-        info->version = version;
+        memset(info, 0, sizeof *info);
+    }
+    Chosen c;
+    const int failed =
+        ChooseSymbol(options, text, length, workspace, workspace_bytes, bitmap, bitmap_bytes, c);
+    if (failed != 0) {
+        return failed;
+    }
+    // The one tail.
+    const SymbolDescription &d = *c.d;
+    const int mask = FinishSymbol(d, c.version, c.level, c.mask, c.bits, c.buffers);
+    const int width = DescriptionWidth(*d.layout, c.version);
+    if (info != nullptr) {
+        info->version = c.version;
         info->width = width;
-        info->level = level;
+        info->level = c.level;
         info->mask = mask;
-        info->data_bits = bits;
-        info->height = DescriptionHeight(*d.layout, version);
-        info->family = o.family;
+        info->data_bits = c.bits;
+        info->height = DescriptionHeight(*d.layout, c.version);
+        info->family = c.family;
     }
     return width;
 }
