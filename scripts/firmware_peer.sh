@@ -93,8 +93,8 @@ build m0-only "$M0_FLAGS" build-m0/firmware/microbit.ld firmware/peer_only.c
 build m4-only "$M4_FLAGS" build-m4/firmware/mps2-an386.ld firmware/peer_only.c
 
 failed=0
-for spec in m0:microbit m0-wide:mps2-an386 m4:mps2-an386 m0-only:microbit m4-only:mps2-an386; do
-    name=${spec%%:*} board=${spec#*:}
+for entry in m0:microbit m0-wide:mps2-an386 m4:mps2-an386 m0-only:microbit m4-only:mps2-an386; do
+    name=${entry%%:*} board=${entry#*:}
     status=0
     run "$board" "$OUT/$name.elf" "$OUT/$name.out" || status=$?
     if [ "$status" -ne 0 ] || grep -q FAILED "$OUT/$name.out"; then
@@ -115,11 +115,11 @@ field() { sed -n "s/^# $1/\\1/p" "$2" | head -n 1; }
         peer=$(($(flash "$OUT/$core-only.elf") - $(flash build-$core/firmware/qr_firmware_empty.elf)))
         echo "flash of a one-text firmware, $core (startup excluded): qr_encode $ours bytes, qrcodegen $peer bytes"
     done
-    for spec in m0:build-m0/qr_firmware.out m4:build-m4/qr_firmware.out; do
-        core=${spec%%:*}
-        echo "$core ours: $(field '\(max_version .*\)' "${spec#*:}"); $(field 'stack: \(.*\)' "${spec#*:}")"
+    for entry in m0:build-m0/qr_firmware.out m4:build-m4/qr_firmware.out; do
+        core=${entry%%:*}
+        echo "$core ours: $(field '\(max_version .*\)' "${entry#*:}"); $(field 'stack: \(.*\)' "${entry#*:}")"
         echo "$core peer: $(field '\(max_version .*\)' "$OUT/$core.out"); $(field 'stack: \(.*\)' "$OUT/$core.out")"
-        sed -n "s/^# \\(RAM at .*\\)/  $core ours: \\1/p" "${spec#*:}"
+        sed -n "s/^# \\(RAM at .*\\)/  $core ours: \\1/p" "${entry#*:}"
         sed -n "s/^# \\(RAM at .*\\)/  $core peer: \\1/p" "$OUT/$core.out"
     done
     echo "instructions per symbol (mean of the four levels' long texts):"

@@ -6,7 +6,7 @@
 namespace qrencode {
 namespace {
 
-// GS1 General Specifications, the table of element strings with predefined
+// The GS1 general standard, table of element strings with predefined
 // length using GS1 Application Identifiers: an element string whose AI
 // begins with one of these two digits has this total length, AI and data
 // together, and so needs no FNC1 after it. (03, 04, 14, 18 and 19 hold no AI
@@ -21,7 +21,7 @@ constexpr PredefinedLength kPredefinedLengths[] = {
     {"32", 10}, {"33", 10}, {"34", 10}, {"35", 10}, {"36", 10}, {"41", 16},
 };
 
-// GS1 General Specifications, the AI encodable character set 82: the
+// The GS1 general standard, AI encodable character set 82: the
 // characters that AI data may hold (a subset of ISO/IEC 646 without space).
 bool IsGs1Character(unsigned char c) {
     static const char kPunctuation[] = "!\"%&'()*+,-./:;<=>?_";

@@ -12,7 +12,7 @@ namespace qrencode {
 constexpr char kGs1Separator = '\x1D';
 
 // The total length (AI and data) of the element strings whose AI begins as
-// `ai` does, when the GS1 General Specifications predefine it; otherwise 0
+// `ai` does, when the GS1 general standard predefines it; otherwise 0
 // (a variable-length AI, which must be followed by FNC1 unless it is last).
 int Gs1PredefinedLength(const std::string &ai);
 
