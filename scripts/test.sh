@@ -18,7 +18,7 @@
 #      (build-m0/, build-m4/), runs the firmware under qemu-system-arm and
 #      compares its symbols with the host's (scripts/firmware_test.sh).
 # Each step's duration is printed as it ends, and all of them with the total at
-# the end: about 10 minutes on a 2-core machine once the packages are in
+# the end: about 25 minutes on a 2-core machine once the packages are in
 # place. Exits non-zero on the first failure.
 set -euo pipefail
 
