@@ -47,23 +47,36 @@ enum CharClass : uint8_t {
     CLASS_ALNUM = MODE_ALPHABET, // alphanumeric set, not a digit
     CLASS_BYTE = MODE_8BIT,      // byte mode only
     CLASS_KANJI = MODE_KANJI,    // a Shift JIS character of the Kanji mode's ranges
-    CLASS_START = 4,             // before the first run
+    CLASS_DOUBLE = 4,            // alphanumeric written as two characters ('%' under FNC1)
+    CLASS_START = 5,             // before the first run
 };
+
+// A plan record keeps a class in two bits: a run of CLASS_DOUBLE is recorded
+// as alphanumeric (the text tells them apart), as the rules of what may
+// follow either are the same.
+inline unsigned RecordClass(unsigned cls) {
+    return cls == CLASS_DOUBLE ? unsigned{CLASS_ALNUM} : cls;
+}
 
 // Flags of a byte: its class as a character of its own (bits 0-1), and its
 // roles in a Shift JIS double-byte character.
-constexpr uint8_t FLAG_CLASS = 0x03;
-constexpr uint8_t FLAG_LEAD = 0x04;       // lead byte: 0x81-0x9F, 0xE0-0xFC
-constexpr uint8_t FLAG_KANJI_LEAD = 0x08; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
-constexpr uint8_t FLAG_TRAIL = 0x10;      // trail byte: 0x40-0x7E, 0x80-0xFC
+constexpr uint8_t FLAG_CLASS = 0x07;
+constexpr uint8_t FLAG_LEAD = 0x08;       // lead byte: 0x81-0x9F, 0xE0-0xFC
+constexpr uint8_t FLAG_KANJI_LEAD = 0x10; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
+constexpr uint8_t FLAG_TRAIL = 0x20;      // trail byte: 0x40-0x7E, 0x80-0xFC
 
 // The alphanumeric set of ISO/IEC 18004 Table 5, each character at the index
 // of its value.
 constexpr char kAlnumSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
-// Values of the alphanumeric set are kept from its first character (space,
-// 0x20) to its last ('Z', 0x5A) only.
-constexpr int ALNUM_FIRST = 0x20;
+// Under FNC1 (ISO/IEC 18004 7.4.8) byte 0x1D (GS) stands for FNC1 and is
+// written as '%' in alphanumeric mode, and a literal '%' as '%%'.
+constexpr unsigned char GS = 0x1D;
+constexpr unsigned char PERCENT = '%';
+
+// Values of the alphanumeric set are kept from GS (0x1D) to its last
+// character ('Z', 0x5A) only.
+constexpr int ALNUM_FIRST = GS;
 constexpr int ALNUM_LAST = 0x5A;
 
 struct ByteTable {
@@ -76,8 +89,9 @@ struct ByteTable {
 };
 constexpr int RUNS_KANJI_SHIFT = 4;
 
-// Flags and alphanumeric values of every byte, from the rules above.
-constexpr ByteTable MakeByteTable() {
+// Flags and alphanumeric values of every byte, from the rules above; with
+// `fnc1`, GS is alphanumeric and '%' of CLASS_DOUBLE.
+constexpr ByteTable MakeByteTable(bool fnc1) {
     ByteTable t{};
     for (int b = 0; b < 256; ++b) {
         uint8_t f = CLASS_BYTE;
@@ -98,15 +112,28 @@ constexpr ByteTable MakeByteTable() {
             static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
         t.alnumValue[b - ALNUM_FIRST] = static_cast<uint8_t>(v);
     }
+    if (fnc1) {
+        t.flags[GS] = static_cast<uint8_t>((t.flags[GS] & ~FLAG_CLASS) | CLASS_ALNUM);
+        t.alnumValue[GS - ALNUM_FIRST] = t.alnumValue[PERCENT - ALNUM_FIRST];
+        t.flags[PERCENT] = static_cast<uint8_t>((t.flags[PERCENT] & ~FLAG_CLASS) | CLASS_DOUBLE);
+    }
     for (int b = 0; b < 256; ++b) {
-        const unsigned plain = 1u << (t.flags[b] & FLAG_CLASS);
+        // CLASS_DOUBLE has no bit: its runs are read one byte at a time.
+        const unsigned cls = t.flags[b] & FLAG_CLASS;
+        const unsigned plain = cls < CLASS_DOUBLE ? 1u << cls : 0;
         const unsigned kanji = (t.flags[b] & FLAG_LEAD) ? 0 : plain;
         t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
     }
     return t;
 }
 
-constexpr ByteTable kBytes = MakeByteTable();
+constexpr ByteTable kBytes = MakeByteTable(false);
+constexpr ByteTable kBytesFnc1 = MakeByteTable(true);
+
+// The table of a text's character rule.
+inline const ByteTable &TableOf(bool fnc1) {
+    return fnc1 ? kBytesFnc1 : kBytes;
+}
 
 // Value of a character of the alphanumeric set.
 inline unsigned AlnumValue(unsigned char b) {
@@ -152,19 +179,21 @@ constexpr uint8_t kSlotMode[SLOT_COUNT] = {MODE_NUMERAL, MODE_ALPHABET, MODE_ALP
                                            MODE_KANJI};
 
 // Slots of each class, as a bit set.
-constexpr unsigned kClassSlots[4] = {
+constexpr unsigned kClassSlots[5] = {
     1u << SLOT_NUM | 1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE, // digits
     1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE,                  // alphanumeric
     1u << SLOT_BYTE,                                                        // bytes
     1u << SLOT_BYTE | 1u << SLOT_KANJI,                                     // Kanji
+    1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE,                  // double
 };
 
 // States that a run of a class (or the start) leaves reachable, as a bit set.
-constexpr unsigned kStatesAfter[5] = {
+constexpr unsigned kStatesAfter[6] = {
     1u << ST_NUM | 1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
     1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
     1u << ST_BYTE,
     1u << ST_KANJI | 1u << ST_BYTE,
+    1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
     1u << ST_START,
 };
 
@@ -182,7 +211,7 @@ struct SlotRule {
 };
 static_assert(sizeof(SlotRule) == 5, "a slot rule packs into five bytes");
 struct RuleTable {
-    SlotRule r[5][4][SLOT_COUNT]; // [previous class][class][slot]
+    SlotRule r[6][5][SLOT_COUNT]; // [previous class][class][slot]
     bool fits;                    // see ChoicesFit
 };
 
@@ -191,8 +220,8 @@ constexpr uint8_t kGoesOnFrom[SLOT_COUNT] = {STATE_COUNT, ST_ALNUM0, ST_ALNUM1, 
 constexpr RuleTable MakeRules() {
     RuleTable t{};
     t.fits = true;
-    for (int pc = 0; pc < 5; ++pc) {
-        for (int c = 0; c < 4; ++c) {
+    for (int pc = 0; pc < 6; ++pc) {
+        for (int c = 0; c < 5; ++c) {
             uint8_t shift = 0;
             for (int slot = 0; slot < SLOT_COUNT; ++slot) {
                 if (!(kClassSlots[c] >> slot & 1)) {
@@ -208,7 +237,8 @@ constexpr RuleTable MakeRules() {
                     const bool opens =
                         (kStatesAfter[pc] >> s & 1) && kStateMode[s] != kSlotMode[slot];
                     // A byte segment does not open on a run that the
-                    // alphanumeric segment before it takes for fewer bits.
+                    // alphanumeric segment before it takes for fewer bits
+                    // (a double character costs 11 bits there, 8 in bytes).
                     const bool dearer = slot == SLOT_BYTE &&
                                         (c == CLASS_DIGIT || c == CLASS_ALNUM) &&
                                         kStateMode[s] == MODE_ALPHABET;
@@ -344,8 +374,9 @@ inline int LengthBefore(const unsigned char *plan, int end) {
 // ---------------------------------------------------------------------------
 
 // Class of the character at i (i < n) and its bytes.
-inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *bytes) {
-    const uint8_t f = kBytes.flags[t[i]];
+inline unsigned ClassAt(const ByteTable &tb, const unsigned char *t, int n, int i, bool kanji,
+                        int *bytes) {
+    const uint8_t f = tb.flags[t[i]];
     if (kanji && (f & FLAG_LEAD) && i + 1 < n && IsPair(t[i], t[i + 1])) {
         *bytes = 2;
         return IsKanjiChar(t[i], t[i + 1]) ? CLASS_KANJI : CLASS_BYTE;
@@ -355,10 +386,11 @@ inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *b
 }
 
 // End of the run of class `cls` whose first character ends at j.
-inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
-    if (cls != CLASS_KANJI) {
+inline int RunEnd(const ByteTable &tb, const unsigned char *t, int n, int j, unsigned cls,
+                  bool kanji) {
+    if (cls < CLASS_KANJI) {
         // Whole groups of eight bytes first.
-        const uint8_t *bit = kBytes.runs;
+        const uint8_t *bit = tb.runs;
         const unsigned want = 1u << (cls + (kanji ? RUNS_KANJI_SHIFT : 0));
         while (j + 8 <= n &&
                (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & bit[t[j + 4]] &
@@ -368,7 +400,7 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
         if (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
             j += 4;
         }
-    } else {
+    } else if (cls == CLASS_KANJI) {
         while (j + 1 < n && IsKanjiChar(t[j], t[j + 1])) {
             j += 2;
         }
@@ -376,14 +408,14 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
     }
     if (cls != CLASS_BYTE || !kanji) {
         // Lead bytes are of the byte class, so no pair starts in such a run.
-        while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == cls) {
+        while (j < n && (tb.flags[t[j]] & FLAG_CLASS) == cls) {
             ++j;
         }
         return j;
     }
     // Bytes and double-byte characters outside the Kanji ranges.
     while (j < n) {
-        const uint8_t f = kBytes.flags[t[j]];
+        const uint8_t f = tb.flags[t[j]];
         if (j + 1 < n && (f & FLAG_LEAD) && IsPair(t[j], t[j + 1])) {
             if (IsKanjiChar(t[j], t[j + 1])) {
                 break;
@@ -400,9 +432,9 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
 
 // Most bits that one byte of each class can save against byte mode, in sixths
 // of a bit: a digit 8 - 10/3 (numeric), another alphanumeric character
-// 8 - 11/2, a Kanji character (16 - 13) / 2 per byte. A segment of another
-// mode saves at most their sum over its bytes.
-constexpr int kSavingSixths[4] = {28, 15, 0, 9};
+// 8 - 11/2, a Kanji character (16 - 13) / 2 per byte, a double character
+// none. A segment of another mode saves at most their sum over its bytes.
+constexpr int kSavingSixths[5] = {28, 15, 0, 9, 0};
 
 // After a run of the byte class (when only the byte state is left), the end
 // of the stretch that the shortest segmentation keeps in that byte segment for
@@ -411,14 +443,15 @@ constexpr int kSavingSixths[4] = {28, 15, 0, 9};
 // more than its own indicators and those of the byte segment that must follow
 // it (`limit`, in sixths of a bit). Ties keep the byte segment going, as the
 // program would. A cluster at the end of the text is left to the program.
-inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int limit) {
+inline int ByteStretchEnd(const ByteTable &tb, const unsigned char *t, int n, int j, bool kanji,
+                          int limit) {
     for (;;) {
         int k = j;
         int saving = 0;
         int bytes = 1;
         unsigned cls = CLASS_BYTE;
         while (k < n) {
-            cls = ClassAt(t, n, k, kanji, &bytes);
+            cls = ClassAt(tb, t, n, k, kanji, &bytes);
             if (cls == CLASS_BYTE) {
                 break;
             }
@@ -431,7 +464,7 @@ inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int 
         if (k >= n) {
             return j;
         }
-        j = RunEnd(t, n, k + bytes, CLASS_BYTE, kanji);
+        j = RunEnd(tb, t, n, k + bytes, CLASS_BYTE, kanji);
     }
 }
 
@@ -457,14 +490,15 @@ inline int ShortDigitsMax(const Heads &h) {
 // `shortDigits` digits, and the alphanumeric run after it, is taken in. Such
 // digits go the way of the alphanumeric characters around them (a shorter
 // stream then exists for any other way), so the stretch is one run.
-inline int AlnumStretchEnd(const unsigned char *t, int n, int j, int shortDigits) {
-    while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == CLASS_DIGIT) {
-        const int digitsEnd = RunEnd(t, n, j + 1, CLASS_DIGIT, false);
+inline int AlnumStretchEnd(const ByteTable &tb, const unsigned char *t, int n, int j,
+                           int shortDigits) {
+    while (j < n && (tb.flags[t[j]] & FLAG_CLASS) == CLASS_DIGIT) {
+        const int digitsEnd = RunEnd(tb, t, n, j + 1, CLASS_DIGIT, false);
         if (digitsEnd - j > shortDigits || digitsEnd == n ||
-            (kBytes.flags[t[digitsEnd]] & FLAG_CLASS) != CLASS_ALNUM) {
+            (tb.flags[t[digitsEnd]] & FLAG_CLASS) != CLASS_ALNUM) {
             break;
         }
-        j = RunEnd(t, n, digitsEnd + 1, CLASS_ALNUM, false);
+        j = RunEnd(tb, t, n, digitsEnd + 1, CLASS_ALNUM, false);
     }
     return j;
 }
@@ -563,8 +597,13 @@ unsigned StepRun(int *cost, unsigned pc, int chars, int bytes, const Heads &head
 
 // StepRun by class.
 using StepFunction = unsigned (*)(int *, unsigned, int, int, const Heads &);
-constexpr StepFunction kSteps[4] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
-                                    StepRun<CLASS_KANJI>};
+constexpr StepFunction kSteps[5] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
+                                    StepRun<CLASS_KANJI>, StepRun<CLASS_DOUBLE>};
+
+// Characters of a run of `bytes` bytes of a class in the class's own mode.
+inline int CharsOf(unsigned cls, int bytes) {
+    return cls == CLASS_KANJI ? bytes / 2 : cls == CLASS_DOUBLE ? 2 * bytes : bytes;
+}
 
 // True when `count` characters fit a count indicator of `bits` bits.
 inline bool CountHolds(int count, int bits) {
@@ -695,6 +734,38 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
     }
 }
 
+// Under FNC1: the '%' bytes of an alphanumeric segment, each written twice.
+int DoubledIn(const unsigned char *d, int length) {
+    int n = 0;
+    for (int k = 0; k < length; ++k) {
+        n += d[k] == PERCENT;
+    }
+    return n;
+}
+
+// Writes an alphanumeric segment under FNC1 of `count` characters: GS as '%',
+// '%' as '%%', in pairs of 11 bits and a last single of 6.
+void PutFnc1Alnum(BitWriter &w, const unsigned char *d, int length, int count,
+                  const ModeBits &modes) {
+    w.Put(modes.indicator[MODE_ALPHABET] & ((1u << modes.indicatorBits) - 1), modes.indicatorBits);
+    w.Put(static_cast<uint32_t>(count), modes.countBits[MODE_ALPHABET]);
+    int held = -1; // the first of a pair, when one waits for its second
+    for (int k = 0; k < length; ++k) {
+        const unsigned v = kBytesFnc1.alnumValue[d[k] - ALNUM_FIRST];
+        for (int copies = d[k] == PERCENT ? 2 : 1; copies > 0; --copies) {
+            if (held < 0) {
+                held = static_cast<int>(v);
+            } else {
+                w.Put(static_cast<unsigned>(held) * 45u + v, 11);
+                held = -1;
+            }
+        }
+    }
+    if (held >= 0) {
+        w.Put(static_cast<unsigned>(held), 6);
+    }
+}
+
 } // namespace
 
 size_t SegmentPlanBytes(int length) {
@@ -702,7 +773,7 @@ size_t SegmentPlanBytes(int length) {
 }
 
 int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, bool kanji,
-                 unsigned char *plan) {
+                 unsigned char *plan, bool fnc1) {
     if (length < 0 || length > kMaxPlanLength) {
         return -1;
     }
@@ -725,21 +796,22 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
     cost[ST_START] = 0;
 
     // Forward: the costs after each run, and each run's choices in its record.
+    const ByteTable &tb = TableOf(fnc1);
     unsigned pc = CLASS_START;
     const int shortDigits = ShortDigitsMax(heads);
     for (int first = 0; first < length;) {
         int bytes = 1;
-        const unsigned cls = ClassAt(text, length, first, kanji, &bytes);
-        int end = RunEnd(text, length, first + bytes, cls, kanji);
+        const unsigned cls = ClassAt(tb, text, length, first, kanji, &bytes);
+        int end = RunEnd(tb, text, length, first + bytes, cls, kanji);
         if (cls == CLASS_BYTE) {
-            end = ByteStretchEnd(text, length, end, kanji, limit);
+            end = ByteStretchEnd(tb, text, length, end, kanji, limit);
         } else if (cls == CLASS_ALNUM) {
-            end = AlnumStretchEnd(text, length, end, shortDigits);
+            end = AlnumStretchEnd(tb, text, length, end, shortDigits);
         }
-        const int chars = cls == CLASS_KANJI ? (end - first) / 2 : end - first;
-        const unsigned choices = kSteps[cls](cost, pc, chars, end - first, heads);
-        PutRecord(plan, first, end - first, cls, choices);
-        pc = cls;
+        const unsigned choices =
+            kSteps[cls](cost, pc, CharsOf(cls, end - first), end - first, heads);
+        PutRecord(plan, first, end - first, RecordClass(cls), choices);
+        pc = RecordClass(cls);
         first = end;
     }
 
@@ -763,8 +835,10 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         const int runBytes = LengthBefore(plan, end);
         const int first = end - runBytes;
         const unsigned head = plan[end - 1];
-        const unsigned cls = head >> 2 & 3;
-        const int chars = cls == CLASS_KANJI ? runBytes / 2 : runBytes;
+        const unsigned recorded = head >> 2 & 3;
+        const unsigned cls =
+            recorded == CLASS_ALNUM ? tb.flags[text[first]] & FLAG_CLASS : recorded;
+        const int chars = CharsOf(cls, runBytes);
         const unsigned mode = kStateMode[state];
         if (mode != segMode) {
             if (segMode != NO_MODE && !CountHolds(segCount, modes.countBits[segMode])) {
@@ -773,7 +847,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
             segMode = mode;
             segCount = 0;
         }
-        segCount += mode == MODE_KANJI ? runBytes / 2 : runBytes;
+        segCount += mode == MODE_8BIT ? runBytes : chars;
         const unsigned prev = first == 0 ? CLASS_START : plan[first - 1] >> 2 & 3;
         const SlotRule &r = kRules.r[prev][cls][SlotOf(state, chars)];
         const unsigned pick = (head >> 4) >> r.shift & ((1u << r.bits) - 1);
@@ -789,7 +863,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
 
 int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
                          const unsigned char *plan, int pos, unsigned char *stream,
-                         int capacityBits) {
+                         int capacityBits, bool fnc1) {
     if (pos < 0 || modes.indicatorBits > 16) {
         return -1;
     }
@@ -802,7 +876,10 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         while (end < length && (plan[end] >> 2 & 3) == mode) {
             end += LengthFrom(plan, end);
         }
-        const int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
+        int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
+        if (fnc1 && mode == MODE_ALPHABET) {
+            count += DoubledIn(text + first, end - first);
+        }
         const int countBits = modes.countBits[mode];
         if (countBits == 0 || countBits > 16 || !CountHolds(count, countBits)) {
             return -1;
@@ -814,7 +891,11 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         if (first == 0) {
             w = BitWriter(stream, pos);
         }
-        PutSegment(w, mode, text + first, end - first, count, modes);
+        if (fnc1 && mode == MODE_ALPHABET) {
+            PutFnc1Alnum(w, text + first, end - first, count, modes);
+        } else {
+            PutSegment(w, mode, text + first, end - first, count, modes);
+        }
         pos += bits;
         first = end;
     }
