@@ -64,6 +64,10 @@ constexpr uint8_t FLAG_CLASS = 0x07;
 constexpr uint8_t FLAG_LEAD = 0x08;       // lead byte: 0x81-0x9F, 0xE0-0xFC
 constexpr uint8_t FLAG_KANJI_LEAD = 0x10; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
 constexpr uint8_t FLAG_TRAIL = 0x20;      // trail byte: 0x40-0x7E, 0x80-0xFC
+// Under FNC1: GS, alphanumeric unless a byte written with a leading '%'
+// (FLAG_PERCENT_FIRST: GS and '%') follows it; see ByteClass.
+constexpr uint8_t FLAG_FNC1_GS = 0x40;
+constexpr uint8_t FLAG_PERCENT_FIRST = 0x80;
 
 // The alphanumeric set of ISO/IEC 18004 Table 5, each character at the index
 // of its value.
@@ -116,11 +120,14 @@ constexpr ByteTable MakeByteTable(bool fnc1) {
         t.flags[GS] = static_cast<uint8_t>((t.flags[GS] & ~FLAG_CLASS) | CLASS_ALNUM);
         t.alnumValue[GS - ALNUM_FIRST] = t.alnumValue[PERCENT - ALNUM_FIRST];
         t.flags[PERCENT] = static_cast<uint8_t>((t.flags[PERCENT] & ~FLAG_CLASS) | CLASS_DOUBLE);
+        t.flags[GS] |= FLAG_FNC1_GS | FLAG_PERCENT_FIRST;
+        t.flags[PERCENT] |= FLAG_PERCENT_FIRST;
     }
     for (int b = 0; b < 256; ++b) {
-        // CLASS_DOUBLE has no bit: its runs are read one byte at a time.
+        // CLASS_DOUBLE and GS under FNC1 have no bit: they are read one byte
+        // at a time.
         const unsigned cls = t.flags[b] & FLAG_CLASS;
-        const unsigned plain = cls < CLASS_DOUBLE ? 1u << cls : 0;
+        const unsigned plain = cls < CLASS_DOUBLE && !(t.flags[b] & FLAG_FNC1_GS) ? 1u << cls : 0;
         const unsigned kanji = (t.flags[b] & FLAG_LEAD) ? 0 : plain;
         t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
     }
@@ -373,6 +380,17 @@ inline int LengthBefore(const unsigned char *plan, int end) {
 // Runs
 // ---------------------------------------------------------------------------
 
+// Class of the byte at j (j < n) as a character of its own. Under FNC1 a GS
+// right before a GS or a '%' is a byte only: written as '%' in alphanumeric
+// mode it would read back with the '%' after it as a literal '%'.
+inline unsigned ByteClass(const ByteTable &tb, const unsigned char *t, int n, int j) {
+    const uint8_t f = tb.flags[t[j]];
+    if ((f & FLAG_FNC1_GS) && j + 1 < n && (tb.flags[t[j + 1]] & FLAG_PERCENT_FIRST)) {
+        return CLASS_BYTE;
+    }
+    return f & FLAG_CLASS;
+}
+
 // Class of the character at i (i < n) and its bytes.
 inline unsigned ClassAt(const ByteTable &tb, const unsigned char *t, int n, int i, bool kanji,
                         int *bytes) {
@@ -382,7 +400,7 @@ inline unsigned ClassAt(const ByteTable &tb, const unsigned char *t, int n, int 
         return IsKanjiChar(t[i], t[i + 1]) ? CLASS_KANJI : CLASS_BYTE;
     }
     *bytes = 1;
-    return f & FLAG_CLASS;
+    return ByteClass(tb, t, n, i);
 }
 
 // End of the run of class `cls` whose first character ends at j.
@@ -408,7 +426,7 @@ inline int RunEnd(const ByteTable &tb, const unsigned char *t, int n, int j, uns
     }
     if (cls != CLASS_BYTE || !kanji) {
         // Lead bytes are of the byte class, so no pair starts in such a run.
-        while (j < n && (tb.flags[t[j]] & FLAG_CLASS) == cls) {
+        while (j < n && ByteClass(tb, t, n, j) == cls) {
             ++j;
         }
         return j;
@@ -421,7 +439,7 @@ inline int RunEnd(const ByteTable &tb, const unsigned char *t, int n, int j, uns
                 break;
             }
             j += 2;
-        } else if ((f & FLAG_CLASS) == CLASS_BYTE) {
+        } else if (ByteClass(tb, t, n, j) == CLASS_BYTE) {
             ++j;
         } else {
             break;
@@ -492,10 +510,10 @@ inline int ShortDigitsMax(const Heads &h) {
 // stream then exists for any other way), so the stretch is one run.
 inline int AlnumStretchEnd(const ByteTable &tb, const unsigned char *t, int n, int j,
                            int shortDigits) {
-    while (j < n && (tb.flags[t[j]] & FLAG_CLASS) == CLASS_DIGIT) {
+    while (j < n && ByteClass(tb, t, n, j) == CLASS_DIGIT) {
         const int digitsEnd = RunEnd(tb, t, n, j + 1, CLASS_DIGIT, false);
         if (digitsEnd - j > shortDigits || digitsEnd == n ||
-            (tb.flags[t[digitsEnd]] & FLAG_CLASS) != CLASS_ALNUM) {
+            ByteClass(tb, t, n, digitsEnd) != CLASS_ALNUM) {
             break;
         }
         j = RunEnd(tb, t, n, digitsEnd + 1, CLASS_ALNUM, false);
