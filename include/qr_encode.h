@@ -186,7 +186,8 @@ int qr_encode(const qr_options *options, const void *text, size_t length, void *
 unsigned qr_sa_parity(const void *text, size_t length);
 
 /* Splits a text into the fewest parts, at most max_parts (2..16), that each fit one symbol of
-   the options' family QR, level and version range with a structured append header. Writes the
+   the options' family QR, level and version range with a structured append header (and the
+   options' ECI and FNC1 headers, which every part repeats). Writes the
    end offset of part i to ends[i] and returns the number of parts (1, with no header, when one
    symbol holds the whole text), or a QR_ERROR_*. A break never falls inside a UTF-8 sequence,
    nor inside a Shift JIS pair when options->kanji is QR_KANJI_SHIFT_JIS. The workspace is as

@@ -454,7 +454,7 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
     o.sa_count = 0;
     o.sa_index = 0;
     o.sa_parity = 0;
-    if (!ValidOptions(d, o) || o.fnc1 != QR_FNC1_NONE) {
+    if (!ValidOptions(d, o)) {
         return QR_ERROR_ARGUMENT;
     }
     Workspace ws;
