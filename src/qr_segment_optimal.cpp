@@ -64,8 +64,8 @@ constexpr uint8_t FLAG_CLASS = 0x07;
 constexpr uint8_t FLAG_LEAD = 0x08;       // lead byte: 0x81-0x9F, 0xE0-0xFC
 constexpr uint8_t FLAG_KANJI_LEAD = 0x10; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
 constexpr uint8_t FLAG_TRAIL = 0x20;      // trail byte: 0x40-0x7E, 0x80-0xFC
-// Under FNC1: GS, alphanumeric unless a byte written with a leading '%'
-// (FLAG_PERCENT_FIRST: GS and '%') follows it; see ByteClass.
+// Bytes whose class FNC1 changes (see ByteClass): GS, and both GS and '%',
+// which alphanumeric mode then writes with a leading '%'.
 constexpr uint8_t FLAG_FNC1_GS = 0x40;
 constexpr uint8_t FLAG_PERCENT_FIRST = 0x80;
 
@@ -93,9 +93,9 @@ struct ByteTable {
 };
 constexpr int RUNS_KANJI_SHIFT = 4;
 
-// Flags and alphanumeric values of every byte, from the rules above; with
-// `fnc1`, GS is alphanumeric and '%' of CLASS_DOUBLE.
-constexpr ByteTable MakeByteTable(bool fnc1) {
+// Flags and alphanumeric values of every byte, from the rules above (GS has
+// the value of '%', which stands for it under FNC1).
+constexpr ByteTable MakeByteTable() {
     ByteTable t{};
     for (int b = 0; b < 256; ++b) {
         uint8_t f = CLASS_BYTE;
@@ -116,31 +116,18 @@ constexpr ByteTable MakeByteTable(bool fnc1) {
             static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
         t.alnumValue[b - ALNUM_FIRST] = static_cast<uint8_t>(v);
     }
-    if (fnc1) {
-        t.flags[GS] = static_cast<uint8_t>((t.flags[GS] & ~FLAG_CLASS) | CLASS_ALNUM);
-        t.alnumValue[GS - ALNUM_FIRST] = t.alnumValue[PERCENT - ALNUM_FIRST];
-        t.flags[PERCENT] = static_cast<uint8_t>((t.flags[PERCENT] & ~FLAG_CLASS) | CLASS_DOUBLE);
-        t.flags[GS] |= FLAG_FNC1_GS | FLAG_PERCENT_FIRST;
-        t.flags[PERCENT] |= FLAG_PERCENT_FIRST;
-    }
+    t.alnumValue[GS - ALNUM_FIRST] = t.alnumValue[PERCENT - ALNUM_FIRST];
+    t.flags[GS] |= FLAG_FNC1_GS | FLAG_PERCENT_FIRST;
+    t.flags[PERCENT] |= FLAG_PERCENT_FIRST;
     for (int b = 0; b < 256; ++b) {
-        // CLASS_DOUBLE and GS under FNC1 have no bit: they are read one byte
-        // at a time.
-        const unsigned cls = t.flags[b] & FLAG_CLASS;
-        const unsigned plain = cls < CLASS_DOUBLE && !(t.flags[b] & FLAG_FNC1_GS) ? 1u << cls : 0;
+        const unsigned plain = 1u << (t.flags[b] & FLAG_CLASS);
         const unsigned kanji = (t.flags[b] & FLAG_LEAD) ? 0 : plain;
         t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
     }
     return t;
 }
 
-constexpr ByteTable kBytes = MakeByteTable(false);
-constexpr ByteTable kBytesFnc1 = MakeByteTable(true);
-
-// The table of a text's character rule.
-inline const ByteTable &TableOf(bool fnc1) {
-    return fnc1 ? kBytesFnc1 : kBytes;
-}
+constexpr ByteTable kBytes = MakeByteTable();
 
 // Value of a character of the alphanumeric set.
 inline unsigned AlnumValue(unsigned char b) {
@@ -380,35 +367,39 @@ inline int LengthBefore(const unsigned char *plan, int end) {
 // Runs
 // ---------------------------------------------------------------------------
 
-// Class of the byte at j (j < n) as a character of its own. Under FNC1 a GS
-// right before a GS or a '%' is a byte only: written as '%' in alphanumeric
-// mode it would read back with the '%' after it as a literal '%'.
-inline unsigned ByteClass(const ByteTable &tb, const unsigned char *t, int n, int j) {
-    const uint8_t f = tb.flags[t[j]];
-    if ((f & FLAG_FNC1_GS) && j + 1 < n && (tb.flags[t[j + 1]] & FLAG_PERCENT_FIRST)) {
-        return CLASS_BYTE;
+// Class of the byte at j (j < n) as a character of its own. Under FNC1 '%' is
+// of CLASS_DOUBLE and GS alphanumeric, except a GS right before a GS or a '%',
+// a byte only: written as '%' in alphanumeric mode it would read back with the
+// '%' after it as a literal '%'.
+inline unsigned ByteClass(bool fnc1, const unsigned char *t, int n, int j) {
+    const uint8_t f = kBytes.flags[t[j]];
+    if (fnc1 && (f & FLAG_PERCENT_FIRST)) {
+        if (!(f & FLAG_FNC1_GS)) {
+            return CLASS_DOUBLE;
+        }
+        return j + 1 < n && (kBytes.flags[t[j + 1]] & FLAG_PERCENT_FIRST) ? CLASS_BYTE
+                                                                          : CLASS_ALNUM;
     }
     return f & FLAG_CLASS;
 }
 
 // Class of the character at i (i < n) and its bytes.
-inline unsigned ClassAt(const ByteTable &tb, const unsigned char *t, int n, int i, bool kanji,
-                        int *bytes) {
-    const uint8_t f = tb.flags[t[i]];
+inline unsigned ClassAt(bool fnc1, const unsigned char *t, int n, int i, bool kanji, int *bytes) {
+    const uint8_t f = kBytes.flags[t[i]];
     if (kanji && (f & FLAG_LEAD) && i + 1 < n && IsPair(t[i], t[i + 1])) {
         *bytes = 2;
         return IsKanjiChar(t[i], t[i + 1]) ? CLASS_KANJI : CLASS_BYTE;
     }
     *bytes = 1;
-    return ByteClass(tb, t, n, i);
+    return ByteClass(fnc1, t, n, i);
 }
 
 // End of the run of class `cls` whose first character ends at j.
-inline int RunEnd(const ByteTable &tb, const unsigned char *t, int n, int j, unsigned cls,
-                  bool kanji) {
-    if (cls < CLASS_KANJI) {
-        // Whole groups of eight bytes first.
-        const uint8_t *bit = tb.runs;
+inline int RunEnd(bool fnc1, const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
+    if (cls < CLASS_KANJI && !fnc1) {
+        // Whole groups of eight bytes first (under FNC1 the classes of GS and
+        // '%' differ from the table's: byte by byte).
+        const uint8_t *bit = kBytes.runs;
         const unsigned want = 1u << (cls + (kanji ? RUNS_KANJI_SHIFT : 0));
         while (j + 8 <= n &&
                (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & bit[t[j + 4]] &
@@ -426,20 +417,20 @@ inline int RunEnd(const ByteTable &tb, const unsigned char *t, int n, int j, uns
     }
     if (cls != CLASS_BYTE || !kanji) {
         // Lead bytes are of the byte class, so no pair starts in such a run.
-        while (j < n && ByteClass(tb, t, n, j) == cls) {
+        while (j < n && ByteClass(fnc1, t, n, j) == cls) {
             ++j;
         }
         return j;
     }
     // Bytes and double-byte characters outside the Kanji ranges.
     while (j < n) {
-        const uint8_t f = tb.flags[t[j]];
+        const uint8_t f = kBytes.flags[t[j]];
         if (j + 1 < n && (f & FLAG_LEAD) && IsPair(t[j], t[j + 1])) {
             if (IsKanjiChar(t[j], t[j + 1])) {
                 break;
             }
             j += 2;
-        } else if (ByteClass(tb, t, n, j) == CLASS_BYTE) {
+        } else if (ByteClass(fnc1, t, n, j) == CLASS_BYTE) {
             ++j;
         } else {
             break;
@@ -461,15 +452,14 @@ constexpr int kSavingSixths[5] = {28, 15, 0, 9, 0};
 // more than its own indicators and those of the byte segment that must follow
 // it (`limit`, in sixths of a bit). Ties keep the byte segment going, as the
 // program would. A cluster at the end of the text is left to the program.
-inline int ByteStretchEnd(const ByteTable &tb, const unsigned char *t, int n, int j, bool kanji,
-                          int limit) {
+inline int ByteStretchEnd(bool fnc1, const unsigned char *t, int n, int j, bool kanji, int limit) {
     for (;;) {
         int k = j;
         int saving = 0;
         int bytes = 1;
         unsigned cls = CLASS_BYTE;
         while (k < n) {
-            cls = ClassAt(tb, t, n, k, kanji, &bytes);
+            cls = ClassAt(fnc1, t, n, k, kanji, &bytes);
             if (cls == CLASS_BYTE) {
                 break;
             }
@@ -482,7 +472,7 @@ inline int ByteStretchEnd(const ByteTable &tb, const unsigned char *t, int n, in
         if (k >= n) {
             return j;
         }
-        j = RunEnd(tb, t, n, k + bytes, CLASS_BYTE, kanji);
+        j = RunEnd(fnc1, t, n, k + bytes, CLASS_BYTE, kanji);
     }
 }
 
@@ -508,15 +498,14 @@ inline int ShortDigitsMax(const Heads &h) {
 // `shortDigits` digits, and the alphanumeric run after it, is taken in. Such
 // digits go the way of the alphanumeric characters around them (a shorter
 // stream then exists for any other way), so the stretch is one run.
-inline int AlnumStretchEnd(const ByteTable &tb, const unsigned char *t, int n, int j,
-                           int shortDigits) {
-    while (j < n && ByteClass(tb, t, n, j) == CLASS_DIGIT) {
-        const int digitsEnd = RunEnd(tb, t, n, j + 1, CLASS_DIGIT, false);
+inline int AlnumStretchEnd(bool fnc1, const unsigned char *t, int n, int j, int shortDigits) {
+    while (j < n && ByteClass(fnc1, t, n, j) == CLASS_DIGIT) {
+        const int digitsEnd = RunEnd(fnc1, t, n, j + 1, CLASS_DIGIT, false);
         if (digitsEnd - j > shortDigits || digitsEnd == n ||
-            ByteClass(tb, t, n, digitsEnd) != CLASS_ALNUM) {
+            ByteClass(fnc1, t, n, digitsEnd) != CLASS_ALNUM) {
             break;
         }
-        j = RunEnd(tb, t, n, digitsEnd + 1, CLASS_ALNUM, false);
+        j = RunEnd(fnc1, t, n, digitsEnd + 1, CLASS_ALNUM, false);
     }
     return j;
 }
@@ -769,7 +758,7 @@ void PutFnc1Alnum(BitWriter &w, const unsigned char *d, int length, int count,
     w.Put(static_cast<uint32_t>(count), modes.countBits[MODE_ALPHABET]);
     int held = -1; // the first of a pair, when one waits for its second
     for (int k = 0; k < length; ++k) {
-        const unsigned v = kBytesFnc1.alnumValue[d[k] - ALNUM_FIRST];
+        const unsigned v = kBytes.alnumValue[d[k] - ALNUM_FIRST];
         for (int copies = d[k] == PERCENT ? 2 : 1; copies > 0; --copies) {
             if (held < 0) {
                 held = static_cast<int>(v);
@@ -814,17 +803,16 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
     cost[ST_START] = 0;
 
     // Forward: the costs after each run, and each run's choices in its record.
-    const ByteTable &tb = TableOf(fnc1);
     unsigned pc = CLASS_START;
     const int shortDigits = ShortDigitsMax(heads);
     for (int first = 0; first < length;) {
         int bytes = 1;
-        const unsigned cls = ClassAt(tb, text, length, first, kanji, &bytes);
-        int end = RunEnd(tb, text, length, first + bytes, cls, kanji);
+        const unsigned cls = ClassAt(fnc1, text, length, first, kanji, &bytes);
+        int end = RunEnd(fnc1, text, length, first + bytes, cls, kanji);
         if (cls == CLASS_BYTE) {
-            end = ByteStretchEnd(tb, text, length, end, kanji, limit);
+            end = ByteStretchEnd(fnc1, text, length, end, kanji, limit);
         } else if (cls == CLASS_ALNUM) {
-            end = AlnumStretchEnd(tb, text, length, end, shortDigits);
+            end = AlnumStretchEnd(fnc1, text, length, end, shortDigits);
         }
         const unsigned choices =
             kSteps[cls](cost, pc, CharsOf(cls, end - first), end - first, heads);
@@ -855,7 +843,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         const unsigned head = plan[end - 1];
         const unsigned recorded = head >> 2 & 3;
         const unsigned cls =
-            recorded == CLASS_ALNUM ? tb.flags[text[first]] & FLAG_CLASS : recorded;
+            recorded == CLASS_ALNUM ? ByteClass(fnc1, text, length, first) : recorded;
         const int chars = CharsOf(cls, runBytes);
         const unsigned mode = kStateMode[state];
         if (mode != segMode) {
