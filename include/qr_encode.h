@@ -124,7 +124,7 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_FNC1_AIM 2 /* FNC1 in second position, after options.fnc1_application */
 
 /* Constants: enough for every symbol of the family; one byte less is QR_ERROR_BUFFER. */
-#define QR_MICRO_WORKSPACE_BYTES 791 /* 7 + 8 * (2 * 17 + 64): the layout scratch of M4 */
+#define QR_MICRO_WORKSPACE_BYTES 423 /* 7 + 8 * (2 * 17 + 18): the layout scratch of M4 */
 #define QR_MICRO_BITMAP_BYTES 37     /* (17 * 17 + 7) / 8 */
 #define QR_RMQR_WORKSPACE_BYTES 2048
 #define QR_RMQR_BITMAP_BYTES 296 /* (139 * 17 + 7) / 8 */

@@ -52,10 +52,13 @@ constexpr bool WorkspaceRuleHolds() {
 }
 static_assert(WorkspaceRuleHolds(), "QR_WORKSPACE_BYTES follows the layout's scratch");
 
-// Micro QR: the layout's scratch of M4 holds the stream, the work and the
-// plan of any Micro QR text (at most 35 characters).
-static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + LayoutScratchBytes(17, 17) &&
-                  LayoutScratchBytes(17, 17) >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
+// Micro QR: the layout's scratch of M4 (its masks scored by the edge rule,
+// so with the small work area) holds the stream, the work and the plan of any
+// Micro QR text (at most 35 characters).
+constexpr size_t MICRO_SCRATCH_BYTES =
+    LayoutScratchBytes(17, 17, WorkWords(MaskScoring::EdgeDarkness));
+static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + MICRO_SCRATCH_BYTES &&
+                  MICRO_SCRATCH_BYTES >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
               "QR_MICRO_WORKSPACE_BYTES holds the scratch of M4");
 
 // Workspace bytes of a family for versions up to maxVersion.
