@@ -94,6 +94,12 @@ TEST_F(Families, ConflictingOptionsAreRefusedBeforeAnythingIsWritten) {
         {{"--gs1", "--micro", "(01)09501101530003"},
          "--gs1: Micro QR cannot carry GS1 data (it has no FNC1)"},
         {{"--gs1", "--eci", "(01)09501101530003"}, "--gs1 and --eci exclude each other"},
+        {{"--gs1", "--aim", "37", "(01)09501101530003"}, "--gs1 and --aim exclude each other"},
+        {{"--aim", "37", "--micro", "x"}, "--aim: Micro QR cannot carry AIM data (it has no FNC1)"},
+        {{"--aim", "7", "x"}, "two digits 00 to 99 or one letter, not '7'"},
+        {{"--aim", "100", "x"}, "two digits 00 to 99 or one letter, not '100'"},
+        {{"--aim", "ab", "x"}, "two digits 00 to 99 or one letter, not 'ab'"},
+        {{"--aim", "%", "x"}, "two digits 00 to 99 or one letter, not '%'"},
         {{"--micro", "--eci", "x"}, "--eci: Micro QR cannot name a character set"},
     };
     for (const auto &c : kCases) {
@@ -254,6 +260,34 @@ TEST_F(Families, Gs1RoundTripsAsGs1Content) {
         EXPECT_EQ(read[i][0].format, kCases[i].format) << names[i];
         EXPECT_EQ(read[i][0].contentType, "GS1") << names[i];
         EXPECT_EQ(read[i][0].symbologyIdentifier, "]Q3") << names[i];
+    }
+}
+
+// AIM application data: FNC1 in second position after the application
+// indicator, which readers give before the data, with the identifier ]Q5.
+TEST_F(Families, AimRoundTripsWithItsApplicationIndicator) {
+    SKIP_WITHOUT_WASM();
+    const struct {
+        std::string id;
+        std::string text;
+        std::string read;
+    } kCases[] = {
+        {"37", "PART 77-A%", "37PART 77-A%"},
+        {"A", "lot 5", "Alot 5"},
+        {"z", "12345678901234567890", "z12345678901234567890"},
+    };
+    std::vector<std::string> names;
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        names.push_back("aim-" + std::to_string(i) + ".png");
+        const ProcessResult result =
+            Encode({"--aim", kCases[i].id, "-o", names.back(), kCases[i].text});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    const std::vector<std::vector<WasmSymbol>> read = Read(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(read[i].size(), 1U) << names[i];
+        EXPECT_EQ(read[i][0].bytes, kCases[i].read) << names[i];
+        EXPECT_EQ(read[i][0].symbologyIdentifier, "]Q5") << names[i];
     }
 }
 

@@ -49,7 +49,8 @@ qr_options Settings(const Options &options, const PreparedText &text, int level)
     settings.kanji = text.kanji;
     settings.eci = text.eci;
     settings.boost_level = options.boost ? 1 : 0;
-    settings.fnc1 = options.gs1 ? QR_FNC1_GS1 : QR_FNC1_NONE;
+    settings.fnc1 = options.gs1 ? QR_FNC1_GS1 : options.aim >= 0 ? QR_FNC1_AIM : QR_FNC1_NONE;
+    settings.fnc1_application = options.aim;
     return settings;
 }
 
@@ -161,7 +162,7 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     }
     const int level = options.level;
     std::string message;
-    if (options.family != QR_FAMILY_QR || options.gs1) {
+    if (options.family != QR_FAMILY_QR || options.gs1 || options.aim >= 0) {
         message =
             "text too long: " + std::to_string(text.bytes.size()) + " bytes, more than " +
             LargestName(options) + " holds at level " + kLevelNames[level] +
