@@ -18,6 +18,11 @@
 // 6 for a last single character); a numeric or Kanji segment is always one
 // run.
 //
+// Under FNC1 GS is one more alphanumeric character (written '%') and '%' a
+// class of its own, CLASS_DOUBLE: two alphanumeric characters ('%%', 11 bits,
+// the count's parity unchanged) or a byte. Every character of a run of them
+// costs the same in each mode, so such a run takes one mode too.
+//
 // Two kinds of stretch are certain to stay in one segment and are taken as
 // one run: after bytes, short clusters of other characters followed by more
 // bytes; after alphanumeric characters, short digit runs followed by more of
@@ -58,7 +63,7 @@ inline unsigned RecordClass(unsigned cls) {
     return cls == CLASS_DOUBLE ? unsigned{CLASS_ALNUM} : cls;
 }
 
-// Flags of a byte: its class as a character of its own (bits 0-1), and its
+// Flags of a byte: its class as a character of its own (bits 0-2), and its
 // roles in a Shift JIS double-byte character.
 constexpr uint8_t FLAG_CLASS = 0x07;
 constexpr uint8_t FLAG_LEAD = 0x08;       // lead byte: 0x81-0x9F, 0xE0-0xFC
@@ -232,7 +237,8 @@ constexpr RuleTable MakeRules() {
                         (kStatesAfter[pc] >> s & 1) && kStateMode[s] != kSlotMode[slot];
                     // A byte segment does not open on a run that the
                     // alphanumeric segment before it takes for fewer bits
-                    // (a double character costs 11 bits there, 8 in bytes).
+                    // (not so a double run: 11 bits a character there, 8 in
+                    // bytes).
                     const bool dearer = slot == SLOT_BYTE &&
                                         (c == CLASS_DIGIT || c == CLASS_ALNUM) &&
                                         kStateMode[s] == MODE_ALPHABET;
