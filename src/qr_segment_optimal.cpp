@@ -785,6 +785,35 @@ size_t SegmentPlanBytes(int length) {
     return length < 0 ? 0 : static_cast<size_t>(length);
 }
 
+namespace {
+
+// The forward pass of PlanSegments: the costs after each run (from `cost`
+// before the text), and each run's choices in its record. One copy for each
+// character rule, so that plain texts pay nothing for FNC1's.
+template <bool FNC1>
+void PlanForward(const unsigned char *text, int length, bool kanji, const Heads &heads, int limit,
+                 int *cost, unsigned char *plan) {
+    unsigned pc = CLASS_START;
+    const int shortDigits = ShortDigitsMax(heads);
+    for (int first = 0; first < length;) {
+        int bytes = 1;
+        const unsigned cls = ClassAt(FNC1, text, length, first, kanji, &bytes);
+        int end = RunEnd(FNC1, text, length, first + bytes, cls, kanji);
+        if (cls == CLASS_BYTE) {
+            end = ByteStretchEnd(FNC1, text, length, end, kanji, limit);
+        } else if (cls == CLASS_ALNUM) {
+            end = AlnumStretchEnd(FNC1, text, length, end, shortDigits);
+        }
+        const unsigned choices =
+            kSteps[cls](cost, pc, CharsOf(cls, end - first), end - first, heads);
+        PutRecord(plan, first, end - first, RecordClass(cls), choices);
+        pc = RecordClass(cls);
+        first = end;
+    }
+}
+
+} // namespace
+
 int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, bool kanji,
                  unsigned char *plan, bool fnc1) {
     if (length < 0 || length > kMaxPlanLength) {
@@ -809,22 +838,10 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
     cost[ST_START] = 0;
 
     // Forward: the costs after each run, and each run's choices in its record.
-    unsigned pc = CLASS_START;
-    const int shortDigits = ShortDigitsMax(heads);
-    for (int first = 0; first < length;) {
-        int bytes = 1;
-        const unsigned cls = ClassAt(fnc1, text, length, first, kanji, &bytes);
-        int end = RunEnd(fnc1, text, length, first + bytes, cls, kanji);
-        if (cls == CLASS_BYTE) {
-            end = ByteStretchEnd(fnc1, text, length, end, kanji, limit);
-        } else if (cls == CLASS_ALNUM) {
-            end = AlnumStretchEnd(fnc1, text, length, end, shortDigits);
-        }
-        const unsigned choices =
-            kSteps[cls](cost, pc, CharsOf(cls, end - first), end - first, heads);
-        PutRecord(plan, first, end - first, RecordClass(cls), choices);
-        pc = RecordClass(cls);
-        first = end;
+    if (fnc1) {
+        PlanForward<true>(text, length, kanji, heads, limit, cost, plan);
+    } else {
+        PlanForward<false>(text, length, kanji, heads, limit, cost, plan);
     }
 
     // The cheapest final state, the earliest on ties.
