@@ -34,7 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     options.sa_count = kSa[(data[7] >> 5) & 3][0];
     options.sa_index = kSa[(data[7] >> 5) & 3][1];
     options.sa_parity = kSa[(data[7] >> 5) & 3][2];
-    options.fnc1 = data[7] >> 7;
+    // FNC1: none, or (top bit of data[7]) GS1, AIM with a digit or letter
+    // application indicator, and values outside the ranges.
+    static const int kFnc1[7][2] = {{QR_FNC1_GS1, 0},
+                                    {QR_FNC1_AIM, 37},
+                                    {QR_FNC1_AIM, 'a' + 100},
+                                    {QR_FNC1_AIM, 'Z' + 100},
+                                    {QR_FNC1_AIM, 100},
+                                    {3, 0},
+                                    {-1, 0}};
+    if (data[7] >> 7) {
+        options.fnc1 = kFnc1[(data[0] / 6) % 7][0];
+        options.fnc1_application = kFnc1[(data[0] / 6) % 7][1];
+    }
     const bool micro = options.family == QR_FAMILY_MICRO;
 
     // Sizes: the exact need of the largest version allowed, or something

@@ -124,7 +124,7 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_FNC1_AIM 2 /* FNC1 in second position, after options.fnc1_application */
 
 /* Constants: enough for every symbol of the family; one byte less is QR_ERROR_BUFFER. */
-#define QR_MICRO_WORKSPACE_BYTES 791 /* 7 + 8 * (2 * 17 + 64): the layout scratch of M4 */
+#define QR_MICRO_WORKSPACE_BYTES 423 /* 7 + 8 * (2 * 17 + 18): the layout scratch of M4 */
 #define QR_MICRO_BITMAP_BYTES 37     /* (17 * 17 + 7) / 8 */
 #define QR_RMQR_WORKSPACE_BYTES 2048
 #define QR_RMQR_BITMAP_BYTES 296 /* (139 * 17 + 7) / 8 */
@@ -186,7 +186,8 @@ int qr_encode(const qr_options *options, const void *text, size_t length, void *
 unsigned qr_sa_parity(const void *text, size_t length);
 
 /* Splits a text into the fewest parts, at most max_parts (2..16), that each fit one symbol of
-   the options' family QR, level and version range with a structured append header. Writes the
+   the options' family QR, level and version range with a structured append header (and the
+   options' ECI and FNC1 headers, which every part repeats). Writes the
    end offset of part i to ends[i] and returns the number of parts (1, with no header, when one
    symbol holds the whole text), or a QR_ERROR_*. A break never falls inside a UTF-8 sequence,
    nor inside a Shift JIS pair when options->kanji is QR_KANJI_SHIFT_JIS. The workspace is as

@@ -52,10 +52,13 @@ constexpr bool WorkspaceRuleHolds() {
 }
 static_assert(WorkspaceRuleHolds(), "QR_WORKSPACE_BYTES follows the layout's scratch");
 
-// Micro QR: the layout's scratch of M4 holds the stream, the work and the
-// plan of any Micro QR text (at most 35 characters).
-static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + LayoutScratchBytes(17, 17) &&
-                  LayoutScratchBytes(17, 17) >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
+// Micro QR: the layout's scratch of M4 (its masks scored by the edge rule,
+// so with the small work area) holds the stream, the work and the plan of any
+// Micro QR text (at most 35 characters).
+constexpr size_t MICRO_SCRATCH_BYTES =
+    LayoutScratchBytes(17, 17, WorkWords(MaskScoring::EdgeDarkness));
+static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + MICRO_SCRATCH_BYTES &&
+                  MICRO_SCRATCH_BYTES >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
               "QR_MICRO_WORKSPACE_BYTES holds the scratch of M4");
 
 // Workspace bytes of a family for versions up to maxVersion.
@@ -93,10 +96,34 @@ bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, i
 constexpr int SA_MAX_SYMBOLS = 16;
 constexpr int SA_FIELD_BITS = 4 + 4 + 8;
 
-// Bits of the headers written before the segments: structured append, ECI.
+// FNC1 in second position: the application indicator follows in 8 bits.
+constexpr int FNC1_APPLICATION_BITS = 8;
+
+// Bits of the headers written before the segments: structured append, ECI,
+// FNC1.
 int HeaderBits(const SymbolDescription &d, const qr_options &o) {
     return (o.sa_count != 0 ? d.eci.indicatorBits + SA_FIELD_BITS : 0) +
-           (o.eci != QR_ECI_NONE ? EciHeaderBits(d.eci, o.eci) : 0);
+           (o.eci != QR_ECI_NONE ? EciHeaderBits(d.eci, o.eci) : 0) +
+           (o.fnc1 == QR_FNC1_NONE  ? 0
+            : o.fnc1 == QR_FNC1_GS1 ? d.fnc1.indicatorBits
+                                    : d.fnc1.indicatorBits + FNC1_APPLICATION_BITS);
+}
+
+// An application indicator as ISO/IEC 18004 7.4.8.3 writes it: a two-digit
+// number 00 to 99 as its value, a letter as its ASCII value + 100.
+bool ValidApplication(int a) {
+    const int letter = a - 100;
+    return (a >= 0 && a <= 99) || (letter >= 'A' && letter <= 'Z') ||
+           (letter >= 'a' && letter <= 'z');
+}
+
+// FNC1 options: none, or a form the family has (with a valid application
+// indicator in second position).
+bool ValidFnc1(const SymbolDescription &d, const qr_options &o) {
+    return o.fnc1 == QR_FNC1_NONE ||
+           (d.fnc1.indicatorBits != 0 &&
+            (o.fnc1 == QR_FNC1_GS1 ||
+             (o.fnc1 == QR_FNC1_AIM && ValidApplication(o.fnc1_application))));
 }
 
 // The description of a family, or null.
@@ -126,7 +153,9 @@ bool ValidOptions(const SymbolDescription &d, const qr_options &o) {
             (d.eci.indicatorBits != 0 && o.eci >= 0 && o.eci <= ECI_ASSIGNMENT_MAX)) &&
            (o.sa_count == 0 ||
             (d.structuredAppend != 0 && o.sa_count >= 2 && o.sa_count <= SA_MAX_SYMBOLS &&
-             o.sa_index >= 0 && o.sa_index < o.sa_count && o.sa_parity >= 0 && o.sa_parity <= 255));
+             o.sa_index >= 0 && o.sa_index < o.sa_count && o.sa_parity >= 0 &&
+             o.sa_parity <= 255)) &&
+           ValidFnc1(d, o);
 }
 
 // Whether [p, p + n) and [q, q + m) share a byte.
@@ -160,6 +189,7 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     // whatever its segmentation. Such a text is refused before a byte of it
     // is read.
     const int eciBits = HeaderBits(d, o);
+    const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
     size_t longest = 0;
     for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
         const size_t most =
@@ -183,7 +213,7 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
         const int last = LastOfModeGroup(d, v, o.max_version);
         if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
             const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],
-                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan);
+                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan, fnc1);
             if (planned >= 0) {
                 bits = eciBits + planned;
                 version = SmallestVersion(d, bits, o.level, v, last);
@@ -211,7 +241,8 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     }
 
     // Write the stream over the data codewords of the version alone: the
-    // ECI header, then the planned segments.
+    // structured append header, the ECI header, the FNC1 indicator (and
+    // application indicator), then the planned segments.
     const int capacityBits = DataCapacityBits(d, version, level);
     memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
     int pos = 0;
@@ -224,8 +255,15 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     if (o.eci != QR_ECI_NONE) {
         pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
     }
+    if (o.fnc1 == QR_FNC1_GS1) {
+        pos = WriteBits(pos, d.fnc1.first, d.fnc1.indicatorBits, ws.data, capacityBits);
+    } else if (o.fnc1 == QR_FNC1_AIM) {
+        pos = WriteBits(pos, d.fnc1.second, d.fnc1.indicatorBits, ws.data, capacityBits);
+        pos = WriteBits(pos, static_cast<uint32_t>(o.fnc1_application), FNC1_APPLICATION_BITS,
+                        ws.data, capacityBits);
+    }
     pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, pos, ws.data,
-                               capacityBits);
+                               capacityBits, fnc1);
     if (pos < 0 || pos != bits) {
         return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
     }
@@ -303,10 +341,6 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
         !ValidOptions(d, o) || Overlap(text, length, workspace, workspace_bytes) ||
         Overlap(text, length, bitmap, bitmap_bytes) ||
         Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
-        return QR_ERROR_ARGUMENT;
-    }
-    // FNC1: not built yet.
-    if (o.fnc1 != QR_FNC1_NONE) {
         return QR_ERROR_ARGUMENT;
     }
     Workspace ws;
@@ -423,7 +457,7 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
     o.sa_count = 0;
     o.sa_index = 0;
     o.sa_parity = 0;
-    if (!ValidOptions(d, o) || o.fnc1 != QR_FNC1_NONE) {
+    if (!ValidOptions(d, o)) {
         return QR_ERROR_ARGUMENT;
     }
     Workspace ws;

@@ -352,28 +352,40 @@ constexpr int ColumnWords(int height) {
 // kept out of the stack so that it stays under 1 KB.
 constexpr int LAYOUT_WORK_WORDS = 64;
 
+// A family that the penalty does not score needs of the work area only the
+// condition words of a mask (MaskColumnWords), and its symbols are packed
+// module by module instead of by 64 x 64 blocks: a smaller work area.
+constexpr int SMALL_WORK_WORDS = MASK_PHASES * MAX_COLUMN_WORDS;
+static_assert(SMALL_WORK_WORDS <= LAYOUT_WORK_WORDS, "the small work area is the smaller");
+
+// Words of the work area of a family that scores its masks so.
+constexpr int WorkWords(MaskScoring scoring) {
+    return scoring == MaskScoring::Penalty ? LAYOUT_WORK_WORDS : SMALL_WORK_WORDS;
+}
+
 // Scratch of a symbol of width x height: the free and dark planes and the
 // work area.
-constexpr size_t LayoutScratchWords(int width, int height) {
+constexpr size_t LayoutScratchWords(int width, int height, int workWords = LAYOUT_WORK_WORDS) {
     return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height)) +
-           LAYOUT_WORK_WORDS;
+           static_cast<size_t>(workWords);
 }
 static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
                       PenaltyScratchWords(QR_MAX_FULL_WIDTH) &&
                   LayoutScratchWords(21, 21) == PenaltyScratchWords(21),
               "the byte entries' scratch rule is the layout's");
-constexpr size_t LayoutScratchBytes(int width, int height) {
-    return 8 * LayoutScratchWords(width, height);
+constexpr size_t LayoutScratchBytes(int width, int height, int workWords = LAYOUT_WORK_WORDS) {
+    return 8 * LayoutScratchWords(width, height, workWords);
 }
 constexpr size_t LayoutScratchBytes(const LayoutDescription &d, int version) {
-    return LayoutScratchBytes(DescriptionWidth(d, version), DescriptionHeight(d, version));
+    return LayoutScratchBytes(DescriptionWidth(d, version), DescriptionHeight(d, version),
+                              WorkWords(d.scoring));
 }
 
 struct BitPlanes {
     uint64_t *free; // width sets
     uint64_t *dark; // width sets
-    uint64_t *work; // LAYOUT_WORK_WORDS words
-    int width, height, words;
+    uint64_t *work; // workWords words
+    int width, height, words, workWords;
     uint64_t *Free(int x) const {
         return free + x * words;
     }
@@ -382,8 +394,9 @@ struct BitPlanes {
     }
 };
 
-// Carves the planes out of an 8-byte aligned scratch.
-BitPlanes PlanesIn(void *scratch, int width, int height);
+// Carves the planes out of an 8-byte aligned scratch of
+// LayoutScratchWords(width, height, workWords) words.
+BitPlanes PlanesIn(void *scratch, int width, int height, int workWords = LAYOUT_WORK_WORDS);
 
 // Function patterns of a version: every module free and light, then the
 // patterns, timing, alignment, reserved format area, the version information

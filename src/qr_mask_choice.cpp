@@ -316,8 +316,8 @@ int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
         scratch == nullptr || bitmap == nullptr) {
         return -1;
     }
-    const BitPlanes p =
-        PlanesIn(scratch, DescriptionWidth(d, version), DescriptionHeight(d, version));
+    const BitPlanes p = PlanesIn(scratch, DescriptionWidth(d, version),
+                                 DescriptionHeight(d, version), WorkWords(d.scoring));
     DrawFunctionBits(d, version, p);
     PlaceCodewordBits(d, p, codewords, count); // the last read of the codewords
     if (mask == -1) {

@@ -112,7 +112,8 @@ const SymbolDescription kMicroSymbol = {
     (1u << 1) | (1u << 3), // M1 and M3 end on a 4-bit data codeword
     &kMicroLayout,
     kMicroSymbolNumber,
-    0, // no structured append
+    0,                 // no structured append
+    Fnc1Form{0, 0, 0}, // no FNC1
 };
 
 } // namespace qrenc

@@ -94,13 +94,29 @@ static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n)
     }
 }
 
+// Module by module, for a work area too small for a block.
+static void PackModules(const BitPlanes &p, unsigned char *bitmap) {
+    size_t k = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x, ++k) {
+            const unsigned dark = static_cast<unsigned>(p.Dark(x)[y >> 6] >> (y & 63)) & 1u;
+            bitmap[k / 8] |= static_cast<unsigned char>(dark << (7 - k % 8));
+        }
+    }
+}
+
 // Blocks of 64 x 64 modules: word i of 64 columns (those past the width
 // light) is transposed into 64 row pieces, each written at its row's place.
-// The block is transposed in the planes' work area.
+// The block is transposed in the planes' work area; a smaller work area (see
+// SMALL_WORK_WORDS) is packed module by module.
 void PackBits(const BitPlanes &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
     memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
+    if (p.workWords < 64) {
+        PackModules(p, bitmap);
+        return;
+    }
     uint64_t *const block = p.work;
     static_assert(LAYOUT_WORK_WORDS >= 64, "the work area holds a 64 x 64 block");
     for (int i = 0; i < p.words; ++i) {

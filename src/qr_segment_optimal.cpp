@@ -18,6 +18,11 @@
 // 6 for a last single character); a numeric or Kanji segment is always one
 // run.
 //
+// Under FNC1 GS is one more alphanumeric character (written '%') and '%' a
+// class of its own, CLASS_DOUBLE: two alphanumeric characters ('%%', 11 bits,
+// the count's parity unchanged) or a byte. Every character of a run of them
+// costs the same in each mode, so such a run takes one mode too.
+//
 // Two kinds of stretch are certain to stay in one segment and are taken as
 // one run: after bytes, short clusters of other characters followed by more
 // bytes; after alphanumeric characters, short digit runs followed by more of
@@ -47,23 +52,40 @@ enum CharClass : uint8_t {
     CLASS_ALNUM = MODE_ALPHABET, // alphanumeric set, not a digit
     CLASS_BYTE = MODE_8BIT,      // byte mode only
     CLASS_KANJI = MODE_KANJI,    // a Shift JIS character of the Kanji mode's ranges
-    CLASS_START = 4,             // before the first run
+    CLASS_DOUBLE = 4,            // alphanumeric written as two characters ('%' under FNC1)
+    CLASS_START = 5,             // before the first run
 };
 
-// Flags of a byte: its class as a character of its own (bits 0-1), and its
+// A plan record keeps a class in two bits: a run of CLASS_DOUBLE is recorded
+// as alphanumeric (the text tells them apart), as the rules of what may
+// follow either are the same.
+inline unsigned RecordClass(unsigned cls) {
+    return cls == CLASS_DOUBLE ? unsigned{CLASS_ALNUM} : cls;
+}
+
+// Flags of a byte: its class as a character of its own (bits 0-2), and its
 // roles in a Shift JIS double-byte character.
-constexpr uint8_t FLAG_CLASS = 0x03;
-constexpr uint8_t FLAG_LEAD = 0x04;       // lead byte: 0x81-0x9F, 0xE0-0xFC
-constexpr uint8_t FLAG_KANJI_LEAD = 0x08; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
-constexpr uint8_t FLAG_TRAIL = 0x10;      // trail byte: 0x40-0x7E, 0x80-0xFC
+constexpr uint8_t FLAG_CLASS = 0x07;
+constexpr uint8_t FLAG_LEAD = 0x08;       // lead byte: 0x81-0x9F, 0xE0-0xFC
+constexpr uint8_t FLAG_KANJI_LEAD = 0x10; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
+constexpr uint8_t FLAG_TRAIL = 0x20;      // trail byte: 0x40-0x7E, 0x80-0xFC
+// Bytes whose class FNC1 changes (see ByteClass): GS, and both GS and '%',
+// which alphanumeric mode then writes with a leading '%'.
+constexpr uint8_t FLAG_FNC1_GS = 0x40;
+constexpr uint8_t FLAG_PERCENT_FIRST = 0x80;
 
 // The alphanumeric set of ISO/IEC 18004 Table 5, each character at the index
 // of its value.
 constexpr char kAlnumSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
-// Values of the alphanumeric set are kept from its first character (space,
-// 0x20) to its last ('Z', 0x5A) only.
-constexpr int ALNUM_FIRST = 0x20;
+// Under FNC1 (ISO/IEC 18004 7.4.8) byte 0x1D (GS) stands for FNC1 and is
+// written as '%' in alphanumeric mode, and a literal '%' as '%%'.
+constexpr unsigned char GS = 0x1D;
+constexpr unsigned char PERCENT = '%';
+
+// Values of the alphanumeric set are kept from GS (0x1D) to its last
+// character ('Z', 0x5A) only.
+constexpr int ALNUM_FIRST = GS;
 constexpr int ALNUM_LAST = 0x5A;
 
 struct ByteTable {
@@ -76,7 +98,8 @@ struct ByteTable {
 };
 constexpr int RUNS_KANJI_SHIFT = 4;
 
-// Flags and alphanumeric values of every byte, from the rules above.
+// Flags and alphanumeric values of every byte, from the rules above (GS has
+// the value of '%', which stands for it under FNC1).
 constexpr ByteTable MakeByteTable() {
     ByteTable t{};
     for (int b = 0; b < 256; ++b) {
@@ -98,6 +121,9 @@ constexpr ByteTable MakeByteTable() {
             static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
         t.alnumValue[b - ALNUM_FIRST] = static_cast<uint8_t>(v);
     }
+    t.alnumValue[GS - ALNUM_FIRST] = t.alnumValue[PERCENT - ALNUM_FIRST];
+    t.flags[GS] |= FLAG_FNC1_GS | FLAG_PERCENT_FIRST;
+    t.flags[PERCENT] |= FLAG_PERCENT_FIRST;
     for (int b = 0; b < 256; ++b) {
         const unsigned plain = 1u << (t.flags[b] & FLAG_CLASS);
         const unsigned kanji = (t.flags[b] & FLAG_LEAD) ? 0 : plain;
@@ -152,19 +178,21 @@ constexpr uint8_t kSlotMode[SLOT_COUNT] = {MODE_NUMERAL, MODE_ALPHABET, MODE_ALP
                                            MODE_KANJI};
 
 // Slots of each class, as a bit set.
-constexpr unsigned kClassSlots[4] = {
+constexpr unsigned kClassSlots[5] = {
     1u << SLOT_NUM | 1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE, // digits
     1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE,                  // alphanumeric
     1u << SLOT_BYTE,                                                        // bytes
     1u << SLOT_BYTE | 1u << SLOT_KANJI,                                     // Kanji
+    1u << SLOT_FRESH | 1u << SLOT_CARRY | 1u << SLOT_BYTE,                  // double
 };
 
 // States that a run of a class (or the start) leaves reachable, as a bit set.
-constexpr unsigned kStatesAfter[5] = {
+constexpr unsigned kStatesAfter[6] = {
     1u << ST_NUM | 1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
     1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
     1u << ST_BYTE,
     1u << ST_KANJI | 1u << ST_BYTE,
+    1u << ST_ALNUM1 | 1u << ST_ALNUM0 | 1u << ST_BYTE,
     1u << ST_START,
 };
 
@@ -182,7 +210,7 @@ struct SlotRule {
 };
 static_assert(sizeof(SlotRule) == 5, "a slot rule packs into five bytes");
 struct RuleTable {
-    SlotRule r[5][4][SLOT_COUNT]; // [previous class][class][slot]
+    SlotRule r[6][5][SLOT_COUNT]; // [previous class][class][slot]
     bool fits;                    // see ChoicesFit
 };
 
@@ -191,8 +219,8 @@ constexpr uint8_t kGoesOnFrom[SLOT_COUNT] = {STATE_COUNT, ST_ALNUM0, ST_ALNUM1, 
 constexpr RuleTable MakeRules() {
     RuleTable t{};
     t.fits = true;
-    for (int pc = 0; pc < 5; ++pc) {
-        for (int c = 0; c < 4; ++c) {
+    for (int pc = 0; pc < 6; ++pc) {
+        for (int c = 0; c < 5; ++c) {
             uint8_t shift = 0;
             for (int slot = 0; slot < SLOT_COUNT; ++slot) {
                 if (!(kClassSlots[c] >> slot & 1)) {
@@ -208,7 +236,9 @@ constexpr RuleTable MakeRules() {
                     const bool opens =
                         (kStatesAfter[pc] >> s & 1) && kStateMode[s] != kSlotMode[slot];
                     // A byte segment does not open on a run that the
-                    // alphanumeric segment before it takes for fewer bits.
+                    // alphanumeric segment before it takes for fewer bits
+                    // (not so a double run: 11 bits a character there, 8 in
+                    // bytes).
                     const bool dearer = slot == SLOT_BYTE &&
                                         (c == CLASS_DIGIT || c == CLASS_ALNUM) &&
                                         kStateMode[s] == MODE_ALPHABET;
@@ -343,21 +373,38 @@ inline int LengthBefore(const unsigned char *plan, int end) {
 // Runs
 // ---------------------------------------------------------------------------
 
+// Class of the byte at j (j < n) as a character of its own. Under FNC1 '%' is
+// of CLASS_DOUBLE and GS alphanumeric, except a GS right before a GS or a '%',
+// a byte only: written as '%' in alphanumeric mode it would read back with the
+// '%' after it as a literal '%'.
+inline unsigned ByteClass(bool fnc1, const unsigned char *t, int n, int j) {
+    const uint8_t f = kBytes.flags[t[j]];
+    if (fnc1 && (f & FLAG_PERCENT_FIRST)) {
+        if (!(f & FLAG_FNC1_GS)) {
+            return CLASS_DOUBLE;
+        }
+        return j + 1 < n && (kBytes.flags[t[j + 1]] & FLAG_PERCENT_FIRST) ? CLASS_BYTE
+                                                                          : CLASS_ALNUM;
+    }
+    return f & FLAG_CLASS;
+}
+
 // Class of the character at i (i < n) and its bytes.
-inline unsigned ClassAt(const unsigned char *t, int n, int i, bool kanji, int *bytes) {
+inline unsigned ClassAt(bool fnc1, const unsigned char *t, int n, int i, bool kanji, int *bytes) {
     const uint8_t f = kBytes.flags[t[i]];
     if (kanji && (f & FLAG_LEAD) && i + 1 < n && IsPair(t[i], t[i + 1])) {
         *bytes = 2;
         return IsKanjiChar(t[i], t[i + 1]) ? CLASS_KANJI : CLASS_BYTE;
     }
     *bytes = 1;
-    return f & FLAG_CLASS;
+    return ByteClass(fnc1, t, n, i);
 }
 
 // End of the run of class `cls` whose first character ends at j.
-inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
-    if (cls != CLASS_KANJI) {
-        // Whole groups of eight bytes first.
+inline int RunEnd(bool fnc1, const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
+    if (cls < CLASS_KANJI && !fnc1) {
+        // Whole groups of eight bytes first (under FNC1 the classes of GS and
+        // '%' differ from the table's: byte by byte).
         const uint8_t *bit = kBytes.runs;
         const unsigned want = 1u << (cls + (kanji ? RUNS_KANJI_SHIFT : 0));
         while (j + 8 <= n &&
@@ -368,7 +415,7 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
         if (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
             j += 4;
         }
-    } else {
+    } else if (cls == CLASS_KANJI) {
         while (j + 1 < n && IsKanjiChar(t[j], t[j + 1])) {
             j += 2;
         }
@@ -376,7 +423,7 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
     }
     if (cls != CLASS_BYTE || !kanji) {
         // Lead bytes are of the byte class, so no pair starts in such a run.
-        while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == cls) {
+        while (j < n && ByteClass(fnc1, t, n, j) == cls) {
             ++j;
         }
         return j;
@@ -389,7 +436,7 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
                 break;
             }
             j += 2;
-        } else if ((f & FLAG_CLASS) == CLASS_BYTE) {
+        } else if (ByteClass(fnc1, t, n, j) == CLASS_BYTE) {
             ++j;
         } else {
             break;
@@ -400,9 +447,9 @@ inline int RunEnd(const unsigned char *t, int n, int j, unsigned cls, bool kanji
 
 // Most bits that one byte of each class can save against byte mode, in sixths
 // of a bit: a digit 8 - 10/3 (numeric), another alphanumeric character
-// 8 - 11/2, a Kanji character (16 - 13) / 2 per byte. A segment of another
-// mode saves at most their sum over its bytes.
-constexpr int kSavingSixths[4] = {28, 15, 0, 9};
+// 8 - 11/2, a Kanji character (16 - 13) / 2 per byte, a double character
+// none. A segment of another mode saves at most their sum over its bytes.
+constexpr int kSavingSixths[5] = {28, 15, 0, 9, 0};
 
 // After a run of the byte class (when only the byte state is left), the end
 // of the stretch that the shortest segmentation keeps in that byte segment for
@@ -411,14 +458,14 @@ constexpr int kSavingSixths[4] = {28, 15, 0, 9};
 // more than its own indicators and those of the byte segment that must follow
 // it (`limit`, in sixths of a bit). Ties keep the byte segment going, as the
 // program would. A cluster at the end of the text is left to the program.
-inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int limit) {
+inline int ByteStretchEnd(bool fnc1, const unsigned char *t, int n, int j, bool kanji, int limit) {
     for (;;) {
         int k = j;
         int saving = 0;
         int bytes = 1;
         unsigned cls = CLASS_BYTE;
         while (k < n) {
-            cls = ClassAt(t, n, k, kanji, &bytes);
+            cls = ClassAt(fnc1, t, n, k, kanji, &bytes);
             if (cls == CLASS_BYTE) {
                 break;
             }
@@ -431,7 +478,7 @@ inline int ByteStretchEnd(const unsigned char *t, int n, int j, bool kanji, int 
         if (k >= n) {
             return j;
         }
-        j = RunEnd(t, n, k + bytes, CLASS_BYTE, kanji);
+        j = RunEnd(fnc1, t, n, k + bytes, CLASS_BYTE, kanji);
     }
 }
 
@@ -457,14 +504,14 @@ inline int ShortDigitsMax(const Heads &h) {
 // `shortDigits` digits, and the alphanumeric run after it, is taken in. Such
 // digits go the way of the alphanumeric characters around them (a shorter
 // stream then exists for any other way), so the stretch is one run.
-inline int AlnumStretchEnd(const unsigned char *t, int n, int j, int shortDigits) {
-    while (j < n && (kBytes.flags[t[j]] & FLAG_CLASS) == CLASS_DIGIT) {
-        const int digitsEnd = RunEnd(t, n, j + 1, CLASS_DIGIT, false);
+inline int AlnumStretchEnd(bool fnc1, const unsigned char *t, int n, int j, int shortDigits) {
+    while (j < n && ByteClass(fnc1, t, n, j) == CLASS_DIGIT) {
+        const int digitsEnd = RunEnd(fnc1, t, n, j + 1, CLASS_DIGIT, false);
         if (digitsEnd - j > shortDigits || digitsEnd == n ||
-            (kBytes.flags[t[digitsEnd]] & FLAG_CLASS) != CLASS_ALNUM) {
+            ByteClass(fnc1, t, n, digitsEnd) != CLASS_ALNUM) {
             break;
         }
-        j = RunEnd(t, n, digitsEnd + 1, CLASS_ALNUM, false);
+        j = RunEnd(fnc1, t, n, digitsEnd + 1, CLASS_ALNUM, false);
     }
     return j;
 }
@@ -563,8 +610,13 @@ unsigned StepRun(int *cost, unsigned pc, int chars, int bytes, const Heads &head
 
 // StepRun by class.
 using StepFunction = unsigned (*)(int *, unsigned, int, int, const Heads &);
-constexpr StepFunction kSteps[4] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
-                                    StepRun<CLASS_KANJI>};
+constexpr StepFunction kSteps[5] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
+                                    StepRun<CLASS_KANJI>, StepRun<CLASS_DOUBLE>};
+
+// Characters of a run of `bytes` bytes of a class in the class's own mode.
+inline int CharsOf(unsigned cls, int bytes) {
+    return cls == CLASS_KANJI ? bytes / 2 : cls == CLASS_DOUBLE ? 2 * bytes : bytes;
+}
 
 // True when `count` characters fit a count indicator of `bits` bits.
 inline bool CountHolds(int count, int bits) {
@@ -695,14 +747,75 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
     }
 }
 
+// Under FNC1: the '%' bytes of an alphanumeric segment, each written twice.
+int DoubledIn(const unsigned char *d, int length) {
+    int n = 0;
+    for (int k = 0; k < length; ++k) {
+        n += d[k] == PERCENT;
+    }
+    return n;
+}
+
+// Writes an alphanumeric segment under FNC1 of `count` characters: GS as '%',
+// '%' as '%%', in pairs of 11 bits and a last single of 6.
+void PutFnc1Alnum(BitWriter &w, const unsigned char *d, int length, int count,
+                  const ModeBits &modes) {
+    w.Put(modes.indicator[MODE_ALPHABET] & ((1u << modes.indicatorBits) - 1), modes.indicatorBits);
+    w.Put(static_cast<uint32_t>(count), modes.countBits[MODE_ALPHABET]);
+    int held = -1; // the first of a pair, when one waits for its second
+    for (int k = 0; k < length; ++k) {
+        const unsigned v = kBytes.alnumValue[d[k] - ALNUM_FIRST];
+        for (int copies = d[k] == PERCENT ? 2 : 1; copies > 0; --copies) {
+            if (held < 0) {
+                held = static_cast<int>(v);
+            } else {
+                w.Put(static_cast<unsigned>(held) * 45u + v, 11);
+                held = -1;
+            }
+        }
+    }
+    if (held >= 0) {
+        w.Put(static_cast<unsigned>(held), 6);
+    }
+}
+
 } // namespace
 
 size_t SegmentPlanBytes(int length) {
     return length < 0 ? 0 : static_cast<size_t>(length);
 }
 
+namespace {
+
+// The forward pass of PlanSegments: the costs after each run (from `cost`
+// before the text), and each run's choices in its record. One copy for each
+// character rule, so that plain texts pay nothing for FNC1's.
+template <bool FNC1>
+void PlanForward(const unsigned char *text, int length, bool kanji, const Heads &heads, int limit,
+                 int *cost, unsigned char *plan) {
+    unsigned pc = CLASS_START;
+    const int shortDigits = ShortDigitsMax(heads);
+    for (int first = 0; first < length;) {
+        int bytes = 1;
+        const unsigned cls = ClassAt(FNC1, text, length, first, kanji, &bytes);
+        int end = RunEnd(FNC1, text, length, first + bytes, cls, kanji);
+        if (cls == CLASS_BYTE) {
+            end = ByteStretchEnd(FNC1, text, length, end, kanji, limit);
+        } else if (cls == CLASS_ALNUM) {
+            end = AlnumStretchEnd(FNC1, text, length, end, shortDigits);
+        }
+        const unsigned choices =
+            kSteps[cls](cost, pc, CharsOf(cls, end - first), end - first, heads);
+        PutRecord(plan, first, end - first, RecordClass(cls), choices);
+        pc = RecordClass(cls);
+        first = end;
+    }
+}
+
+} // namespace
+
 int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, bool kanji,
-                 unsigned char *plan) {
+                 unsigned char *plan, bool fnc1) {
     if (length < 0 || length > kMaxPlanLength) {
         return -1;
     }
@@ -725,22 +838,10 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
     cost[ST_START] = 0;
 
     // Forward: the costs after each run, and each run's choices in its record.
-    unsigned pc = CLASS_START;
-    const int shortDigits = ShortDigitsMax(heads);
-    for (int first = 0; first < length;) {
-        int bytes = 1;
-        const unsigned cls = ClassAt(text, length, first, kanji, &bytes);
-        int end = RunEnd(text, length, first + bytes, cls, kanji);
-        if (cls == CLASS_BYTE) {
-            end = ByteStretchEnd(text, length, end, kanji, limit);
-        } else if (cls == CLASS_ALNUM) {
-            end = AlnumStretchEnd(text, length, end, shortDigits);
-        }
-        const int chars = cls == CLASS_KANJI ? (end - first) / 2 : end - first;
-        const unsigned choices = kSteps[cls](cost, pc, chars, end - first, heads);
-        PutRecord(plan, first, end - first, cls, choices);
-        pc = cls;
-        first = end;
+    if (fnc1) {
+        PlanForward<true>(text, length, kanji, heads, limit, cost, plan);
+    } else {
+        PlanForward<false>(text, length, kanji, heads, limit, cost, plan);
     }
 
     // The cheapest final state, the earliest on ties.
@@ -763,8 +864,10 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         const int runBytes = LengthBefore(plan, end);
         const int first = end - runBytes;
         const unsigned head = plan[end - 1];
-        const unsigned cls = head >> 2 & 3;
-        const int chars = cls == CLASS_KANJI ? runBytes / 2 : runBytes;
+        const unsigned recorded = head >> 2 & 3;
+        const unsigned cls =
+            recorded == CLASS_ALNUM ? ByteClass(fnc1, text, length, first) : recorded;
+        const int chars = CharsOf(cls, runBytes);
         const unsigned mode = kStateMode[state];
         if (mode != segMode) {
             if (segMode != NO_MODE && !CountHolds(segCount, modes.countBits[segMode])) {
@@ -773,7 +876,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
             segMode = mode;
             segCount = 0;
         }
-        segCount += mode == MODE_KANJI ? runBytes / 2 : runBytes;
+        segCount += mode == MODE_8BIT ? runBytes : chars;
         const unsigned prev = first == 0 ? CLASS_START : plan[first - 1] >> 2 & 3;
         const SlotRule &r = kRules.r[prev][cls][SlotOf(state, chars)];
         const unsigned pick = (head >> 4) >> r.shift & ((1u << r.bits) - 1);
@@ -789,7 +892,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
 
 int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
                          const unsigned char *plan, int pos, unsigned char *stream,
-                         int capacityBits) {
+                         int capacityBits, bool fnc1) {
     if (pos < 0 || modes.indicatorBits > 16) {
         return -1;
     }
@@ -802,7 +905,10 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         while (end < length && (plan[end] >> 2 & 3) == mode) {
             end += LengthFrom(plan, end);
         }
-        const int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
+        int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
+        if (fnc1 && mode == MODE_ALPHABET) {
+            count += DoubledIn(text + first, end - first);
+        }
         const int countBits = modes.countBits[mode];
         if (countBits == 0 || countBits > 16 || !CountHolds(count, countBits)) {
             return -1;
@@ -814,7 +920,11 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         if (first == 0) {
             w = BitWriter(stream, pos);
         }
-        PutSegment(w, mode, text + first, end - first, count, modes);
+        if (fnc1 && mode == MODE_ALPHABET) {
+            PutFnc1Alnum(w, text + first, end - first, count, modes);
+        } else {
+            PutSegment(w, mode, text + first, end - first, count, modes);
+        }
         pos += bits;
         first = end;
     }

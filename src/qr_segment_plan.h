@@ -29,21 +29,23 @@ size_t SegmentPlanBytes(int length);
 // two segments, and only those of the Kanji mode's ranges (ISO/IEC 18004
 // 7.4.6) may be Kanji mode; otherwise every byte is a character of its own and
 // Kanji mode is not used. Ties break as the character-by-character dynamic
-// program that preceded this one broke them.
+// program that preceded this one broke them. With `fnc1` the text is FNC1 data
+// (ISO/IEC 18004 7.4.8): byte 0x1D (GS) is also an alphanumeric character,
+// written as '%', and a '%' costs two alphanumeric characters ('%%').
 // Returns the bits of the segments, or -1 when no split exists (a byte that no
 // allowed mode takes), when a segment's count would not fit its indicator, or
 // for a length outside 0 .. kMaxPlanLength.
 int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, bool kanji,
-                 unsigned char *plan);
+                 unsigned char *plan, bool fnc1 = false);
 
 // Writes the planned segments (mode indicator, count indicator, data; ISO/IEC
 // 18004 7.4) at bit `pos` of a stream of capacityBits bits that is zero behind
 // `pos`. Returns the new bit position, or -1 when `pos` is -1, the segments do
 // not fit or a count does not fit its indicator. `plan` must come from a
-// successful PlanSegments with the same text, length and modes.
+// successful PlanSegments with the same text, length, modes and fnc1.
 int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
                          const unsigned char *plan, int pos, unsigned char *stream,
-                         int capacityBits);
+                         int capacityBits, bool fnc1 = false);
 
 } // namespace qrenc
 

@@ -22,6 +22,16 @@ struct EciForm {
     uint8_t indicator;
 };
 
+// How the family writes the FNC1 mode indicators (ISO/IEC 18004 7.4.8): FNC1
+// in first position (GS1 data) and in second position (AIM application data,
+// followed by the 8-bit application indicator), each `indicatorBits` bits.
+// indicatorBits 0: the family has no FNC1 (Micro QR). rMQR: {3, 5, 6}.
+struct Fnc1Form {
+    uint8_t indicatorBits;
+    uint8_t first;
+    uint8_t second;
+};
+
 // One family of symbols.
 //   versions      rows indexed by the version number, firstVersion to
 //                 lastVersion: total codewords, data codewords by level index
@@ -51,6 +61,7 @@ struct SymbolDescription {
     // Mode indicator (eci.indicatorBits bits) of the structured append
     // header (ISO/IEC 18004 8.2), or 0: the family has none.
     uint8_t structuredAppend;
+    Fnc1Form fnc1;
 };
 
 // Micro QR M1 to M4 (qr_micro_symbol.cpp).

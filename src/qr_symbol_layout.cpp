@@ -286,10 +286,11 @@ void DrawFormatInfo(ModuleView v, int level, int mask) {
 // on the free and dark planes (see qr_layout.h).
 // ---------------------------------------------------------------------------
 
-BitPlanes PlanesIn(void *scratch, int width, int height) {
+BitPlanes PlanesIn(void *scratch, int width, int height, int workWords) {
     BitPlanes p;
     p.width = width;
     p.height = height;
+    p.workWords = workWords;
     p.words = ColumnWords(height);
     p.free = static_cast<uint64_t *>(scratch);
     p.dark = p.free + width * p.words;

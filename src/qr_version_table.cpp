@@ -334,8 +334,9 @@ const SymbolDescription kQrSymbol = {
     EciForm{4, 7}, // ECI mode indicator 0111
     0,             // every data codeword has 8 bits
     &kQrCodeLayout,
-    nullptr, // format words by level
-    3,       // structured append 0011
+    nullptr,           // format words by level
+    3,                 // structured append 0011
+    Fnc1Form{4, 5, 9}, // FNC1 first 0101, second 1001
 };
 
 int IndicatorGroup(int version) {

@@ -127,34 +127,37 @@ TEST(PackBits, EveryModuleAtItsBitForSquareAndOblongSymbols) {
                             Size{129, 129}, Size{177, 177}, Size{43, 7}, Size{139, 17},
                             Size{27, 13}, Size{7, 100}, Size{3, 192}, Size{1, 1}}) {
         const int w = size.width, h = size.height;
-        std::vector<uint64_t> scratch(qrenc::LayoutScratchWords(w, h));
-        const qrenc::BitPlanes p = qrenc::PlanesIn(scratch.data(), w, h);
-        for (int x = 0; x < w; ++x) {
-            for (int i = 0; i < p.words; ++i) {
-                const int rows = h - 64 * i;
-                const uint64_t valid = rows >= 64 ? ~0ULL : (1ULL << rows) - 1;
-                p.Dark(x)[i] = rng() & valid;
-            }
-        }
-        const size_t bytes = (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8;
-        std::vector<unsigned char> bitmap(bytes + 4, 0xA5);
-        qrenc::PackBits(p, bitmap.data());
-        for (int y = 0; y < h; ++y) {
+        // The small work area packs module by module, the full one by blocks.
+        for (const int work : {qrenc::SMALL_WORK_WORDS, qrenc::LAYOUT_WORK_WORDS}) {
+            std::vector<uint64_t> scratch(qrenc::LayoutScratchWords(w, h, work));
+            const qrenc::BitPlanes p = qrenc::PlanesIn(scratch.data(), w, h, work);
             for (int x = 0; x < w; ++x) {
-                const size_t k =
-                    static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-                const int expected = static_cast<int>((p.Dark(x)[y >> 6] >> (y & 63)) & 1);
-                ASSERT_EQ((bitmap[k / 8] >> (7 - k % 8)) & 1, expected)
-                    << w << " x " << h << " module " << x << ", " << y;
+                for (int i = 0; i < p.words; ++i) {
+                    const int rows = h - 64 * i;
+                    const uint64_t valid = rows >= 64 ? ~0ULL : (1ULL << rows) - 1;
+                    p.Dark(x)[i] = rng() & valid;
+                }
             }
-        }
-        // The bits after the last module are 0 and the bytes after the bitmap untouched.
-        const size_t total = static_cast<size_t>(w) * static_cast<size_t>(h);
-        for (size_t k = total; k < 8 * bytes; ++k) {
-            ASSERT_EQ((bitmap[k / 8] >> (7 - k % 8)) & 1, 0) << w << " x " << h;
-        }
-        for (size_t b = bytes; b < bitmap.size(); ++b) {
-            ASSERT_EQ(bitmap[b], 0xA5) << w << " x " << h;
+            const size_t bytes = (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8;
+            std::vector<unsigned char> bitmap(bytes + 4, 0xA5);
+            qrenc::PackBits(p, bitmap.data());
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const size_t k =
+                        static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                    const int expected = static_cast<int>((p.Dark(x)[y >> 6] >> (y & 63)) & 1);
+                    ASSERT_EQ((bitmap[k / 8] >> (7 - k % 8)) & 1, expected)
+                        << w << " x " << h << " module " << x << ", " << y;
+                }
+            }
+            // The bits after the last module are 0 and the bytes after the bitmap untouched.
+            const size_t total = static_cast<size_t>(w) * static_cast<size_t>(h);
+            for (size_t k = total; k < 8 * bytes; ++k) {
+                ASSERT_EQ((bitmap[k / 8] >> (7 - k % 8)) & 1, 0) << w << " x " << h;
+            }
+            for (size_t b = bytes; b < bitmap.size(); ++b) {
+                ASSERT_EQ(bitmap[b], 0xA5) << w << " x " << h;
+            }
         }
     }
 }

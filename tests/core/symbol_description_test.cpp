@@ -11,6 +11,7 @@ namespace {
 
 using qrenc::BlockGroup;
 using qrenc::EciForm;
+using qrenc::Fnc1Form;
 using qrenc::ModeBits;
 using qrenc::SymbolDescription;
 using qrenc::VersionEntry;
@@ -33,8 +34,8 @@ constexpr ModeBits kRmqrModes[5] = {
 };
 constexpr uint8_t kRmqrTerminator[5] = {3, 3, 3, 3, 3};
 constexpr SymbolDescription kRmqr = {
-    1, 5,       0x0A,    kRmqrRows, kRmqrModeGroup, kRmqrModes, kRmqrTerminator, EciForm{3, 7},
-    0, nullptr, nullptr, 0,
+    1, 5,       0x0A,    kRmqrRows, kRmqrModeGroup,    kRmqrModes, kRmqrTerminator, EciForm{3, 7},
+    0, nullptr, nullptr, 0,         Fnc1Form{3, 5, 6},
 };
 
 // The rules every description obeys: the blocks of an offered level add up to

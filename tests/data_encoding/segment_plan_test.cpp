@@ -614,4 +614,265 @@ TEST(SegmentPlan, StaysWithinItsBytes) {
     }
 }
 
+// --- FNC1 ------------------------------------------------------------------------
+// Under FNC1 byte 0x1D (GS) is an alphanumeric character written as '%', and
+// a '%' is written as '%%' in alphanumeric mode (two characters of the count)
+// and as itself in byte mode.
+
+const char GS = '\x1D';
+
+// Texts of digits, capitals, '%', GS, lower case and other bytes in runs.
+std::string RandomFnc1Text(std::mt19937 &rng, size_t length) {
+    const auto below = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
+    const std::string pool[] = {"0123456789",       "ABCXYZ -./", "%",
+                                std::string(1, GS), "abz#",       std::string("%") + GS + "A1a"};
+    std::string t;
+    while (t.size() < length) {
+        const std::string &p = pool[below(6)];
+        const unsigned run = 1 + below(below(3) == 0 ? 30 : 5);
+        for (unsigned k = 0; k < run && t.size() < length; ++k) {
+            t += p[below(static_cast<unsigned>(p.size()))];
+        }
+    }
+    return t;
+}
+
+// Alphanumeric characters that byte k costs under FNC1: 2 for '%', 1 for GS
+// and the rest of the set, 0 for a byte that alphanumeric mode cannot take:
+// outside the set, or a GS before a GS or '%' (its '%' would pair with the
+// next one into a literal '%').
+int Fnc1AlnumChars(const std::string &t, size_t k) {
+    const char c = t[k];
+    if (c == GS && k + 1 < t.size() && (t[k + 1] == GS || t[k + 1] == '%')) {
+        return 0;
+    }
+    return c == '%' ? 2 : c == GS || kAlnum.find(c) != std::string::npos ? 1 : 0;
+}
+
+// Data bits of a segment of bytes [i, j) in a mode under FNC1.
+int Fnc1SegmentBits(const std::string &t, size_t i, size_t j, int mode, const ModeBits &modes,
+                    bool *countFits) {
+    int n = static_cast<int>(j - i);
+    if (mode == MODE_ALPHABET) {
+        n = 0;
+        for (size_t k = i; k < j; ++k) {
+            n += Fnc1AlnumChars(t, k);
+        }
+    }
+    *countFits = n <= (1 << modes.countBits[mode]) - 1;
+    const int data = mode == MODE_NUMERAL    ? 10 * (n / 3) + (n % 3 == 1   ? 4
+                                                               : n % 3 == 2 ? 7
+                                                                            : 0)
+                     : mode == MODE_ALPHABET ? 11 * (n / 2) + 6 * (n % 2)
+                                             : 8 * n;
+    return modes.indicatorBits + modes.countBits[mode] + data;
+}
+
+// Fewest bits over every assignment of a mode to each byte under FNC1 that
+// reads back as the text, or -1.
+int BruteForceFnc1Bits(const std::string &text, const ModeBits &modes) {
+    std::vector<std::vector<int>> options;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        std::vector<int> o = {MODE_8BIT};
+        if (Fnc1AlnumChars(text, k) > 0) {
+            o.insert(o.begin(), MODE_ALPHABET);
+        }
+        if (c >= '0' && c <= '9') {
+            o.insert(o.begin(), MODE_NUMERAL);
+        }
+        o.erase(std::remove_if(o.begin(), o.end(), [&](int m) { return modes.countBits[m] == 0; }),
+                o.end());
+        if (o.empty()) {
+            return -1;
+        }
+        options.push_back(o);
+    }
+    std::vector<size_t> pick(text.size(), 0);
+    int best = INT_MAX;
+    for (;;) {
+        int bits = 0;
+        for (size_t i = 0; i < text.size() && bits != INT_MAX;) {
+            const int mode = options[i][pick[i]];
+            size_t j = i;
+            while (j < text.size() && options[j][pick[j]] == mode) {
+                ++j;
+            }
+            bool fits = true;
+            const int b = Fnc1SegmentBits(text, i, j, mode, modes, &fits);
+            bits = fits ? bits + b : INT_MAX;
+            i = j;
+        }
+        best = std::min(best, bits);
+        size_t k = 0;
+        while (k < text.size() && ++pick[k] == options[k].size()) {
+            pick[k++] = 0;
+        }
+        if (k == text.size()) {
+            break;
+        }
+    }
+    return best == INT_MAX ? -1 : best;
+}
+
+// Fewest bits under FNC1 by a character-by-character program over the mode of
+// the last segment with its count modulo 3 (numeric) or 2 (alphanumeric), for
+// texts whose counts fit (no count check), or -1.
+int DynamicFnc1Bits(const std::string &text, const ModeBits &modes) {
+    enum { N1, N2, N0, A1, A0, B, START, STATES };
+    const int inf = INT_MAX / 4;
+    const int modeOf[STATES] = {
+        MODE_NUMERAL, MODE_NUMERAL, MODE_NUMERAL, MODE_ALPHABET, MODE_ALPHABET, MODE_8BIT, -1};
+    std::vector<int> cost(STATES, inf);
+    cost[START] = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        // The cheapest way to open a segment of a mode here.
+        const auto open = [&](int mode) {
+            if (modes.countBits[mode] == 0) {
+                return inf;
+            }
+            int best = inf;
+            for (int s = 0; s < STATES; ++s) {
+                if (modeOf[s] != mode) {
+                    best = std::min(best, cost[static_cast<size_t>(s)]);
+                }
+            }
+            return best + modes.indicatorBits + modes.countBits[mode];
+        };
+        std::vector<int> next(STATES, inf);
+        if (c >= '0' && c <= '9' && modes.countBits[MODE_NUMERAL] != 0) {
+            next[N1] = std::min(cost[N0], open(MODE_NUMERAL)) + 4;
+            next[N2] = cost[N1] + 3;
+            next[N0] = cost[N2] + 3;
+        }
+        const int chars = Fnc1AlnumChars(text, k);
+        if (chars == 1 && modes.countBits[MODE_ALPHABET] != 0) {
+            next[A1] = std::min(cost[A0], open(MODE_ALPHABET)) + 6;
+            next[A0] = cost[A1] + 5;
+        } else if (chars == 2 && modes.countBits[MODE_ALPHABET] != 0) {
+            next[A0] = std::min(cost[A0], open(MODE_ALPHABET)) + 11;
+            next[A1] = cost[A1] + 11;
+        }
+        if (modes.countBits[MODE_8BIT] != 0) {
+            next[B] = std::min(cost[B], open(MODE_8BIT)) + 8;
+        }
+        for (int &v : next) {
+            v = std::min(v, inf);
+        }
+        cost = next;
+    }
+    const int best = *std::min_element(cost.begin(), cost.begin() + START);
+    return text.empty() ? 0 : best >= inf ? -1 : best;
+}
+
+// The planner under FNC1, on a plan of exactly SegmentPlanBytes(n) bytes.
+Planned PlanFnc1(const std::string &text, const ModeBits &modes) {
+    const int n = static_cast<int>(text.size());
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    std::vector<unsigned char> plan(SegmentPlanBytes(n), 0xA5);
+    Planned p;
+    p.stream.assign(kStreamBytes, 0);
+    p.bits = PlanSegments(bytes.data(), n, modes, false, plan.data(), true);
+    if (p.bits >= 0) {
+        p.written = WritePlannedSegments(bytes.data(), n, modes, plan.data(), 0, p.stream.data(),
+                                         8 * kStreamBytes, true);
+    }
+    return p;
+}
+
+// Checks a stream planned under FNC1: read back, with '%%' in alphanumeric
+// segments as '%' and a single '%' as GS, it gives the text.
+void ExpectSoundFnc1Stream(const std::string &text, const ModeBits &modes, const Planned &p) {
+    ASSERT_GE(p.bits, 0);
+    ASSERT_EQ(p.written, p.bits);
+    const Reading r = ReadSegments(p.stream, p.bits, modes);
+    ASSERT_TRUE(r.ok);
+    std::string read;
+    for (const Segment &s : r.segments) {
+        const std::string part =
+            r.text.substr(static_cast<size_t>(s.first), static_cast<size_t>(s.length));
+        if (s.mode != MODE_ALPHABET) {
+            read += part;
+            continue;
+        }
+        for (size_t k = 0; k < part.size(); ++k) {
+            if (part[k] == '%' && k + 1 < part.size() && part[k + 1] == '%') {
+                read += '%';
+                ++k;
+            } else {
+                read += part[k] == '%' ? GS : part[k];
+            }
+        }
+    }
+    EXPECT_EQ(Hex(read), Hex(text));
+}
+
+TEST(SegmentPlanFnc1, ShortestOverEverySegmentation) {
+    std::vector<ModeBits> all(std::begin(kQrModeBits), std::end(kQrModeBits));
+    all.insert(all.end(), std::begin(kOtherModes), std::end(kOtherModes));
+    std::mt19937 rng(117);
+    for (int i = 0; i < 3000; ++i) {
+        // At most 7 bytes; the narrowest indicators only where no count can
+        // pass 7 (the planner refuses an overflowing shortest plan outright).
+        const std::string text = RandomFnc1Text(rng, rng() % 8);
+        const size_t modeSets =
+            text.size() + std::count(text.begin(), text.end(), '%') <= 7 ? all.size() : 3;
+        for (size_t m = 0; m < modeSets; ++m) {
+            SCOPED_TRACE(testing::Message() << "text " << Hex(text) << ", modes " << m);
+            const int expected = BruteForceFnc1Bits(text, all[m]);
+            const Planned now = PlanFnc1(text, all[m]);
+            ASSERT_EQ(now.bits, expected);
+            if (expected >= 0) {
+                ExpectSoundFnc1Stream(text, all[m], now);
+            }
+        }
+    }
+}
+
+TEST(SegmentPlanFnc1, ShortestOnLongerTextsByACharacterProgram) {
+    std::mt19937 rng(1171);
+    for (int i = 0; i < 2000; ++i) {
+        // At most 255 bytes: every count fits versions 1-9.
+        const std::string text = RandomFnc1Text(rng, rng() % 256);
+        for (int group = 0; group < 3; ++group) {
+            SCOPED_TRACE(testing::Message() << "text " << Hex(text) << ", group " << group);
+            const Planned now = PlanFnc1(text, kQrModeBits[group]);
+            ASSERT_EQ(now.bits, DynamicFnc1Bits(text, kQrModeBits[group]));
+            ExpectSoundFnc1Stream(text, kQrModeBits[group], now);
+        }
+    }
+}
+
+TEST(SegmentPlanFnc1, ChosenTexts) {
+    struct Case {
+        std::string text;
+        int bits; // versions 1-9
+    };
+    const Case cases[] = {
+        {"%", 4 + 8 + 8},                                        // one byte, not '%%'
+        {std::string(1, GS), 4 + 9 + 6},                         // GS as '%'
+        {"A%B", 4 + 9 + 11 + 11},                                // A % % B
+        {"a%", 4 + 8 + 16},                                      // '%' is itself in bytes
+        {"01" + std::string(1, GS) + "17", 4 + 9 + 11 + 11 + 6}, // five alphanumeric
+        // The '%' run leaves alphanumeric mode: 13 pairs, then 30 bytes.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ" + std::string(30, '%'), 4 + 9 + 13 * 11 + 4 + 8 + 30 * 8},
+        // A '%' between letters stays: A B % % C D.
+        {"AB%CD", 4 + 9 + 3 * 11},
+        // A GS before a GS or '%' is a byte: A GS GS B all in bytes.
+        {"A" + std::string(2, GS) + "B", 4 + 8 + 4 * 8},
+        {std::string(1, GS) + "%", 4 + 8 + 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Hex(c.text));
+        const Planned now = PlanFnc1(c.text, kQrModeBits[0]);
+        EXPECT_EQ(now.bits, c.bits);
+        EXPECT_EQ(now.bits, DynamicFnc1Bits(c.text, kQrModeBits[0]));
+        ExpectSoundFnc1Stream(c.text, kQrModeBits[0], now);
+    }
+    // Without FNC1, GS is a byte and '%' one alphanumeric character.
+    EXPECT_EQ(PlanNew(std::string(1, GS), kQrModeBits[0], false).bits, 4 + 8 + 8);
+    EXPECT_EQ(PlanNew("%", kQrModeBits[0], false).bits, 4 + 9 + 6);
+}
+
 } // namespace

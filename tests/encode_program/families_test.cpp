@@ -94,6 +94,12 @@ TEST_F(Families, ConflictingOptionsAreRefusedBeforeAnythingIsWritten) {
         {{"--gs1", "--micro", "(01)09501101530003"},
          "--gs1: Micro QR cannot carry GS1 data (it has no FNC1)"},
         {{"--gs1", "--eci", "(01)09501101530003"}, "--gs1 and --eci exclude each other"},
+        {{"--gs1", "--aim", "37", "(01)09501101530003"}, "--gs1 and --aim exclude each other"},
+        {{"--aim", "37", "--micro", "x"}, "--aim: Micro QR cannot carry AIM data (it has no FNC1)"},
+        {{"--aim", "7", "x"}, "two digits 00 to 99 or one letter, not '7'"},
+        {{"--aim", "100", "x"}, "two digits 00 to 99 or one letter, not '100'"},
+        {{"--aim", "ab", "x"}, "two digits 00 to 99 or one letter, not 'ab'"},
+        {{"--aim", "%", "x"}, "two digits 00 to 99 or one letter, not '%'"},
         {{"--micro", "--eci", "x"}, "--eci: Micro QR cannot name a character set"},
     };
     for (const auto &c : kCases) {
@@ -216,7 +222,6 @@ TEST_F(Families, RmqrRoundTripsThroughEveryPicture) {
 // GS1 in the bracketed form: element strings with FNC1 after variable-length
 // AIs, read back as GS1 content with the symbology identifier ]Q3.
 TEST_F(Families, Gs1RoundTripsAsGs1Content) {
-    GTEST_SKIP() << "the library does not encode FNC1 yet"; // PENDING-LIBRARY
     SKIP_WITHOUT_WASM();
     const struct {
         std::vector<std::string> args;
@@ -233,7 +238,11 @@ TEST_F(Families, Gs1RoundTripsAsGs1Content) {
          "10AB-123\x1D"
          "17270101",
          "QRCode"},
-        {{"--rmqr"}, "(01)09501101530003(10)ABC123", "010950110153000310ABC123", "RMQRCode"},
+        {{"-l", "H"},
+         "(01)09501101530003(10)abc%12(21)X%Y",
+         "010950110153000310abc%12\x1D"
+         "21X%Y",
+         "QRCode"},
     };
     std::vector<std::string> names;
     for (size_t i = 0; i < std::size(kCases); ++i) {
@@ -252,6 +261,78 @@ TEST_F(Families, Gs1RoundTripsAsGs1Content) {
         EXPECT_EQ(read[i][0].contentType, "GS1") << names[i];
         EXPECT_EQ(read[i][0].symbologyIdentifier, "]Q3") << names[i];
     }
+}
+
+// AIM application data: FNC1 in second position after the application
+// indicator, which readers give before the data, with the identifier ]Q5.
+TEST_F(Families, AimRoundTripsWithItsApplicationIndicator) {
+    SKIP_WITHOUT_WASM();
+    const struct {
+        std::string id;
+        std::string text;
+        std::string read;
+    } kCases[] = {
+        {"37", "PART 77-A%", "37PART 77-A%"},
+        {"A", "lot 5", "Alot 5"},
+        {"z", "12345678901234567890", "z12345678901234567890"},
+    };
+    std::vector<std::string> names;
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        names.push_back("aim-" + std::to_string(i) + ".png");
+        const ProcessResult result =
+            Encode({"--aim", kCases[i].id, "-o", names.back(), kCases[i].text});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    const std::vector<std::vector<WasmSymbol>> read = Read(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(read[i].size(), 1U) << names[i];
+        EXPECT_EQ(read[i][0].bytes, kCases[i].read) << names[i];
+        EXPECT_EQ(read[i][0].symbologyIdentifier, "]Q5") << names[i];
+    }
+}
+
+// GS1 in an rMQR symbol.
+TEST_F(Families, Gs1RoundTripsInRmqr) {
+    GTEST_SKIP() << "the library does not encode rMQR yet"; // PENDING-LIBRARY
+    SKIP_WITHOUT_WASM();
+    ASSERT_EQ(Encode({"--rmqr", "--gs1", "-o", "gs1.png", "(01)09501101530003(10)ABC123"}).status,
+              0);
+    const std::vector<std::vector<WasmSymbol>> read = Read({"gs1.png"});
+    ASSERT_EQ(read[0].size(), 1U);
+    EXPECT_EQ(read[0][0].bytes, "010950110153000310ABC123");
+    EXPECT_EQ(read[0][0].format, "RMQRCode");
+    EXPECT_EQ(read[0][0].contentType, "GS1");
+    EXPECT_EQ(read[0][0].symbologyIdentifier, "]Q3");
+}
+
+// GS1 data split over a structured append sequence: each symbol carries
+// FNC1, and the parts read back into the element string.
+TEST_F(Families, Gs1SplitsIntoAStructuredSequence) {
+    SKIP_WITHOUT_WASM();
+    std::string typed = "(01)09501101530003";
+    std::string elements = "0109501101530003";
+    for (int k = 0; k < 6; ++k) {
+        typed += "(10)LOT-" + std::to_string(k) + "-abcdefgh";
+        elements += "10LOT-" + std::to_string(k) + "-abcdefgh" + (k < 5 ? "\x1D" : "");
+    }
+    const ProcessResult result =
+        Encode({"--gs1", "--structured", "-v", "2", "-o", "seq.png", typed});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> names;
+    for (int i = 1; qrtest::FileExists(Path("seq-0" + std::to_string(i) + ".png")); ++i) {
+        names.push_back("seq-0" + std::to_string(i) + ".png");
+    }
+    ASSERT_GE(names.size(), 2U);
+    const std::vector<std::vector<WasmSymbol>> read = Read(names);
+    std::string joined;
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(read[i].size(), 1U) << names[i];
+        EXPECT_EQ(read[i][0].symbologyIdentifier, "]Q3") << names[i];
+        EXPECT_EQ(read[i][0].sequenceSize, static_cast<int>(names.size()));
+        EXPECT_EQ(read[i][0].sequenceIndex, static_cast<int>(i));
+        joined += read[i][0].bytes;
+    }
+    EXPECT_EQ(joined, elements);
 }
 
 // --structured -o code.png: code-01.png ... each read back with its place in

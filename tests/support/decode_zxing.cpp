@@ -20,7 +20,8 @@ std::vector<ZxingSymbol> DecodeZxingSymbols(const uint8_t *grey, int w, int h) {
             // bytes() is the content as decoded from the segments, before any
             // character set interpretation.
             const ZXing::ByteArray &b = r.bytes();
-            found.push_back({std::string(b.begin(), b.end()), r.ecLevel(), r.text(), r.hasECI()});
+            found.push_back({std::string(b.begin(), b.end()), r.ecLevel(), r.text(), r.hasECI(),
+                             r.symbologyIdentifier()});
         }
     }
     return found;

@@ -43,12 +43,14 @@ std::vector<std::string> DecodeZxing(const uint8_t *grey, int w, int h);
 // A symbol found by zxing-cpp: its raw bytes, the error correction level
 // read from its format information ("L", "M", "Q" or "H"), its text as
 // zxing-cpp interprets it in UTF-8 (by the character set of its ECI segment,
-// or a guessed one without) and whether it holds an ECI segment.
+// or a guessed one without), whether it holds an ECI segment, and its
+// symbology identifier ("]Q1"; "]Q3" for GS1 data, "]Q5" for AIM data).
 struct ZxingSymbol {
     std::string bytes;
     std::string ecLevel;
     std::string text;
     bool hasEci = false;
+    std::string symbologyIdentifier;
 };
 std::vector<ZxingSymbol> DecodeZxingSymbols(const uint8_t *grey, int w, int h);
 

@@ -49,7 +49,8 @@ qr_options Settings(const Options &options, const PreparedText &text, int level)
     settings.kanji = text.kanji;
     settings.eci = text.eci;
     settings.boost_level = options.boost ? 1 : 0;
-    settings.fnc1 = options.gs1 ? QR_FNC1_GS1 : QR_FNC1_NONE;
+    settings.fnc1 = options.gs1 ? QR_FNC1_GS1 : options.aim >= 0 ? QR_FNC1_AIM : QR_FNC1_NONE;
+    settings.fnc1_application = options.aim;
     return settings;
 }
 
@@ -130,15 +131,12 @@ bool IsAscii(const std::string &text) {
     return true;
 }
 
-// The message for a refusal other than a text too long: rMQR and GS1 data
-// are options of the command line that this release of the library does not
-// encode yet, and saying so beats an error number.
+// The message for a refusal other than a text too long: rMQR is an option
+// of the command line that this release of the library does not encode yet,
+// and saying so beats an error number.
 std::string Refusal(const Options &options, int error) {
     if (error == QR_ERROR_ARGUMENT && options.family == QR_FAMILY_RMQR) {
         return "rMQR symbols are not available in this release of the library yet";
-    }
-    if (error == QR_ERROR_ARGUMENT && options.gs1) {
-        return "GS1 data (FNC1) is not available in this release of the library yet";
     }
     return "the encoder refused the text (error " + std::to_string(error) + ")";
 }
@@ -164,7 +162,7 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     }
     const int level = options.level;
     std::string message;
-    if (options.family != QR_FAMILY_QR || options.gs1) {
+    if (options.family != QR_FAMILY_QR || options.gs1 || options.aim >= 0) {
         message =
             "text too long: " + std::to_string(text.bytes.size()) + " bytes, more than " +
             LargestName(options) + " holds at level " + kLevelNames[level] +

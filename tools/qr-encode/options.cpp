@@ -5,6 +5,7 @@
 #include "destination.h"
 #include "qr_encode.h"
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -44,6 +45,7 @@ enum Option : int {
     kMicro,
     kRmqr,
     kGs1,
+    kAim,
     kStructured,
 };
 
@@ -75,6 +77,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kMicro, "", "--micro", false},
     {kRmqr, "", "--rmqr", false},
     {kGs1, "", "--gs1", false},
+    {kAim, "", "--aim", true},
     {kStructured, "", "--structured", false},
 };
 
@@ -228,6 +231,21 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kGs1:
         options.gs1 = true;
         return "";
+    case kAim:
+        // Two digits as their value, a letter as its ASCII value + 100
+        // (ISO/IEC 18004 7.4.8.3).
+        if (value.size() == 2 && isdigit(static_cast<unsigned char>(value[0])) &&
+            isdigit(static_cast<unsigned char>(value[1]))) {
+            options.aim = (value[0] - '0') * 10 + (value[1] - '0');
+        } else if (value.size() == 1 && isalpha(static_cast<unsigned char>(value[0])) &&
+                   static_cast<unsigned char>(value[0]) < 0x80) {
+            options.aim = value[0] + 100;
+        } else {
+            return "option " + Quoted(spelling) +
+                   " takes an application indicator: two digits 00 to 99 or one letter, not " +
+                   Quoted(value);
+        }
+        return "";
     case kStructured:
         options.structured = true;
         return "";
@@ -320,6 +338,9 @@ std::string CheckFamily(Options &options, const std::string &chosenBy) {
     if (options.gs1 && options.family == QR_FAMILY_MICRO) {
         return "--gs1: Micro QR cannot carry GS1 data (it has no FNC1)";
     }
+    if (options.aim >= 0 && options.family == QR_FAMILY_MICRO) {
+        return "--aim: Micro QR cannot carry AIM data (it has no FNC1)";
+    }
     if (options.family == QR_FAMILY_MICRO) {
         if (options.level == 3) {
             return "Micro QR has levels L, M and Q, not H";
@@ -370,6 +391,9 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
         });
     if (!problem.empty()) {
         return problem;
+    }
+    if (parsed.gs1 && parsed.aim >= 0) {
+        return "--gs1 and --aim exclude each other: FNC1 stands first or second, not both";
     }
     if (parsed.gs1 && parsed.eci == EciMode::kAlways) {
         return "--gs1 and --eci exclude each other: GS1 data names no character set";
@@ -451,6 +475,8 @@ const char *HelpText() {
            "                          (levels M and H)\n"
            "      --gs1               TEXT is GS1 data in brackets, e.g.\n"
            "                          (01)09501101530003(17)270101(10)AB-123\n"
+           "      --aim ID            TEXT is data of the AIM application ID (two\n"
+           "                          digits or a letter): FNC1 in second position\n"
            "      --structured        split into up to 16 QR Code symbols that a reader\n"
            "                          joins; -o code.png writes code-01.png, code-02.png...\n"
            "      --mask N            use mask N (0 to 7; Micro QR 0 to 3; rMQR 0)\n"

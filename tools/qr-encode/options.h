@@ -26,6 +26,7 @@ struct Options {
     bool versionGiven = false;
     int mask = -1;            // -1: chosen by penalty, else 0 .. 7 (Micro QR 0 .. 3, rMQR 0)
     bool gs1 = false;         // TEXT is GS1 data in the bracketed form
+    int aim = -1;             // --aim: AIM application indicator as qr_encode takes it, or -1
     bool structured = false;  // split into a structured append sequence
     bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     OutputType type = OutputType::kUtf8;
