@@ -52,17 +52,46 @@ constexpr bool WorkspaceRuleHolds() {
 }
 static_assert(WorkspaceRuleHolds(), "QR_WORKSPACE_BYTES follows the layout's scratch");
 
-// Micro QR: the layout's scratch of M4 holds the stream, the work and the
-// plan of any Micro QR text (at most 35 characters).
+// Micro QR and rMQR: one constant for the family, the layout's scratch of
+// its largest symbol (M4; R17x139), which holds the stream, the work and
+// the plan of any text of the family (at most 35 characters and 16 data
+// codewords; 361 characters and 152 data codewords).
 static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + LayoutScratchBytes(17, 17) &&
                   LayoutScratchBytes(17, 17) >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
               "QR_MICRO_WORKSPACE_BYTES holds the scratch of M4");
+static_assert(QR_RMQR_WORKSPACE_BYTES == 7 + LayoutScratchBytes(139, 17) &&
+                  LayoutScratchBytes(139, 17) >= 152 + ECC_WORK_BYTES + 2 * 361 + 2,
+              "QR_RMQR_WORKSPACE_BYTES holds the scratch of R17x139");
 
-// Workspace bytes of a family for versions up to maxVersion.
+// The largest layout scratch of a family's versions.
+size_t LargestScratch(const SymbolDescription &d) {
+    size_t most = 0;
+    for (int v = d.firstVersion; v <= d.lastVersion; ++v) {
+        const size_t bytes = LayoutScratchBytes(*d.layout, v);
+        most = bytes > most ? bytes : most;
+    }
+    return most;
+}
+
+// The most data codewords of any version and level of a family.
+size_t LargestData(const SymbolDescription &d) {
+    size_t most = 0;
+    for (int v = d.firstVersion; v <= d.lastVersion; ++v) {
+        for (int l = 0; l < 4; ++l) {
+            const size_t words = d.versions[v].ncDataWords[l];
+            most = words > most ? words : most;
+        }
+    }
+    return most;
+}
+
+// Workspace bytes of a family for versions up to maxVersion: QR Code by its
+// macro, the others one constant (QR_MICRO_WORKSPACE_BYTES,
+// QR_RMQR_WORKSPACE_BYTES) from the same rule.
 size_t WorkspaceBytesOf(const SymbolDescription &d, int maxVersion) {
     return d.lastVersion == QR_VERSION_MAX_FULL
                ? static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))
-               : static_cast<size_t>(QR_MICRO_WORKSPACE_BYTES);
+               : 7 + LargestScratch(d);
 }
 
 bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, int maxVersion,
@@ -75,9 +104,8 @@ bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, i
     unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
     ws.scratch = start;
     ws.data = start;
-    const size_t dataBytes = d.lastVersion == QR_VERSION_MAX_FULL
-                                 ? DataBytes(maxVersion)
-                                 : d.versions[maxVersion].ncDataWords[0];
+    const size_t dataBytes =
+        d.lastVersion == QR_VERSION_MAX_FULL ? DataBytes(maxVersion) : LargestData(d);
     ws.eccWork = start + dataBytes;
     ws.plan = ws.eccWork + ECC_WORK_BYTES;
     ws.planBytes = (d.lastVersion == QR_VERSION_MAX_FULL
@@ -103,6 +131,7 @@ int HeaderBits(const SymbolDescription &d, const qr_options &o) {
 const SymbolDescription *FamilyOf(int family) {
     return family == QR_FAMILY_QR      ? &kQrSymbol
            : family == QR_FAMILY_MICRO ? &kMicroSymbol
+           : family == QR_FAMILY_RMQR  ? &kRmqrSymbol
                                        : nullptr;
 }
 
@@ -148,6 +177,46 @@ struct Stream {
     int version, level, bits;
 };
 
+// Mode groups of a family with a preference order: numbered below this.
+constexpr int MAX_PREFERENCE_GROUPS = QR_RMQR_VERSION_MAX + 1;
+constexpr int GROUP_NOT_PLANNED = -3;
+
+// Version choice in the description's order of preference: the first
+// version in [min_version, max_version] that offers the level and holds the
+// text, segmented once per mode group. Leaves that group's plan in ws.plan
+// and its bits in `bits`; returns the version or 0.
+int ChooseInOrder(const SymbolDescription &d, const qr_options &o, const unsigned char *bytes,
+                  int n, int eciBits, const Workspace &ws, int &bits) {
+    int planned[MAX_PREFERENCE_GROUPS];
+    for (int &p : planned) {
+        p = GROUP_NOT_PLANNED;
+    }
+    int inPlan = -1; // the group whose plan ws.plan holds
+    const bool sjis = o.kanji == QR_KANJI_SHIFT_JIS;
+    for (int k = 0; k <= d.lastVersion - d.firstVersion; ++k) {
+        const int v = d.preference[k];
+        const int g = d.modeGroup[v];
+        if (v < o.min_version || v > o.max_version || g >= MAX_PREFERENCE_GROUPS ||
+            d.versions[v].ncDataWords[o.level] == 0 ||
+            static_cast<size_t>(n) > MostTextBytes(d, v, v, o.level, eciBits)) {
+            continue;
+        }
+        if (planned[g] == GROUP_NOT_PLANNED) {
+            planned[g] = PlanSegments(bytes, n, d.modes[g], sjis, ws.plan);
+            inPlan = g;
+        }
+        if (planned[g] < 0 || eciBits + planned[g] > DataCapacityBits(d, v, o.level)) {
+            continue;
+        }
+        if (inPlan != g) {
+            PlanSegments(bytes, n, d.modes[g], sjis, ws.plan);
+        }
+        bits = eciBits + planned[g];
+        return v;
+    }
+    return 0;
+}
+
 // Segments the text, chooses the version (and the level, when boosted) and
 // writes the data stream into the workspace. Returns 0 or a QR_ERROR_*. A
 // function of its own, so that its locals are off the stack before the
@@ -179,7 +248,11 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     // run's versions holds it.
     int version = 0;
     int bits = 0;
-    for (int v = o.min_version; v <= o.max_version && version == 0;) {
+    if (d.preference != nullptr) {
+        version = ChooseInOrder(d, o, bytes, n, eciBits, ws, bits);
+    }
+    for (int v = d.preference != nullptr ? o.max_version + 1 : o.min_version;
+         v <= o.max_version && version == 0;) {
         const int last = LastOfModeGroup(d, v, o.max_version);
         if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
             const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],

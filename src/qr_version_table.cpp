@@ -336,6 +336,7 @@ const SymbolDescription kQrSymbol = {
     &kQrCodeLayout,
     nullptr, // format words by level
     3,       // structured append 0011
+    nullptr, // ascending versions
 };
 
 int IndicatorGroup(int version) {

@@ -47,6 +47,7 @@ constexpr SymbolDescription kMicro = {
     nullptr,
     nullptr,
     0,
+    nullptr,
 };
 
 // --- rMQR R7x43 to R7x139 ---------------------------------------------------
@@ -68,7 +69,7 @@ constexpr ModeBits kRmqrModes[5] = {
 constexpr uint8_t kRmqrTerminator[5] = {3, 3, 3, 3, 3};
 constexpr SymbolDescription kRmqr = {
     1, 5,       0x0A,    kRmqrRows, kRmqrModeGroup, kRmqrModes, kRmqrTerminator, EciForm{3, 7},
-    0, nullptr, nullptr, 0,
+    0, nullptr, nullptr, 0,         nullptr,
 };
 
 // The rules every description obeys: the blocks of an offered level add up to

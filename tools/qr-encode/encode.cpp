@@ -130,13 +130,10 @@ bool IsAscii(const std::string &text) {
     return true;
 }
 
-// The message for a refusal other than a text too long: rMQR and GS1 data
-// are options of the command line that this release of the library does not
+// The message for a refusal other than a text too long: GS1 data is an
+// option of the command line that this release of the library does not
 // encode yet, and saying so beats an error number.
 std::string Refusal(const Options &options, int error) {
-    if (error == QR_ERROR_ARGUMENT && options.family == QR_FAMILY_RMQR) {
-        return "rMQR symbols are not available in this release of the library yet";
-    }
     if (error == QR_ERROR_ARGUMENT && options.gs1) {
         return "GS1 data (FNC1) is not available in this release of the library yet";
     }
