@@ -63,35 +63,26 @@ static_assert(QR_RMQR_WORKSPACE_BYTES == 7 + LayoutScratchBytes(139, 17) &&
                   LayoutScratchBytes(139, 17) >= 152 + ECC_WORK_BYTES + 2 * 361 + 2,
               "QR_RMQR_WORKSPACE_BYTES holds the scratch of R17x139");
 
-// The largest layout scratch of a family's versions.
-size_t LargestScratch(const SymbolDescription &d) {
-    size_t most = 0;
-    for (int v = d.firstVersion; v <= d.lastVersion; ++v) {
-        const size_t bytes = LayoutScratchBytes(*d.layout, v);
-        most = bytes > most ? bytes : most;
-    }
-    return most;
-}
-
-// The most data codewords of any version and level of a family.
+// The most data codewords of a family's last version, at any level: for
+// Micro QR and rMQR the most of any version (the last is the widest and
+// holds the most; tests/core/symbol_description_test.cpp checks it).
 size_t LargestData(const SymbolDescription &d) {
     size_t most = 0;
-    for (int v = d.firstVersion; v <= d.lastVersion; ++v) {
-        for (int l = 0; l < 4; ++l) {
-            const size_t words = d.versions[v].ncDataWords[l];
-            most = words > most ? words : most;
-        }
+    for (int l = 0; l < 4; ++l) {
+        const size_t words = d.versions[d.lastVersion].ncDataWords[l];
+        most = words > most ? words : most;
     }
     return most;
 }
 
 // Workspace bytes of a family for versions up to maxVersion: QR Code by its
 // macro, the others one constant (QR_MICRO_WORKSPACE_BYTES,
-// QR_RMQR_WORKSPACE_BYTES) from the same rule.
+// QR_RMQR_WORKSPACE_BYTES) from the same rule, the layout's scratch of the
+// last version.
 size_t WorkspaceBytesOf(const SymbolDescription &d, int maxVersion) {
     return d.lastVersion == QR_VERSION_MAX_FULL
                ? static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))
-               : 7 + LargestScratch(d);
+               : 7 + LayoutScratchBytes(*d.layout, d.lastVersion);
 }
 
 bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, int maxVersion,

@@ -142,6 +142,21 @@ TEST(SymbolDescription, RmqrDescriptionHoldsTogether) {
                       kRmqr.modes[kRmqr.modeGroup[v]].countBits[m]);
         }
     }
+    // The workspace of Micro QR and rMQR is their last version's.
+    for (const SymbolDescription *family : {&qrenc::kMicroSymbol, &qrenc::kRmqrSymbol}) {
+        const VersionEntry &last = family->versions[family->lastVersion];
+        int lastData = 0;
+        for (int l = 0; l < 4; ++l) {
+            lastData = last.ncDataWords[l] > lastData ? last.ncDataWords[l] : lastData;
+        }
+        for (int v = family->firstVersion; v <= family->lastVersion; ++v) {
+            EXPECT_LE(qrenc::LayoutScratchBytes(*family->layout, v),
+                      qrenc::LayoutScratchBytes(*family->layout, family->lastVersion));
+            for (int l = 0; l < 4; ++l) {
+                EXPECT_LE(family->versions[v].ncDataWords[l], lastData);
+            }
+        }
+    }
     int previousArea = 0;
     for (int k = 0; k < QR_RMQR_VERSION_MAX; ++k) {
         const int v = d.preference[k];
