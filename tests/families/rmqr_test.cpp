@@ -232,7 +232,8 @@ struct Batch {
         versions.push_back(SizeName(s.info.version));
         levels.push_back(s.info.level == LEVEL_M ? "M" : "H");
     }
-    void ExpectReadBack() const {
+    // What zxing-wasm read goes to `out`, when given, for further checks.
+    void ExpectReadBack(std::vector<std::vector<qrtest::WasmSymbol>> *out = nullptr) const {
         const auto read = qrtest::DecodeWasmImages(images);
         ASSERT_EQ(read.size(), images.size());
         for (size_t i = 0; i < read.size(); ++i) {
@@ -242,6 +243,9 @@ struct Batch {
             EXPECT_EQ(read[i][0].version, versions[i]);
             EXPECT_EQ(read[i][0].ecLevel, levels[i]);
             EXPECT_EQ(read[i][0].bytes, texts[i]);
+        }
+        if (out != nullptr) {
+            *out = read;
         }
     }
 };
@@ -310,6 +314,35 @@ TEST(Rmqr, RandomMixedTextsReadBack) {
         GTEST_SKIP() << qrtest::WasmReaderUnavailable();
     }
     batch.ExpectReadBack();
+}
+
+// An ECI header (mode 111, then the assignment number) before UTF-8 text:
+// read back with the ECI flag and the same bytes, at several sizes.
+TEST(Rmqr, EciTextsReadBack) {
+    const std::vector<std::string> texts = {"caf\xC3\xA9", "\xE3\x81\x93\xE3\x82\x93",
+                                            "Stra\xC3\x9F"
+                                            "e 12, K\xC3\xB6ln"};
+    Batch batch;
+    for (const std::string &text : texts) {
+        for (int version : {0, 10, 32}) {
+            qr_options o =
+                Options(LEVEL_M, version == 0 ? 1 : version, version == 0 ? 40 : version);
+            o.eci = QR_ECI_UTF8;
+            const Symbol s = Encode(o, text);
+            ASSERT_GT(s.width, 0) << text;
+            batch.Add(s, text);
+        }
+    }
+    if (!qrtest::WasmReaderUnavailable().empty()) {
+        GTEST_SKIP() << qrtest::WasmReaderUnavailable();
+    }
+    std::vector<std::vector<qrtest::WasmSymbol>> read;
+    batch.ExpectReadBack(&read);
+    ASSERT_EQ(read.size(), batch.images.size());
+    for (const auto &symbols : read) {
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_TRUE(symbols[0].hasEci);
+    }
 }
 
 // The smallest area that holds the text, against zint's own choice.
