@@ -44,10 +44,12 @@ constexpr int Resolve(int c, int size) {
 enum class PatternKind : uint8_t {
     Finder,           // 7 x 7 finder with its light separator (8 x 8 at a corner)
     FinderSubPattern, // 5 x 5 (rMQR, bottom right)
-    // The corner patterns of rMQR (bottom left, top right): of each 3 x 3
-    // corner the edge timing already gives the outer modules of the L save
-    // the one beside the corner, so the pattern drawn is the 2 x 2 square at
-    // the corner: that module dark, the inner one light (ISO/IEC 23941 6.3).
+    // The corner patterns of rMQR (bottom left, top right, ISO/IEC 23941):
+    // each is an L of five dark modules, three along each edge, with a light
+    // module inside. The edge timing, drawn after, gives the L's modules on
+    // even coordinates; the pattern drawn is the 2 x 2 square at the corner:
+    // the corner and its two neighbours on the edges dark, the inner module
+    // light.
     CornerBottomLeft, // rows 10, 11 at {0, -2}
     CornerTopRight,   // rows 11, 01 at {-2, 0}
 };

@@ -20,7 +20,7 @@ constexpr SymbolSize kRmqrSizes[RMQR_SIZES] = {
 // Total codewords, data codewords at M and H (level indices 1 and 3), the
 // alignment pattern columns of the width (43: 21; 59: 19, 39; 77: 25, 51;
 // 99: 23, 49, 75; 139: 27, 55, 83, 111; 27: none), and the blocks by level
-// (ISO/IEC 23941 Tables 6 and 8). The total is the data modules / 8: the
+// (ISO/IEC 23941). The total is the data modules / 8: the
 // rectangle less the function patterns and the two format areas.
 constexpr VersionEntry kRmqrRows[RMQR_SIZES + 1] = {
     {},
@@ -149,7 +149,7 @@ constexpr VersionEntry kRmqrRows[RMQR_SIZES + 1] = {
 };
 
 // Count indicator widths of numeric, alphanumeric, byte and Kanji mode by
-// size (ISO/IEC 23941 Table 3).
+// size (ISO/IEC 23941).
 constexpr uint8_t kRmqrCountBits[RMQR_SIZES][4] = {
     {4, 3, 3, 2}, {5, 5, 4, 3}, {6, 5, 5, 4}, {7, 6, 5, 5}, {7, 6, 6, 5},               // R7
     {5, 5, 4, 3}, {6, 5, 5, 4}, {7, 6, 5, 5}, {7, 6, 6, 5}, {8, 7, 6, 6},               // R9
@@ -223,7 +223,7 @@ static_assert(kRmqrOrder.version[0] == 11 && kRmqrOrder.version[1] == 1 &&
                   kRmqrOrder.version[RMQR_SIZES - 1] == 32,
               "R11x27 (297 modules), R7x43 (301), ..., R17x139");
 
-// Format information (ISO/IEC 23941 7.8): six bits, the level (1 for H)
+// Format information (ISO/IEC 23941): six bits, the level (1 for H)
 // then the size number v - 1, and their BCH (18,6) remainder with the
 // generator of QR Code's version information; the copy beside the finder is
 // XORed with 0x1FAB2, the one beside the finder sub-pattern with 0x20A7B.

@@ -366,7 +366,7 @@ static constexpr PatternShape kShapes[] = {
     Shape(2, 0, {0x3, 0x1}),                                 // rMQR corner, top right
 };
 static constexpr PatternShape kAlignmentShape = Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F});
-// rMQR's alignment pattern: dark ring, dark centre (ISO/IEC 23941 6.3).
+// rMQR's alignment pattern: dark ring, dark centre (ISO/IEC 23941).
 static constexpr PatternShape kSmallAlignmentShape = Shape(3, 0, {0x7, 0x5, 0x7});
 
 static void DrawShape(const BitPlanes &p, const PatternShape &s, int x, int y) {
