@@ -112,26 +112,6 @@ void ApplyMask(ModuleView v, int mask);
 // The 15-bit format word of a level and mask (ISO/IEC 18004 7.9).
 int FormatWordOf(int level, int mask);
 
-// Where bit k (0 to 14) of the format word lies in a symbol of width w
-// (ISO/IEC 18004 7.9.1). The first copy runs down column 8 past the timing
-// module, then leftward along row 8 past column 6; the second runs leftward
-// along row 8 from column w - 1 (bits 0 to 7), then down column 8 from row
-// w - 7 (bits 8 to 14). The module (8, w - 8) beside it is always dark.
-struct ModulePosition {
-    int x, y;
-};
-constexpr ModulePosition FormatFirstCopy(int k) {
-    return k < 6    ? ModulePosition{8, k}
-           : k < 8  ? ModulePosition{8, k + 1}
-           : k == 8 ? ModulePosition{7, 8}
-                    : ModulePosition{14 - k, 8};
-}
-constexpr ModulePosition FormatSecondCopy(int w, int k) {
-    return k < 8 ? ModulePosition{w - 1 - k, 8} : ModulePosition{8, w - 15 + k};
-}
-constexpr ModulePosition FormatDarkModule(int w) {
-    return ModulePosition{8, w - 8};
-}
 // Format information of the level and mask (ISO/IEC 18004 7.9).
 void DrawFormatInfo(ModuleView v, int level, int mask);
 // Reduces every module to 1 (dark) or 0.

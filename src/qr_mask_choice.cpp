@@ -380,9 +380,10 @@ int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
         return 0;
     }
     const BitPlanes p = ReadView(v, scratch, false);
-    const ModulePosition darkModule = FormatDarkModule(v.width);
-    p.Dark(darkModule.x)[darkModule.y >> 6] |= 1ULL << (darkModule.y & 63);
-    p.Free(darkModule.x)[darkModule.y >> 6] &= ~(1ULL << (darkModule.y & 63));
+    const int darkX = Resolve(kQrCodeLayout.darkModule.x, v.width);
+    const int darkY = Resolve(kQrCodeLayout.darkModule.y, v.width);
+    p.Dark(darkX)[darkY >> 6] |= 1ULL << (darkY & 63);
+    p.Free(darkX)[darkY >> 6] &= ~(1ULL << (darkY & 63));
     return ChooseMaskBits(kQrCodeLayout, static_cast<unsigned>(level) <= 2 ? level : 3, p);
 }
 

@@ -269,16 +269,17 @@ void DrawFormatInfo(ModuleView v, int level, int mask) {
     if (!ValidView(v)) {
         return;
     }
+    const InfoField &format = kQrCodeLayout.format;
     const int word = FormatWordOf(level, mask);
-    for (int k = 0; k < 15; ++k) {
-        const unsigned char module = FunctionByte((word >> k) & 1);
-        const ModulePosition first = FormatFirstCopy(k);
-        const ModulePosition second = FormatSecondCopy(v.width, k);
-        v.at(first.x, first.y) = module;
-        v.at(second.x, second.y) = module;
+    for (int copy = 0; copy < format.copies; ++copy) {
+        for (int k = 0; k < format.bits; ++k) {
+            const EdgeCoordinate cell = format.cells[copy * format.bits + k];
+            v.at(Resolve(cell.x, v.width), Resolve(cell.y, v.width)) =
+                FunctionByte((word >> k) & 1);
+        }
     }
-    const ModulePosition dark = FormatDarkModule(v.width);
-    v.at(dark.x, dark.y) = FUNCTION_DARK;
+    const EdgeCoordinate dark = kQrCodeLayout.darkModule;
+    v.at(Resolve(dark.x, v.width), Resolve(dark.y, v.width)) = FUNCTION_DARK;
 }
 
 // ---------------------------------------------------------------------------

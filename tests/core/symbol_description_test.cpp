@@ -1,8 +1,8 @@
-// The symbol description: the QR Code description against the rules of its
-// table, and descriptions of Micro QR and rMQR written with the same types,
-// which the family-free stages (version choice, capacity, text bound) read
-// correctly. The other two families' figures are those of ISO/IEC 18004
-// (Micro QR) and ISO/IEC 23941 (rMQR, its first five sizes).
+// The symbol descriptions: QR Code and Micro QR against the rules of their
+// tables, and a description of rMQR's first five sizes written with the same
+// types, which the family-free stages (version choice, capacity, text bound)
+// read correctly. The figures are those of ISO/IEC 18004 (QR Code, Micro QR)
+// and ISO/IEC 23941 (rMQR).
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 
@@ -17,41 +17,6 @@ using qrenc::EciForm;
 using qrenc::ModeBits;
 using qrenc::SymbolDescription;
 using qrenc::VersionEntry;
-
-// --- Micro QR M1 to M4 ------------------------------------------------------
-// Level index L, M, Q; M1 has error detection only (taken as L). One block.
-constexpr VersionEntry kMicroRows[5] = {
-    {},
-    {1, 5, {3, 0, 0, 0}, 0, {}, {{1, 5, 3}, {}, {}, {}}, {}},
-    {2, 10, {5, 4, 0, 0}, 0, {}, {{1, 10, 5}, {1, 10, 4}, {}, {}}, {}},
-    {3, 17, {11, 9, 0, 0}, 0, {}, {{1, 17, 11}, {1, 17, 9}, {}, {}}, {}},
-    {4, 24, {16, 14, 10, 0}, 0, {}, {{1, 24, 16}, {1, 24, 14}, {1, 24, 10}, {}}, {}},
-};
-constexpr uint8_t kMicroModeGroup[5] = {0, 0, 1, 2, 3};
-// Mode indicators of 0 to 3 bits with values 0 to 3; count widths 0 where
-// the version lacks the mode.
-constexpr ModeBits kMicroModes[4] = {
-    {0, {0, 0, 0, 0}, {3, 0, 0, 0}},
-    {1, {0, 1, 0, 0}, {4, 3, 0, 0}},
-    {2, {0, 1, 2, 3}, {5, 4, 4, 3}},
-    {3, {0, 1, 2, 3}, {6, 5, 5, 4}},
-};
-constexpr uint8_t kMicroTerminator[4] = {3, 5, 7, 9};
-constexpr SymbolDescription kMicro = {
-    1,
-    4,
-    0x07,
-    kMicroRows,
-    kMicroModeGroup,
-    kMicroModes,
-    kMicroTerminator,
-    EciForm{0, 0},
-    (1u << 1) | (1u << 3), // M1 and M3 end on a 4-bit data codeword
-    nullptr,
-    nullptr,
-    0,
-    nullptr,
-};
 
 // --- rMQR R7x43 to R7x139 ---------------------------------------------------
 // Levels M and H only; count widths by size.
@@ -114,9 +79,8 @@ void ExpectWellFormed(const SymbolDescription &d) {
 
 TEST(SymbolDescription, EveryDescriptionIsWellFormed) {
     ExpectWellFormed(qrenc::kQrSymbol);
-    ExpectWellFormed(kMicro);
-    ExpectWellFormed(kRmqr);
     ExpectWellFormed(qrenc::kMicroSymbol);
+    ExpectWellFormed(kRmqr);
     ExpectWellFormed(qrenc::kRmqrSymbol);
 }
 
@@ -214,18 +178,19 @@ TEST(SymbolDescription, QrCodeFollowsItsTables) {
 // most digits a version holds (Micro QR: 5, 10, 23, 35 at L; rMQR: 12, 26, 45,
 // 64, 102 at M and 5, 14, 21, 30, 54 at H) and the version a bit count needs.
 TEST(SymbolDescription, OtherFamiliesFitTheStages) {
+    const SymbolDescription &micro = qrenc::kMicroSymbol;
     const int microDigits[5] = {0, 5, 10, 23, 35};
     for (int v = 1; v <= 4; ++v) {
-        const int bits = qrenc::DataCapacityBits(kMicro, v, LEVEL_L);
-        EXPECT_EQ(qrenc::MaxTextBytes(bits, kMicro.modes[kMicro.modeGroup[v]]), microDigits[v]);
-        EXPECT_EQ(qrenc::SmallestVersion(kMicro, bits, LEVEL_L, 1, 4), v);
-        EXPECT_EQ(qrenc::SmallestVersion(kMicro, bits + 1, LEVEL_L, 1, 4), v < 4 ? v + 1 : 0);
-        EXPECT_EQ(qrenc::LastOfModeGroup(kMicro, v, 4), v);
+        const int bits = qrenc::DataCapacityBits(micro, v, LEVEL_L);
+        EXPECT_EQ(qrenc::MaxTextBytes(bits, micro.modes[micro.modeGroup[v]]), microDigits[v]);
+        EXPECT_EQ(qrenc::SmallestVersion(micro, bits, LEVEL_L, 1, 4), v);
+        EXPECT_EQ(qrenc::SmallestVersion(micro, bits + 1, LEVEL_L, 1, 4), v < 4 ? v + 1 : 0);
+        EXPECT_EQ(qrenc::LastOfModeGroup(micro, v, 4), v);
     }
-    EXPECT_EQ(qrenc::DataCapacityBits(kMicro, 1, LEVEL_L), 20); // 2.5 codewords
-    EXPECT_EQ(qrenc::DataCapacityBits(kMicro, 3, LEVEL_M), 68);
-    EXPECT_EQ(qrenc::SmallestVersion(kMicro, 20, LEVEL_M, 1, 4), 2); // M1 has no level M
-    EXPECT_EQ(qrenc::SmallestVersion(kMicro, 1, LEVEL_H, 1, 4), 0);
+    EXPECT_EQ(qrenc::DataCapacityBits(micro, 1, LEVEL_L), 20); // 2.5 codewords
+    EXPECT_EQ(qrenc::DataCapacityBits(micro, 3, LEVEL_M), 68);
+    EXPECT_EQ(qrenc::SmallestVersion(micro, 20, LEVEL_M, 1, 4), 2); // M1 has no level M
+    EXPECT_EQ(qrenc::SmallestVersion(micro, 1, LEVEL_H, 1, 4), 0);
 
     const int rmqrDigits[2][6] = {{0, 12, 26, 45, 64, 102}, {0, 5, 14, 21, 30, 54}};
     for (int v = 1; v <= 5; ++v) {
@@ -248,7 +213,7 @@ TEST(SymbolDescription, OtherFamiliesFitTheStages) {
     EXPECT_EQ(rstream[0], 0xE3);
     EXPECT_EQ(rstream[1], 0x40);
     unsigned char mstream[4] = {};
-    EXPECT_EQ(qrenc::WriteEciHeader(kMicro.eci, 0, 26, mstream, 32), -1);
+    EXPECT_EQ(qrenc::WriteEciHeader(micro.eci, 0, 26, mstream, 32), -1);
 }
 
 } // namespace

@@ -145,22 +145,7 @@ class Batch : public ::testing::Test {
     // when given.
     ProcessResult Run(const std::vector<std::string> &args, const std::string *input = nullptr,
                       ProcessOptions options = ProcessOptions()) {
-        options.cwd = directory_.path();
-        if (input != nullptr) {
-            const std::string path = Path(".stdin");
-            qrtest::WriteFile(path, *input);
-            options.inChild = [path, inChild = options.inChild] {
-                const int fd = open(path.c_str(), O_RDONLY);
-                if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) {
-                    _exit(125);
-                }
-                unlink(path.c_str());
-                if (inChild) {
-                    inChild();
-                }
-            };
-        }
-        return qrtest::RunProcess(QR_ENCODE_PATH, args, options);
+        return qrtest::RunInDirectory(QR_ENCODE_PATH, directory_.path(), args, input, options);
     }
 
     void MakeDirectory(const std::string &name) {

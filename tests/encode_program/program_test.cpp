@@ -39,22 +39,7 @@ class Program : public ::testing::Test {
     // input (otherwise /dev/null).
     ProcessResult Run(const std::vector<std::string> &args, const std::string *input = nullptr,
                       ProcessOptions options = ProcessOptions()) {
-        options.cwd = directory_.path();
-        if (input != nullptr) {
-            const std::string path = Path(".stdin");
-            qrtest::WriteFile(path, *input);
-            options.inChild = [path, inChild = options.inChild] {
-                const int fd = open(path.c_str(), O_RDONLY);
-                if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) {
-                    _exit(125);
-                }
-                unlink(path.c_str());
-                if (inChild) {
-                    inChild();
-                }
-            };
-        }
-        return qrtest::RunProcess(QR_ENCODE_PATH, args, options);
+        return qrtest::RunInDirectory(QR_ENCODE_PATH, directory_.path(), args, input, options);
     }
 
     qrtest::TempDir directory_;

@@ -226,6 +226,27 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     return result;
 }
 
+ProcessResult RunInDirectory(const std::string &program, const std::string &dir,
+                             const std::vector<std::string> &args, const std::string *input,
+                             ProcessOptions options) {
+    options.cwd = dir;
+    if (input != nullptr) {
+        const std::string path = dir + "/.stdin";
+        WriteFile(path, *input);
+        options.inChild = [path, inChild = options.inChild] {
+            const int fd = open(path.c_str(), O_RDONLY);
+            if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) {
+                _exit(125);
+            }
+            unlink(path.c_str());
+            if (inChild) {
+                inChild();
+            }
+        };
+    }
+    return RunProcess(program, args, options);
+}
+
 void LimitFileSize(unsigned long bytes) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};

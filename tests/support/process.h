@@ -58,6 +58,14 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          const ProcessOptions &options = {});
 
+// Runs `program` as RunProcess does, with `dir` as its working directory and,
+// when `input` is given, those bytes as its standard input (through a file
+// in `dir` that the child unlinks once it has opened it).
+ProcessResult RunInDirectory(const std::string &program, const std::string &dir,
+                             const std::vector<std::string> &args,
+                             const std::string *input = nullptr,
+                             ProcessOptions options = ProcessOptions());
+
 // For ProcessOptions::inChild: caps the size of the files the child writes
 // at `bytes` and ignores SIGXFSZ, so that a write past the cap fails with
 // EFBIG, as on a full disk, instead of killing the child. Exits with status
