@@ -144,6 +144,37 @@ BENCHMARK(BM_QrEncode)
     ->ArgsProduct({{1, 4, 8, 10, 25, 40}, {NUMERIC, ALPHANUMERIC, BYTES}});
 BENCHMARK(BM_QrEncode)->ArgNames({"version", "mode"})->Args({40, BYTES})->Threads(2);
 
+// rMQR at level M with the size forced (11: R11x27, 5: R7x139, 20: R13x77,
+// 32: R17x139), for the longest byte text (a URL) that the size holds.
+void BM_QrEncodeRmqr(benchmark::State &state) {
+    std::vector<unsigned char> workspace(QR_RMQR_WORKSPACE_BYTES);
+    std::vector<unsigned char> bitmap(QR_RMQR_BITMAP_BYTES);
+    qr_options options;
+    qr_options_init(&options);
+    options.family = QR_FAMILY_RMQR;
+    options.min_version = options.max_version = static_cast<int>(state.range(0));
+    const std::string fill = "https://example.org/a-path?query=value";
+    std::string text;
+    for (;;) {
+        const std::string longer = text + fill[text.size() % fill.size()];
+        if (qr_encode(&options, longer.data(), longer.size(), workspace.data(), workspace.size(),
+                      bitmap.data(), bitmap.size(), nullptr) < 0) {
+            break;
+        }
+        text = longer;
+    }
+    qr_symbol_info info{};
+    for (auto _ : state) {
+        const int width = qr_encode(&options, text.data(), text.size(), workspace.data(),
+                                    workspace.size(), bitmap.data(), bitmap.size(), &info);
+        benchmark::DoNotOptimize(width);
+        benchmark::DoNotOptimize(bitmap.data());
+    }
+    state.SetLabel("R" + std::to_string(info.height) + "x" + std::to_string(info.width) + " " +
+                   std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_QrEncodeRmqr)->ArgName("version")->Arg(11)->Arg(5)->Arg(20)->Arg(32);
+
 // Seeded random codewords of a version, as many as it holds.
 std::vector<unsigned char> RandomCodewords(int version) {
     std::mt19937 rng(static_cast<unsigned>(version));

@@ -9,6 +9,7 @@
 namespace qrfw {
 
 constexpr const char ENCODER_NAME[] = "qr_encode";
+constexpr int ENCODER_FAMILIES = FAMILIES; // every family of the table
 
 // Bytes of the encoder's buffers for symbols up to a max_version.
 constexpr size_t EncoderBufferBytes(int maxVersion) {

@@ -16,6 +16,7 @@
 namespace qrfw {
 
 constexpr const char ENCODER_NAME[] = "qrcodegen";
+constexpr int ENCODER_FAMILIES = 1; // QR Code alone
 
 // Two buffers of qrcodegen_BUFFER_LEN_FOR_VERSION: a work buffer and the symbol.
 constexpr size_t EncoderBufferBytes(int maxVersion) {

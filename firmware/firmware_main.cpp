@@ -64,8 +64,11 @@ void PrintBudget(int version, char *line) {
     Print(l, line);
 }
 
-// Records the instructions of a fill text at its version.
+// Records the instructions of a QR Code fill text at its version.
 void Record(const qrfw::Entry &e, uint64_t instructions) {
+    if (e.family != qrfw::FAMILY_QR) {
+        return;
+    }
     int i = 0;
     while (i < tableVersionCount && tableVersions[i] != e.version) {
         ++i;
@@ -136,7 +139,7 @@ int main() {
 
     int failures = 0;
     size_t deepest = 0;
-    const int count = qrfw::EntryCount(MAX_VERSION);
+    const int count = qrfw::EntryCount(MAX_VERSION, qrfw::ENCODER_FAMILIES);
     for (int i = 0; i < count; ++i) {
         const qrfw::Entry e = qrfw::EntryAt(MAX_VERSION, i);
         encoder.Prepare(e, text, qrfw::MakeText(e, text));

@@ -98,18 +98,52 @@ uint32_t Digest(const unsigned char *bytes, size_t n) {
     return h;
 }
 
+// rMQR sizes of the table: the smallest area (R11x27), the longest of one
+// height (R7x139), one between (R13x77) and the largest (R17x139), with their
+// data codewords at M and H; one text at each level, the kinds in turn. The
+// text takes 40% of the data codewords less 3 bytes for the headers (at
+// least 1 byte), so that it fits in byte mode behind an ECI header.
+struct RmqrRow {
+    int version;
+    int data[2]; // M, H
+};
+constexpr RmqrRow RMQR_SPREAD[] = {{11, {7, 5}}, {5, {44, 24}}, {20, {53, 29}}, {32, {152, 76}}};
+constexpr int RMQR_COUNT = 2 * static_cast<int>(sizeof RMQR_SPREAD / sizeof RMQR_SPREAD[0]);
+
+constexpr size_t RmqrFillBytes(const RmqrRow &r, int high) {
+    return r.data[high] * 40 / 100 > 4 ? static_cast<size_t>(r.data[high] * 40 / 100 - 3) : 1;
+}
+
+// Whether qr_encode's buffers and the text buffer of a max_version hold every
+// rMQR symbol of the table.
+constexpr bool RmqrFits(int maxVersion) {
+    return QR_WORKSPACE_BYTES(maxVersion) >= QR_RMQR_WORKSPACE_BYTES &&
+           QR_BITMAP_BYTES(maxVersion) >= QR_RMQR_BITMAP_BYTES &&
+           TextBytes(maxVersion) > RmqrFillBytes(RMQR_SPREAD[3], 0);
+}
+
 } // namespace
 
-int EntryCount(int maxVersion) {
+int EntryCount(int maxVersion, int families) {
     int versions[SPREAD_COUNT + 1];
-    return Versions(maxVersion, versions) * PER_VERSION;
+    const int qr = Versions(maxVersion, versions) * PER_VERSION;
+    return qr + (families > FAMILY_RMQR && RmqrFits(maxVersion) ? RMQR_COUNT : 0);
 }
 
 Entry EntryAt(int maxVersion, int index) {
     int versions[SPREAD_COUNT + 1];
-    Versions(maxVersion, versions);
-    const int v = index / PER_VERSION, k = index % PER_VERSION;
+    const int qr = Versions(maxVersion, versions) * PER_VERSION;
     Entry e;
+    if (index >= qr) { // rMQR
+        const int r = (index - qr) / 2, high = (index - qr) % 2;
+        e.family = FAMILY_RMQR;
+        e.version = RMQR_SPREAD[r].version;
+        e.level = high ? LEVEL_H : LEVEL_M;
+        e.fill = true;
+        e.kind = (r + high) % TEXT_KINDS;
+        return e;
+    }
+    const int v = index / PER_VERSION, k = index % PER_VERSION;
     e.family = FAMILY_QR;
     e.version = versions[v];
     e.level = k % LEVELS;
@@ -119,6 +153,16 @@ Entry EntryAt(int maxVersion, int index) {
 }
 
 size_t MakeText(const Entry &e, unsigned char *text) {
+    if (e.family == FAMILY_RMQR) {
+        size_t length = 0;
+        for (const RmqrRow &r : RMQR_SPREAD) {
+            length = r.version == e.version ? RmqrFillBytes(r, e.level == LEVEL_H) : length;
+        }
+        const uint32_t seed = static_cast<uint32_t>(5000 + e.version * 8 + e.level);
+        const size_t n = FillText(e.kind, length, seed, text);
+        text[n] = 0;
+        return n;
+    }
     if (e.fill) {
         const uint32_t seed = static_cast<uint32_t>(e.version * 64 + e.level * 8 + e.kind);
         const size_t n = FillText(e.kind, FillBytes(e.version, e.level), seed, text);
@@ -136,11 +180,12 @@ size_t MakeText(const Entry &e, unsigned char *text) {
 qr_options MakeOptions(const Entry &e) {
     qr_options o;
     qr_options_init(&o);
+    o.family = e.family == FAMILY_RMQR ? QR_FAMILY_RMQR : QR_FAMILY_QR;
     o.level = e.level;
     o.min_version = o.max_version = e.version;
     o.kanji = e.kind == KANJI_MIXED ? QR_KANJI_SHIFT_JIS : QR_KANJI_OFF;
     o.eci = e.kind == BYTES_ECI ? QR_ECI_UTF8 : QR_ECI_NONE;
-    if (!e.fill) { // the short texts also try each mask by hand
+    if (!e.fill && e.family == FAMILY_QR) { // the short texts also try each mask by hand
         o.mask = (e.version + e.level) % 8;
     }
     return o;
@@ -150,7 +195,7 @@ void FormatSymbol(const Entry &e, int result, const qr_symbol_info &info,
                   const unsigned char *bitmap, char *line) {
     static const char *const KIND_NAMES[TEXT_KINDS] = {"numeric", "alphanumeric", "bytes-eci",
                                                        "kanji-mixed"};
-    static const char *const FAMILY_NAMES[FAMILIES] = {"qr"};
+    static const char *const FAMILY_NAMES[FAMILIES] = {"qr", "rmqr"};
     Line l(line);
     l.Text("symbol ")
         .Text(FAMILY_NAMES[e.family])
@@ -166,7 +211,8 @@ void FormatSymbol(const Entry &e, int result, const qr_symbol_info &info,
     l.Text("width ").Number(static_cast<uint64_t>(result));
     l.Text(" mask ").Number(static_cast<uint64_t>(info.mask));
     l.Text(" bits ").Number(static_cast<uint64_t>(info.data_bits));
-    l.Text(" digest ").Hex(Digest(bitmap, QR_BITMAP_BYTES(info.version)), 8).Text("\n");
+    const size_t modules = static_cast<size_t>(result) * static_cast<size_t>(info.height);
+    l.Text(" digest ").Hex(Digest(bitmap, (modules + 7) / 8), 8).Text("\n");
 }
 
 Line &Line::Text(const char *s) {

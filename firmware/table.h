@@ -50,10 +50,11 @@ constexpr int LargestFittingVersion(size_t (*bufferBytes)(int), size_t budget) {
     return 0;
 }
 
-// Symbol families of the table. Micro QR and rMQR join here once qr_encode
-// encodes them: each family brings its spread of versions (table.cpp) and
-// its options (MakeOptions); the boards and the host twin need no change.
-enum Family { FAMILY_QR, FAMILIES };
+// Symbol families of the table: each family brings its spread of versions
+// (table.cpp) and its options (MakeOptions). rMQR rows follow the QR Code
+// rows where qr_encode's buffers for the max_version hold any rMQR symbol.
+// Micro QR joins the same way.
+enum Family { FAMILY_QR, FAMILY_RMQR, FAMILIES };
 
 // One symbol of the table.
 struct Entry {
@@ -69,8 +70,9 @@ enum TextKind { NUMERIC, ALPHANUMERIC, BYTES_ECI, KANJI_MIXED, TEXT_KINDS };
 // Versions in the table at most: the spread and the largest that fits.
 constexpr int MAX_TABLE_VERSIONS = 17;
 
-// Symbols of the table for a board whose buffers hold max_version.
-int EntryCount(int maxVersion);
+// Symbols of the table for a board whose buffers hold max_version, of the
+// first `families` families (an encoder of QR Code alone asks for 1).
+int EntryCount(int maxVersion, int families = FAMILIES);
 Entry EntryAt(int maxVersion, int index);
 
 // Writes the entry's text, NUL-terminated, into `text` (TextBytes(maxVersion)

@@ -3,7 +3,9 @@
 // back, byte for byte, at the entry's level and forced version (zbar all but
 // the binary texts behind a UTF-8 ECI header), and the strict reader finds
 // well-formed function patterns, format and version information, so a board
-// whose digests equal the host's has drawn the same valid symbols.
+// whose digests equal the host's has drawn the same valid symbols. The rMQR
+// rows are read back by zxing-wasm with their size and level.
+#include "decode_wasm.h"
 #include "decoders.h"
 #include "symbol_reader.h"
 #include "table.h"
@@ -22,7 +24,12 @@ TEST(FirmwareTable, EverySymbolDecodesToItsText) {
     std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(QR_VERSION_MAX_FULL));
     std::vector<unsigned char> text(qrfw::TextBytes(QR_VERSION_MAX_FULL));
     const int count = qrfw::EntryCount(QR_VERSION_MAX_FULL);
-    ASSERT_EQ(count, 16 * 8); // every version of the spread at every level, long and short
+    // Every version of the spread at every level, long and short; four rMQR
+    // sizes at M and H.
+    ASSERT_EQ(count, 16 * 8 + 4 * 2);
+    EXPECT_EQ(qrfw::EntryCount(QR_VERSION_MAX_FULL, 1), 16 * 8);
+    std::vector<qrtest::GreyImage> rmqr;
+    std::vector<std::string> rmqrTexts, rmqrLevels;
     for (int i = 0; i < count; ++i) {
         const qrfw::Entry e = qrfw::EntryAt(QR_VERSION_MAX_FULL, i);
         const size_t length = qrfw::MakeText(e, text.data());
@@ -36,6 +43,15 @@ TEST(FirmwareTable, EverySymbolDecodesToItsText) {
         qr_symbol_info info;
         const int width = qr_encode(&options, text.data(), length, workspace.data(),
                                     workspace.size(), bitmap.data(), bitmap.size(), &info);
+        if (e.family == qrfw::FAMILY_RMQR) {
+            ASSERT_GT(width, 0);
+            EXPECT_EQ(info.version, e.version);
+            EXPECT_EQ(info.level, e.level);
+            rmqr.push_back(qrtest::RenderGreyImage(bitmap.data(), width, info.height, 2, 4));
+            rmqrTexts.push_back(expected);
+            rmqrLevels.push_back(kLevelNames[e.level]);
+            continue;
+        }
         ASSERT_EQ(width, QR_WIDTH_OF(e.version));
         EXPECT_EQ(info.level, e.level);
         const qrtest::SymbolReading r = qrtest::ReadSymbol(bitmap.data(), width);
@@ -54,6 +70,18 @@ TEST(FirmwareTable, EverySymbolDecodesToItsText) {
         if (e.kind != qrfw::BYTES_ECI) {
             EXPECT_EQ(d.zbar, std::vector<std::string>{expected}) << "zbar";
         }
+    }
+    ASSERT_EQ(rmqr.size(), 8U);
+    if (!qrtest::WasmReaderUnavailable().empty()) {
+        GTEST_SKIP() << qrtest::WasmReaderUnavailable();
+    }
+    const auto read = qrtest::DecodeWasmImages(rmqr);
+    ASSERT_EQ(read.size(), rmqr.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        ASSERT_EQ(read[i].size(), 1U) << "rMQR row " << i;
+        EXPECT_EQ(read[i][0].format, "RMQRCode");
+        EXPECT_EQ(read[i][0].ecLevel, rmqrLevels[i]);
+        EXPECT_EQ(read[i][0].bytes, rmqrTexts[i]) << "rMQR row " << i;
     }
 }
 

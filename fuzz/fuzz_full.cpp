@@ -5,7 +5,8 @@
 // is the text. Every buffer has exactly the size
 // given, so that any access beyond it is an overflow. Every call must return
 // a QR_ERROR_* code with an all-zero bitmap, or the width of a version in the
-// range asked for, with every bit past the symbol clear.
+// range asked for (for rMQR the size of that version: columns and rows), with
+// every bit past the symbol clear.
 #include "qr_encode.h"
 
 #include <cstddef>
@@ -13,6 +14,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+// Columns and rows of rMQR version v (R7x43 ... R17x139).
+constexpr int kRmqrWidths[33] = {0,   43, 59, 77, 99, 139, 43, 59, 77, 99, 139,
+                                 27,  43, 59, 77, 99, 139, 27, 43, 59, 77, 99,
+                                 139, 43, 59, 77, 99, 139, 43, 59, 77, 99, 139};
+constexpr int kRmqrHeights[33] = {0,  7,  7,  7,  7,  7,  9,  9,  9,  9,  9,
+                                  11, 11, 11, 11, 11, 11, 13, 13, 13, 13, 13,
+                                  13, 15, 15, 15, 15, 15, 17, 17, 17, 17, 17};
+
+// Width and height a family gives version v (within its range).
+void SizeOf(int family, int v, int &width, int &height) {
+    if (family == QR_FAMILY_RMQR) {
+        width = v >= 1 && v <= QR_RMQR_VERSION_MAX ? kRmqrWidths[v] : -1;
+        height = v >= 1 && v <= QR_RMQR_VERSION_MAX ? kRmqrHeights[v] : -1;
+        return;
+    }
+    width = height = family == QR_FAMILY_MICRO ? 9 + 2 * v : QR_WIDTH_OF(v);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 8) {
@@ -48,14 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         options.fnc1_application = kFnc1[(data[0] / 6) % 7][1];
     }
     const bool micro = options.family == QR_FAMILY_MICRO;
+    const bool rmqr = options.family == QR_FAMILY_RMQR;
 
     // Sizes: the exact need of the largest version allowed, or something
     // near it, larger or smaller.
     const int maxVersion = options.max_version >= 1 && options.max_version <= 40
                                ? options.max_version
                                : QR_VERSION_MAX_FULL;
-    const size_t needWorkspace = micro ? QR_MICRO_WORKSPACE_BYTES : QR_WORKSPACE_BYTES(maxVersion);
-    const size_t needBitmap = micro ? QR_MICRO_BITMAP_BYTES : QR_BITMAP_BYTES(maxVersion);
+    const size_t needWorkspace = micro  ? QR_MICRO_WORKSPACE_BYTES
+                                 : rmqr ? QR_RMQR_WORKSPACE_BYTES
+                                        : QR_WORKSPACE_BYTES(maxVersion);
+    const size_t needBitmap = micro  ? QR_MICRO_BITMAP_BYTES
+                              : rmqr ? QR_RMQR_BITMAP_BYTES
+                                     : QR_BITMAP_BYTES(maxVersion);
     const int ws = static_cast<int8_t>(data[5]);
     const int bm = static_cast<int8_t>(data[6]);
     const size_t workspaceBytes = ws >= 0 ? needWorkspace + static_cast<size_t>(ws % 16)
@@ -97,16 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         return 0;
     }
-    if (info.width != width || info.height != width || info.family != options.family ||
-        width != (micro ? 9 + 2 * info.version : QR_WIDTH_OF(info.version)) ||
-        info.version < options.min_version || info.version > options.max_version ||
-        info.level < options.level || info.level > LEVEL_H ||
+    int expectWidth = 0, expectHeight = 0;
+    SizeOf(options.family, info.version, expectWidth, expectHeight);
+    if (info.width != width || info.height != expectHeight || info.family != options.family ||
+        width != expectWidth || info.version < options.min_version ||
+        info.version > options.max_version || info.level < options.level || info.level > LEVEL_H ||
         (!options.boost_level && info.level != options.level) || info.mask < 0 || info.mask > 7 ||
         (options.mask != QR_MASK_AUTO && info.mask != options.mask) || info.data_bits < 0 ||
-        static_cast<size_t>((width * width + 7) / 8) > bitmap.size()) {
+        static_cast<size_t>((width * info.height + 7) / 8) > bitmap.size()) {
         std::abort();
     }
-    const int modules = width * width;
+    const int modules = width * info.height;
     if ((bitmap[modules / 8] & (0xFF >> (modules % 8))) != 0) {
         std::abort(); // bits after the last module
     }

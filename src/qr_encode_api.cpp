@@ -60,12 +60,34 @@ constexpr size_t MICRO_SCRATCH_BYTES =
 static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + MICRO_SCRATCH_BYTES &&
                   MICRO_SCRATCH_BYTES >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
               "QR_MICRO_WORKSPACE_BYTES holds the scratch of M4");
+// rMQR: the layout's scratch of R17x139 (one mask, not scored, so with the
+// small work area) holds the stream, the work and the plan of any rMQR text
+// (at most 361 characters and 152 data codewords).
+constexpr size_t RMQR_SCRATCH_BYTES = LayoutScratchBytes(139, 17, WorkWords(MaskScoring::None));
+static_assert(QR_RMQR_WORKSPACE_BYTES == 7 + RMQR_SCRATCH_BYTES &&
+                  RMQR_SCRATCH_BYTES >= 152 + ECC_WORK_BYTES + 2 * 361 + 2,
+              "QR_RMQR_WORKSPACE_BYTES holds the scratch of R17x139");
 
-// Workspace bytes of a family for versions up to maxVersion.
+// The most data codewords of a family's last version, at any level: for
+// Micro QR and rMQR the most of any version (the last is the widest and
+// holds the most; tests/core/symbol_description_test.cpp checks it).
+size_t LargestData(const SymbolDescription &d) {
+    size_t most = 0;
+    for (int l = 0; l < 4; ++l) {
+        const size_t words = d.versions[d.lastVersion].ncDataWords[l];
+        most = words > most ? words : most;
+    }
+    return most;
+}
+
+// Workspace bytes of a family for versions up to maxVersion: QR Code by its
+// macro, the others one constant (QR_MICRO_WORKSPACE_BYTES,
+// QR_RMQR_WORKSPACE_BYTES) from the same rule, the layout's scratch of the
+// last version.
 size_t WorkspaceBytesOf(const SymbolDescription &d, int maxVersion) {
     return d.lastVersion == QR_VERSION_MAX_FULL
                ? static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))
-               : static_cast<size_t>(QR_MICRO_WORKSPACE_BYTES);
+               : 7 + LayoutScratchBytes(*d.layout, d.lastVersion);
 }
 
 bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, int maxVersion,
@@ -78,9 +100,8 @@ bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, i
     unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
     ws.scratch = start;
     ws.data = start;
-    const size_t dataBytes = d.lastVersion == QR_VERSION_MAX_FULL
-                                 ? DataBytes(maxVersion)
-                                 : d.versions[maxVersion].ncDataWords[0];
+    const size_t dataBytes =
+        d.lastVersion == QR_VERSION_MAX_FULL ? DataBytes(maxVersion) : LargestData(d);
     ws.eccWork = start + dataBytes;
     ws.plan = ws.eccWork + ECC_WORK_BYTES;
     ws.planBytes = (d.lastVersion == QR_VERSION_MAX_FULL
@@ -130,6 +151,7 @@ bool ValidFnc1(const SymbolDescription &d, const qr_options &o) {
 const SymbolDescription *FamilyOf(int family) {
     return family == QR_FAMILY_QR      ? &kQrSymbol
            : family == QR_FAMILY_MICRO ? &kMicroSymbol
+           : family == QR_FAMILY_RMQR  ? &kRmqrSymbol
                                        : nullptr;
 }
 
@@ -177,6 +199,47 @@ struct Stream {
     int version, level, bits;
 };
 
+// Mode groups of a family with a preference order: numbered below this.
+constexpr int MAX_PREFERENCE_GROUPS = QR_RMQR_VERSION_MAX + 1;
+constexpr int GROUP_NOT_PLANNED = -3;
+
+// Version choice in the description's order of preference: the first
+// version in [min_version, max_version] that offers the level and holds the
+// text, segmented once per mode group. Leaves that group's plan in ws.plan
+// and its bits in `bits`; returns the version or 0.
+int ChooseInOrder(const SymbolDescription &d, const qr_options &o, const unsigned char *bytes,
+                  int n, int eciBits, const Workspace &ws, int &bits) {
+    int planned[MAX_PREFERENCE_GROUPS];
+    for (int &p : planned) {
+        p = GROUP_NOT_PLANNED;
+    }
+    int inPlan = -1; // the group whose plan ws.plan holds
+    const bool sjis = o.kanji == QR_KANJI_SHIFT_JIS;
+    const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
+    for (int k = 0; k <= d.lastVersion - d.firstVersion; ++k) {
+        const int v = d.preference[k];
+        const int g = d.modeGroup[v];
+        if (v < o.min_version || v > o.max_version || g >= MAX_PREFERENCE_GROUPS ||
+            d.versions[v].ncDataWords[o.level] == 0 ||
+            static_cast<size_t>(n) > MostTextBytes(d, v, v, o.level, eciBits)) {
+            continue;
+        }
+        if (planned[g] == GROUP_NOT_PLANNED) {
+            planned[g] = PlanSegments(bytes, n, d.modes[g], sjis, ws.plan, fnc1);
+            inPlan = g;
+        }
+        if (planned[g] < 0 || eciBits + planned[g] > DataCapacityBits(d, v, o.level)) {
+            continue;
+        }
+        if (inPlan != g) {
+            PlanSegments(bytes, n, d.modes[g], sjis, ws.plan, fnc1);
+        }
+        bits = eciBits + planned[g];
+        return v;
+    }
+    return 0;
+}
+
 // Segments the text, chooses the version (and the level, when boosted) and
 // writes the data stream into the workspace. Returns 0 or a QR_ERROR_*. A
 // function of its own, so that its locals are off the stack before the
@@ -209,7 +272,11 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     // run's versions holds it.
     int version = 0;
     int bits = 0;
-    for (int v = o.min_version; v <= o.max_version && version == 0;) {
+    if (d.preference != nullptr) {
+        version = ChooseInOrder(d, o, bytes, n, eciBits, ws, bits);
+    }
+    for (int v = d.preference != nullptr ? o.max_version + 1 : o.min_version;
+         v <= o.max_version && version == 0;) {
         const int last = LastOfModeGroup(d, v, o.max_version);
         if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
             const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],

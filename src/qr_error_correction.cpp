@@ -265,7 +265,7 @@ static constexpr ExpTable kExp = MakeExpTable();
 // x^(n-1) down to x^0, the leading 1 left out. The tests check them equal to
 // byRSExp, entry by entry.
 constexpr int GENERATOR_BYTES =
-    2 + 5 + 6 + 8 + 14 + 7 + 10 + 13 + 15 + 16 + 17 + 18 + 20 + 22 + 24 + 26 + 28 + 30;
+    2 + 5 + 6 + 8 + 14 + 9 + 12 + 7 + 10 + 13 + 15 + 16 + 17 + 18 + 20 + 22 + 24 + 26 + 28 + 30;
 constexpr uint16_t NO_GENERATOR = 0xFFFF;
 
 struct GeneratorTable {
@@ -273,9 +273,11 @@ struct GeneratorTable {
     unsigned char exps[GENERATOR_BYTES];
 };
 
+// QR Code's counts, Micro QR's (2, 5, 6, 8, 14) and rMQR's (9, 12).
 static constexpr bool HasGenerator(int n) {
-    return n == 2 || n == 5 || n == 6 || n == 8 || n == 14 || n == 7 || n == 10 || n == 13 ||
-           (n >= 15 && n <= 18) || (n >= 20 && n <= MAX_BLOCK_ECC && n % 2 == 0);
+    return n == 2 || n == 5 || n == 6 || n == 8 || n == 14 || n == 9 || n == 12 || n == 7 ||
+           n == 10 || n == 13 || (n >= 15 && n <= 18) ||
+           (n >= 20 && n <= MAX_BLOCK_ECC && n % 2 == 0);
 }
 
 static constexpr GeneratorTable MakeGenerators() {

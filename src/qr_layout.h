@@ -44,7 +44,14 @@ constexpr int Resolve(int c, int size) {
 enum class PatternKind : uint8_t {
     Finder,           // 7 x 7 finder with its light separator (8 x 8 at a corner)
     FinderSubPattern, // 5 x 5 (rMQR, bottom right)
-    // rMQR adds its 3 x 3 corner patterns here as one more shape.
+    // The corner patterns of rMQR (bottom left, top right, ISO/IEC 23941):
+    // each is an L of five dark modules, three along each edge, with a light
+    // module inside. The edge timing, drawn after, gives the L's modules on
+    // even coordinates; the pattern drawn is the 2 x 2 square at the corner:
+    // the corner and its two neighbours on the edges dark, the inner module
+    // light.
+    CornerBottomLeft, // rows 10, 11 at {0, -2}
+    CornerTopRight,   // rows 11, 01 at {-2, 0}
 };
 
 // A pattern whose top-left module lies at `at` (edge coordinates).
@@ -55,20 +62,21 @@ struct PatternPlacement {
 
 // A timing line: alternating modules, dark on even coordinates, along row
 // (horizontal) or column `line`, from `from` to `to` inclusive (edge
-// coordinates along the line).
+// coordinates along the line). Timing is drawn last and only on modules no
+// other function pattern took, so a line may run along a whole edge (rMQR).
 struct TimingLine {
     bool horizontal;
     int8_t line;
     int8_t from, to;
 };
 
-// Alignment patterns (5 x 5). QR Code centres them at every pair of the
-// version's coordinates {6} + rows[version] except where a finder lies.
-// rMQR centres its 3 x 3 alignment patterns on the top and bottom rows at
-// columns listed per version, with timing down those columns: it adds a
-// placement kind here and a column list in place of `rows`.
+// Alignment patterns. QR Code centres its 5 x 5 patterns at every pair of
+// the version's coordinates {6} + rows[version] except where a finder lies.
+// rMQR centres 3 x 3 patterns on the second and the last but one row at the
+// columns rows[version] lists, with a timing line down each such column.
 enum class AlignmentPlacement : uint8_t {
-    Grid, // every pair of the coordinates, except where a finder lies
+    Grid,    // every pair of the coordinates, except where a finder lies
+    Columns, // top and bottom of each listed column, timing between (rMQR)
 };
 struct AlignmentRule {
     AlignmentPlacement placement;
@@ -79,11 +87,14 @@ struct AlignmentRule {
 // Format or version information: `bits` modules per copy, bit k of the word
 // at cell[copy * bits + k]; `copies` copies. An info field is function area:
 // reserved (light) when the function patterns are drawn, written once the
-// word is known. A field whose words table is null is never written.
+// word is known. A field whose words table is null is never written. Copies
+// after the first hold the word XOR copyXor (rMQR masks its two copies with
+// different words; 0 elsewhere).
 struct InfoField {
     uint8_t bits;
     uint8_t copies;
     const EdgeCoordinate *cells;
+    uint32_t copyXor;
 };
 // Most cells of an info field (rMQR: two copies of 18).
 constexpr int MAX_INFO_CELLS = 36;
@@ -94,6 +105,9 @@ enum class MaskScoring : uint8_t {
     EdgeDarkness, // Micro QR: 16 x min + max of the dark modules on two edges; highest wins
     None,         // one mask, no evaluation (rMQR)
 };
+
+// A placementSkipColumn that no column matches.
+constexpr int NO_SKIP_COLUMN = -1000;
 
 struct SymbolSize {
     uint8_t width, height;
@@ -112,11 +126,13 @@ struct LayoutDescription {
     const TimingLine *timing;
     int timingCount;
     AlignmentRule alignment;
-    // Column the placement zigzag passes over (QR: the timing column 6), or -1.
+    // Column the placement zigzag passes over as an edge coordinate (QR: the
+    // timing column 6; rMQR: its right edge, -1, so that the first pair is
+    // columns w - 2 and w - 3), or NO_SKIP_COLUMN.
     int placementSkipColumn;
     // Format information, always dark module, version information.
     InfoField format;
-    const uint16_t *formatWords; // [level * maskCount + mask index]
+    const uint32_t *formatWords; // [level * maskCount + mask index]
     EdgeCoordinate darkModule;   // x < 0 and y < 0 relative; {0, 0} with hasDarkModule false = none
     bool hasDarkModule;
     InfoField versionInfo;
@@ -161,7 +177,7 @@ constexpr uint32_t BchRemainder(uint32_t data, uint32_t generator, int degree) {
 // Format word of level index l (L, M, Q, H) and mask m: two level bits
 // (L 01, M 00, Q 11, H 10), three mask bits, BCH (15,5), XOR 0x5412.
 struct QrFormatWords {
-    uint16_t word[4 * 8];
+    uint32_t word[4 * 8];
 };
 constexpr QrFormatWords MakeQrFormatWords() {
     QrFormatWords t{};
@@ -169,9 +185,8 @@ constexpr QrFormatWords MakeQrFormatWords() {
     for (int l = 0; l < 4; ++l) {
         for (int m = 0; m < 8; ++m) {
             const uint32_t data = kLevelBits[l] * 8 + static_cast<uint32_t>(m);
-            t.word[l * 8 + m] = static_cast<uint16_t>(
-                ((data << 10) | BchRemainder(data, FORMAT_INFO_GENERATOR, 10)) ^
-                FORMAT_INFO_XOR_MASK);
+            t.word[l * 8 + m] = ((data << 10) | BchRemainder(data, FORMAT_INFO_GENERATOR, 10)) ^
+                                FORMAT_INFO_XOR_MASK;
         }
     }
     return t;
@@ -241,11 +256,12 @@ inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 // one format copy of 15 cells around the finder whose words are indexed by
 // the symbol number (in place of the level: levelCount 8) and mask (XOR
 // 0x4445), no dark module, no version information, masks {1, 4, 6, 7} scored
-// by EdgeDarkness. rMQR fills them as: its 32 sizes in a size table, a Finder
-// at {0, 0}, a FinderSubPattern at {-5, -5}, corner patterns at {0, -3} and
-// {-3, 0}, timing along rows 0 and -1, alignment patterns and the timing down
-// their columns by its own AlignmentPlacement, two 18-bit format copies with
-// their own XOR words, masks {4} with MaskScoring::None.
+// by EdgeDarkness. rMQR (qr_rmqr_symbol.cpp) fills them as: its 32 sizes in
+// a size table, a Finder at {0, 0}, a FinderSubPattern at {-5, -5}, corner
+// patterns at {0, -2} and {-2, 0}, timing along all four edges, alignment
+// patterns and the timing down their columns by AlignmentPlacement::Columns,
+// two 18-bit format copies with their own XOR words, masks {4} with
+// MaskScoring::None.
 inline constexpr LayoutDescription kQrCodeLayout{
     "QR Code",
     1,
@@ -262,11 +278,11 @@ inline constexpr LayoutDescription kQrCodeLayout{
     2,
     {AlignmentPlacement::Grid, QR_VersonInfo, 6},
     6,
-    {15, 2, kQrFormatCells.cell},
+    {15, 2, kQrFormatCells.cell, 0},
     kQrFormatWords.word,
     {8, -8},
     true,
-    {18, 2, kQrVersionCells.cell},
+    {18, 2, kQrVersionCells.cell, 0},
     kQrVersionWords.word,
     7,
     kQrMasks,

@@ -266,9 +266,11 @@ struct InfoTargets {
     uint16_t word[MAX_INFO_CELLS];
     uint8_t bit[MAX_INFO_CELLS];
     int count;
+    uint32_t copyXor;
 
     // Only the first `count` cells are set and read.
-    InfoTargets(const InfoField &f, const BitPlanes &p) : count(f.copies * f.bits) {
+    InfoTargets(const InfoField &f, const BitPlanes &p)
+        : count(f.copies * f.bits), copyXor(f.copyXor) {
         for (int n = 0; n < count && n < MAX_INFO_CELLS; ++n) {
             const int y = Resolve(f.cells[n].y, p.height);
             word[n] = static_cast<uint16_t>(Resolve(f.cells[n].x, p.width) * p.words + (y >> 6));
@@ -278,7 +280,7 @@ struct InfoTargets {
     // Bit k of `value` at the cells of every copy (bits cells each).
     void Write(uint32_t value, int bits, uint64_t *dark) const {
         for (int n = 0; n < count; n += bits) {
-            uint32_t v = value;
+            uint32_t v = n == 0 ? value : value ^ copyXor;
             for (int k = 0; k < bits; ++k, v >>= 1) {
                 uint64_t &target = dark[word[n + k]];
                 const uint64_t b = 1ULL << bit[n + k];

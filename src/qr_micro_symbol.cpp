@@ -38,13 +38,13 @@ constexpr uint8_t kMicroSymbolNumber[4 * (QR_MICRO_VERSION_MAX + 1)] = {
 // bits, BCH (15,5) as QR Code, XOR 0x4445 (ISO/IEC 18004 7.9.1).
 constexpr int MICRO_FORMAT_XOR_MASK = 0x4445;
 struct MicroFormatWords {
-    uint16_t word[8 * 4];
+    uint32_t word[8 * 4];
 };
 constexpr MicroFormatWords MakeMicroFormatWords() {
     MicroFormatWords t{};
     for (uint32_t data = 0; data < 32; ++data) {
-        t.word[data] = static_cast<uint16_t>(
-            ((data << 10) | BchRemainder(data, FORMAT_INFO_GENERATOR, 10)) ^ MICRO_FORMAT_XOR_MASK);
+        t.word[data] =
+            ((data << 10) | BchRemainder(data, FORMAT_INFO_GENERATOR, 10)) ^ MICRO_FORMAT_XOR_MASK;
     }
     return t;
 }
@@ -85,12 +85,12 @@ constexpr LayoutDescription kMicroLayout{
     kMicroTiming,
     2,
     {AlignmentPlacement::Grid, nullptr, 0},
-    -1,
-    {15, 1, kMicroFormatCells.cell},
+    NO_SKIP_COLUMN,
+    {15, 1, kMicroFormatCells.cell, 0},
     kMicroFormatWords.word,
     {0, 0},
     false,
-    {0, 0, nullptr},
+    {0, 0, nullptr, 0},
     nullptr,
     0,
     kMicroMasks,
@@ -114,6 +114,7 @@ const SymbolDescription kMicroSymbol = {
     kMicroSymbolNumber,
     0,                 // no structured append
     Fnc1Form{0, 0, 0}, // no FNC1
+    nullptr,           // ascending versions
 };
 
 } // namespace qrenc

@@ -62,6 +62,10 @@ struct SymbolDescription {
     // header (ISO/IEC 18004 8.2), or 0: the family has none.
     uint8_t structuredAppend;
     Fnc1Form fnc1;
+    // The versions in the order version choice tries them, the first that
+    // holds the text winning (rMQR: by area, lower version on a tie), or
+    // null: ascending, the smallest version that holds it.
+    const uint8_t *preference;
 };
 
 // Micro QR M1 to M4 (qr_micro_symbol.cpp).
@@ -69,6 +73,9 @@ extern const SymbolDescription kMicroSymbol;
 
 // QR Code, versions 1 to 40 (qr_version_table.cpp).
 extern const SymbolDescription kQrSymbol;
+
+// rMQR R7x43 to R17x139 (qr_rmqr_symbol.cpp).
+extern const SymbolDescription kRmqrSymbol;
 
 // Data bits that version v holds at the level (0 where it does not offer it).
 int DataCapacityBits(const SymbolDescription &d, int version, int level);
@@ -85,10 +92,10 @@ int LastOfModeGroup(const SymbolDescription &d, int version, int last);
 //   2, 3}, modes with indicator lengths 0, 1, 2, 3 and values 0 to 3, count
 //   widths {3, 0, 0, 0}, {4, 3, 0, 0}, {5, 4, 4, 3}, {6, 5, 5, 4};
 //   terminatorBits {3, 5, 7, 9}; eci {0, 0}.
-// - rMQR R7x43 to R17x139 (versions 1 to 32): rows from rmqr.tsv with levels
-//   M and H only (levels = 0b1010), up to two block groups; one mode group
-//   per version (count widths by size), indicator length 3 with values 1, 2,
-//   3, 4; terminatorBits 3; eci {3, 7}.
+// - rMQR R7x43 to R17x139 (versions 1 to 32): levels M and H only (levels =
+//   0b1010), up to two block groups; one mode group per set of count widths,
+//   indicator length 3 with values 1, 2, 3, 4; terminatorBits 3; eci {3, 7};
+//   format words by size and level (formatLevel); preference by area.
 // tests/core/symbol_description_test.cpp builds both and checks their rows
 // against the rules the QR rows obey.
 

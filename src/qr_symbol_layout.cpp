@@ -259,7 +259,8 @@ void FinishModules(ModuleView v) {
 
 int FormatWordOf(int level, int mask) {
     // A level index outside 0 to 2 is level H.
-    return kQrFormatWords.word[(static_cast<unsigned>(level) <= 2 ? level : 3) * 8 + (mask & 7)];
+    return static_cast<int>(
+        kQrFormatWords.word[(static_cast<unsigned>(level) <= 2 ? level : 3) * 8 + (mask & 7)]);
 }
 
 // The format word is drawn beside the top-left finder and split between the
@@ -363,8 +364,12 @@ static constexpr PatternShape Shape(int size, int margin, const unsigned char (&
 static constexpr PatternShape kShapes[] = {
     Shape(7, 1, {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F}), // finder: dark ring, light ring, core
     Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F}),             // finder sub-pattern
+    Shape(2, 0, {0x2, 0x3}),                                 // rMQR corner, bottom left
+    Shape(2, 0, {0x3, 0x1}),                                 // rMQR corner, top right
 };
 static constexpr PatternShape kAlignmentShape = Shape(5, 0, {0x1F, 0x11, 0x15, 0x11, 0x1F});
+// rMQR's alignment pattern: dark ring, dark centre (ISO/IEC 23941).
+static constexpr PatternShape kSmallAlignmentShape = Shape(3, 0, {0x7, 0x5, 0x7});
 
 static void DrawShape(const BitPlanes &p, const PatternShape &s, int x, int y) {
     ReserveRect(p, x - s.margin, y - s.margin, s.size + 2 * s.margin, s.size + 2 * s.margin);
@@ -382,19 +387,38 @@ static void DrawShape(const BitPlanes &p, const PatternShape &s, int x, int y) {
 
 void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p) {
     for (int c = 0; c < field.copies; ++c) {
+        const uint32_t copy = c == 0 ? word : word ^ field.copyXor;
         for (int k = 0; k < field.bits; ++k) {
             const EdgeCoordinate at = field.cells[c * field.bits + k];
-            SetFunctionBit(p, Resolve(at.x, p.width), Resolve(at.y, p.height), (word >> k) & 1);
+            SetFunctionBit(p, Resolve(at.x, p.width), Resolve(at.y, p.height), (copy >> k) & 1);
         }
     }
 }
 
-// Alignment patterns at every pair of coordinates whose centre no finder covers.
+static void DrawTimingBits(const TimingLine &t, const BitPlanes &p);
+
+// rMQR: a 3 x 3 pattern at the top and the bottom of each listed column, and
+// a timing line down the column between them.
+static void DrawAlignmentColumns(const VersionEntry &row, const BitPlanes &p) {
+    for (int a = 0; a < row.ncAlignPos; ++a) {
+        const int cx = row.nAlignPos[a];
+        DrawShape(p, kSmallAlignmentShape, cx - 1, 0);
+        DrawShape(p, kSmallAlignmentShape, cx - 1, p.height - 3);
+        DrawTimingBits(TimingLine{false, static_cast<int8_t>(cx), 0, -1}, p);
+    }
+}
+
+// Alignment patterns at every pair of coordinates whose centre no finder
+// covers, or by the columns of the rule.
 static void DrawAlignmentBits(const AlignmentRule &rule, int version, const BitPlanes &p) {
     if (rule.rows == nullptr || rule.rows[version].ncAlignPos == 0) {
         return;
     }
     const VersionEntry &row = rule.rows[version];
+    if (rule.placement == AlignmentPlacement::Columns) {
+        DrawAlignmentColumns(row, p);
+        return;
+    }
     const int n = row.ncAlignPos + 1;
     for (int a = 0; a < n; ++a) {
         const int cx = a == 0 ? rule.firstCoordinate : row.nAlignPos[a - 1];
@@ -407,21 +431,26 @@ static void DrawAlignmentBits(const AlignmentRule &rule, int version, const BitP
     }
 }
 
-// Alternating modules, dark on even coordinates.
+// Alternating modules, dark on even coordinates, on the modules of the line
+// that are still free (a pattern drawn before keeps its own).
 static void DrawTimingBits(const TimingLine &t, const BitPlanes &p) {
     const int length = t.horizontal ? p.width : p.height;
     const int from = Resolve(t.from, length);
     const int to = Resolve(t.to, length);
     const int line = Resolve(t.line, t.horizontal ? p.height : p.width);
     if (t.horizontal) {
+        const int word = line >> 6;
+        const uint64_t bit = 1ULL << (line & 63);
         for (int x = from; x <= to; ++x) {
-            SetFunctionBit(p, x, line, x % 2 == 0);
+            if (p.Free(x)[word] & bit) {
+                SetFunctionBit(p, x, line, x % 2 == 0);
+            }
         }
         return;
     }
     constexpr uint64_t EVEN_ROWS = 0x5555555555555555ULL;
     for (int i = 0; i < p.words; ++i) {
-        const uint64_t range = RowRange(i, from, to + 1);
+        const uint64_t range = RowRange(i, from, to + 1) & p.Free(line)[i];
         p.Free(line)[i] &= ~range;
         p.Dark(line)[i] = (p.Dark(line)[i] & ~range) | (range & EVEN_ROWS);
     }
@@ -588,9 +617,11 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
     }
     CodewordStream s{codewords, codewords + count};
     const int h = p.height;
+    const int skip =
+        d.placementSkipColumn == NO_SKIP_COLUMN ? -1 : Resolve(d.placementSkipColumn, p.width);
     bool upward = true;
     for (int right = p.width - 1; right > 0; right -= 2) {
-        if (right == d.placementSkipColumn) {
+        if (right == skip) {
             --right;
         }
         uint64_t *fr = p.Free(right), *fl = p.Free(right - 1);

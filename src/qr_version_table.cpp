@@ -337,6 +337,7 @@ const SymbolDescription kQrSymbol = {
     nullptr,           // format words by level
     3,                 // structured append 0011
     Fnc1Form{4, 5, 9}, // FNC1 first 0101, second 1001
+    nullptr,           // ascending versions
 };
 
 int IndicatorGroup(int version) {

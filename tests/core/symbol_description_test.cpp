@@ -4,8 +4,11 @@
 // read correctly. The figures are those of ISO/IEC 18004 (QR Code, Micro QR)
 // and ISO/IEC 23941 (rMQR).
 #include "qr_encode_internal.h"
+#include "qr_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -35,12 +38,13 @@ constexpr ModeBits kRmqrModes[5] = {
 constexpr uint8_t kRmqrTerminator[5] = {3, 3, 3, 3, 3};
 constexpr SymbolDescription kRmqr = {
     1, 5,       0x0A,    kRmqrRows, kRmqrModeGroup,    kRmqrModes, kRmqrTerminator, EciForm{3, 7},
-    0, nullptr, nullptr, 0,         Fnc1Form{3, 5, 6},
+    0, nullptr, nullptr, 0,         Fnc1Form{3, 5, 6}, nullptr,
 };
 
 // The rules every description obeys: the blocks of an offered level add up to
 // the total and data codewords, a second group is one codeword longer, a
-// level not offered has no blocks, and capacities grow with the version.
+// level not offered has no blocks, and capacities grow with the version (for
+// rMQR with the width, at one height).
 void ExpectWellFormed(const SymbolDescription &d) {
     for (int v = d.firstVersion; v <= d.lastVersion; ++v) {
         const VersionEntry &e = d.versions[v];
@@ -62,7 +66,12 @@ void ExpectWellFormed(const SymbolDescription &d) {
                 EXPECT_EQ(g2.ncBlockWords, g1.ncBlockWords + 1);
                 EXPECT_EQ(g2.ncBlockData, g1.ncBlockData + 1);
             }
-            if (v > d.firstVersion && d.versions[v - 1].ncDataWords[l] != 0) {
+            // rMQR: within one height (a smaller height can hold more).
+            const bool comparable =
+                d.preference == nullptr ||
+                (v > d.firstVersion && qrenc::DescriptionHeight(*d.layout, v) ==
+                                           qrenc::DescriptionHeight(*d.layout, v - 1));
+            if (v > d.firstVersion && d.versions[v - 1].ncDataWords[l] != 0 && comparable) {
                 EXPECT_GT(qrenc::DataCapacityBits(d, v, l), qrenc::DataCapacityBits(d, v - 1, l));
             }
         }
@@ -73,6 +82,73 @@ TEST(SymbolDescription, EveryDescriptionIsWellFormed) {
     ExpectWellFormed(qrenc::kQrSymbol);
     ExpectWellFormed(qrenc::kMicroSymbol);
     ExpectWellFormed(kRmqr);
+    ExpectWellFormed(qrenc::kRmqrSymbol);
+}
+
+// The library's rMQR description: its first sizes equal the rows above; the
+// data modules its layout leaves are the total codewords x 8 plus the
+// remainder bits of ISO/IEC 23941 for every size; the interleaving has the
+// generator of every block; the preference runs through every size by area.
+TEST(SymbolDescription, RmqrDescriptionHoldsTogether) {
+    const SymbolDescription &d = qrenc::kRmqrSymbol;
+    constexpr int kRemainderBits[33] = {0, 0, 3, 5, 6, 1, 2, 3, 1, 4, 5, 2, 1, 0, 2, 7, 6,
+                                        4, 1, 6, 4, 3, 0, 1, 4, 6, 7, 2, 1, 2, 0, 3, 4};
+    EXPECT_EQ(d.levels, 0x0A);
+    EXPECT_EQ(d.eci.indicatorBits, 3);
+    EXPECT_EQ(d.eci.indicator, 7);
+    EXPECT_EQ(d.structuredAppend, 0);
+    for (int v = 1; v <= 5; ++v) {
+        EXPECT_EQ(qrenc::DataCapacityBits(d, v, LEVEL_M),
+                  qrenc::DataCapacityBits(kRmqr, v, LEVEL_M));
+        EXPECT_EQ(qrenc::DataCapacityBits(d, v, LEVEL_H),
+                  qrenc::DataCapacityBits(kRmqr, v, LEVEL_H));
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_EQ(d.modes[d.modeGroup[v]].countBits[m],
+                      kRmqr.modes[kRmqr.modeGroup[v]].countBits[m]);
+        }
+    }
+    // The workspace of Micro QR and rMQR is their last version's.
+    for (const SymbolDescription *family : {&qrenc::kMicroSymbol, &qrenc::kRmqrSymbol}) {
+        const VersionEntry &last = family->versions[family->lastVersion];
+        int lastData = 0;
+        for (int l = 0; l < 4; ++l) {
+            lastData = last.ncDataWords[l] > lastData ? last.ncDataWords[l] : lastData;
+        }
+        for (int v = family->firstVersion; v <= family->lastVersion; ++v) {
+            EXPECT_LE(qrenc::LayoutScratchBytes(*family->layout, v),
+                      qrenc::LayoutScratchBytes(*family->layout, family->lastVersion));
+            for (int l = 0; l < 4; ++l) {
+                EXPECT_LE(family->versions[v].ncDataWords[l], lastData);
+            }
+        }
+    }
+    int previousArea = 0;
+    for (int k = 0; k < QR_RMQR_VERSION_MAX; ++k) {
+        const int v = d.preference[k];
+        const int area =
+            qrenc::DescriptionWidth(*d.layout, v) * qrenc::DescriptionHeight(*d.layout, v);
+        EXPECT_LE(previousArea, area) << "preference " << k;
+        previousArea = area;
+    }
+    for (int v = 1; v <= QR_RMQR_VERSION_MAX; ++v) {
+        SCOPED_TRACE(testing::Message() << "version " << v);
+        const int w = qrenc::DescriptionWidth(*d.layout, v);
+        const int h = qrenc::DescriptionHeight(*d.layout, v);
+        std::vector<uint64_t> scratch(qrenc::LayoutScratchBytes(*d.layout, v) / 8);
+        const qrenc::BitPlanes p = qrenc::PlanesIn(scratch.data(), w, h);
+        qrenc::DrawFunctionBits(*d.layout, v, p);
+        int free = 0;
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) {
+                free += static_cast<int>((p.Free(x)[0] >> y) & 1);
+            }
+        }
+        EXPECT_EQ(free, 8 * d.versions[v].ncTotalWords + kRemainderBits[v]);
+        for (int l : {LEVEL_M, LEVEL_H}) {
+            const qrenc::BlockGroup &g = d.versions[v].blockGroup1[l];
+            EXPECT_NE(qrenc::GeneratorExponents(g.ncBlockWords - g.ncBlockData), nullptr);
+        }
+    }
 }
 
 // QR Code: the mode groups are the count-indicator groups of Table 3, the

@@ -205,7 +205,6 @@ TEST_F(Families, MicroQrRoundTripsThroughEveryPicture) {
 }
 
 TEST_F(Families, RmqrRoundTripsThroughEveryPicture) {
-    GTEST_SKIP() << "the library does not encode rMQR yet"; // PENDING-LIBRARY
     SKIP_WITHOUT_WASM();
     ExpectRoundTrips(*this, {
                                 {{"--rmqr"}, "HELLO WORLD", "RMQRCode", "", "M"},
@@ -293,7 +292,6 @@ TEST_F(Families, AimRoundTripsWithItsApplicationIndicator) {
 
 // GS1 in an rMQR symbol.
 TEST_F(Families, Gs1RoundTripsInRmqr) {
-    GTEST_SKIP() << "the library does not encode rMQR yet"; // PENDING-LIBRARY
     SKIP_WITHOUT_WASM();
     ASSERT_EQ(Encode({"--rmqr", "--gs1", "-o", "gs1.png", "(01)09501101530003(10)ABC123"}).status,
               0);
@@ -421,7 +419,6 @@ TEST_F(Families, TextsAFamilyCannotHoldAreRefused) {
 }
 
 TEST_F(Families, TextsAnRmqrSizeCannotHoldAreRefused) {
-    GTEST_SKIP() << "the library does not encode rMQR yet"; // PENDING-LIBRARY
     const ProcessResult result = Encode({"-v", "R7x43", "-o", "a.png", std::string(40, 'a')});
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_EQ(result.err, "qr-encode: text too long: 40 bytes, more than that rMQR size holds at "
@@ -434,7 +431,6 @@ TEST_F(Families, TextsAnRmqrSizeCannotHoldAreRefused) {
 // finder patterns stand; --size names it outright; a bitmap whose patterns do
 // not tell is refused rather than drawn at a guessed size.
 TEST_F(Families, RenderTellsSizesThatShareAByteCount) {
-    GTEST_SKIP() << "the library does not encode rMQR yet"; // PENDING-LIBRARY
     SKIP_WITHOUT_WASM();
     ASSERT_EQ(Encode({"-v", "R11x77", "-t", "bitmap", "-o", "r.bin", "SHARED"}).status, 0);
     ASSERT_EQ(qrtest::ReadFile(Path("r.bin")).size(), 106U);

@@ -171,10 +171,10 @@ TEST(GeneratorPolynomials, TableHoldsExactlyTheSupportedCounts) {
 
 // The interleaving reads the polynomials of the counts that blocks use from a
 // block computed by their rule; it must hold byRSExp exactly, and the counts
-// of Micro QR's blocks (2, 5, 6, 8, 14), which byRSExp lacks, as the product
-// of their root factors.
+// of Micro QR's blocks (2, 5, 6, 8, 14) and rMQR's (9, 12), which byRSExp
+// lacks, as the product of their root factors.
 bool MicroCount(int n) {
-    return n == 2 || n == 5 || n == 6 || n == 8 || n == 14;
+    return n == 2 || n == 5 || n == 6 || n == 8 || n == 14 || n == 9 || n == 12;
 }
 TEST(GeneratorPolynomials, ComputedBlockEqualsTheTable) {
     for (int n = 0; n <= 68; ++n) {

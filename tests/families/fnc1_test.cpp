@@ -23,6 +23,7 @@ struct Case {
     int application; // AIM
     int eci;
     int saCount; // structured append: 0, or 2 (the first of two)
+    int family = QR_FAMILY_QR;
 };
 
 // GS1 examples (the general standard's element strings in bracketed form):
@@ -48,6 +49,14 @@ const Case kCases[] = {
      QR_FNC1_AIM, 'A' + 100, QR_ECI_NONE, 0},
     {"aim_letter_lower", "hello AIM", QR_FNC1_AIM, 'z' + 100, QR_ECI_NONE, 0},
     {"aim_zero", "00", QR_FNC1_AIM, 0, QR_ECI_NONE, 0},
+    // rMQR writes the same headers with its 3-bit mode indicators.
+    {"rmqr_gs1_fixed", "(01)09501101530003(17)270101(10)AB-123", QR_FNC1_GS1, 0, QR_ECI_NONE, 0,
+     QR_FAMILY_RMQR},
+    {"rmqr_gs1_percent", "(10)AB%1(21)x%%y", QR_FNC1_GS1, 0, QR_ECI_NONE, 0, QR_FAMILY_RMQR},
+    {"rmqr_gs1_after_eci", "(01)09501101530003(10)ABC", QR_FNC1_GS1, 0, QR_ECI_UTF8, 0,
+     QR_FAMILY_RMQR},
+    {"rmqr_aim_digits", "AB-123 PART 77", QR_FNC1_AIM, 37, QR_ECI_NONE, 0, QR_FAMILY_RMQR},
+    {"rmqr_aim_letter", "hello AIM", QR_FNC1_AIM, 'z' + 100, QR_ECI_NONE, 0, QR_FAMILY_RMQR},
 };
 
 // The bytes a case encodes: GS1's element string, or the AIM text as it is.
@@ -80,6 +89,7 @@ struct Encoded {
 Encoded Encode(const Case &c, const std::string &data) {
     qr_options o;
     qr_options_init(&o);
+    o.family = c.family;
     o.fnc1 = c.fnc1;
     o.fnc1_application = c.application;
     o.eci = c.eci;
@@ -106,7 +116,8 @@ TEST(Fnc1, ReadsBackThroughZxingWasmAsGs1OrAimData) {
         data.push_back(DataOf(c));
         const Encoded e = Encode(c, data.back());
         ASSERT_GT(e.width, 0) << c.name;
-        images.push_back(qrtest::RenderGreyImage(e.bitmap.data(), e.width, e.width, 4, 4));
+        images.push_back(
+            qrtest::RenderGreyImage(e.bitmap.data(), e.info.width, e.info.height, 4, 4));
     }
     const auto found = qrtest::DecodeWasmImages(images);
     ASSERT_EQ(found.size(), std::size(kCases));
@@ -124,6 +135,7 @@ TEST(Fnc1, ReadsBackThroughZxingWasmAsGs1OrAimData) {
                 << qrtest::Printable(s.bytes);
             EXPECT_EQ(s.symbologyIdentifier, "]Q5");
         }
+        EXPECT_EQ(s.format, c.family == QR_FAMILY_RMQR ? "RMQRCode" : "QRCode");
         EXPECT_EQ(s.hasEci, c.eci != QR_ECI_NONE);
         EXPECT_EQ(s.sequenceSize, c.saCount != 0 ? c.saCount : -1);
     }
@@ -136,7 +148,9 @@ TEST(Fnc1, ReadsBackThroughZxingCppWithItsSymbologyIdentifier) {
         // zxing-cpp 1.4 gives a part of a sequence as it is, and drops the
         // rest of an alphanumeric segment after a literal '%' ('%%') under
         // FNC1; zxing-wasm reads those texts whole.
-        if (c.saCount != 0 || DataOf(c).find('%') != std::string::npos) {
+        // Nor does it read rMQR.
+        if (c.saCount != 0 || DataOf(c).find('%') != std::string::npos ||
+            c.family != QR_FAMILY_QR) {
             continue;
         }
         SCOPED_TRACE(c.name);

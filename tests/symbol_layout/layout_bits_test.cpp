@@ -199,14 +199,14 @@ namespace {
 constexpr uint8_t kEdgeMasks[4] = {1, 4, 6, 7};
 
 struct EdgeFamily {
-    uint16_t words[4 * 4];
+    uint32_t words[4 * 4];
     qrenc::LayoutDescription d;
 
     explicit EdgeFamily(qrenc::MaskScoring scoring) : words{}, d(kQrCodeLayout) {
         for (int level = 0; level < 4; ++level) {
             for (int k = 0; k < 4; ++k) {
                 words[level * 4 + k] =
-                    static_cast<uint16_t>(qrenc::FormatWordOf(level, kEdgeMasks[k]));
+                    static_cast<uint32_t>(qrenc::FormatWordOf(level, kEdgeMasks[k]));
             }
         }
         d.masks = kEdgeMasks;
@@ -261,7 +261,7 @@ TEST(LayoutBits, NoScoringAppliesTheOnlyMask) {
     f.d.masks = kEdgeMasks + 1; // pattern 4
     f.d.maskCount = 1;
     for (int level = 0; level < 4; ++level) { // format words indexed by level alone
-        f.words[level] = static_cast<uint16_t>(qrenc::FormatWordOf(level, 4));
+        f.words[level] = static_cast<uint32_t>(qrenc::FormatWordOf(level, 4));
     }
     std::mt19937 rng(1520);
     const auto codewords = RandomBytes(rng, static_cast<size_t>(TotalCodewords(5)));

@@ -131,13 +131,10 @@ bool IsAscii(const std::string &text) {
     return true;
 }
 
-// The message for a refusal other than a text too long: rMQR is an option
-// of the command line that this release of the library does not encode yet,
-// and saying so beats an error number.
-std::string Refusal(const Options &options, int error) {
-    if (error == QR_ERROR_ARGUMENT && options.family == QR_FAMILY_RMQR) {
-        return "rMQR symbols are not available in this release of the library yet";
-    }
+// The message for a refusal other than a text too long. The command line
+// checks its options before it calls the library, so this is a fault and
+// names the library's error number.
+std::string Refusal(int error) {
     return "the encoder refused the text (error " + std::to_string(error) + ")";
 }
 
@@ -158,7 +155,7 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
         return "";
     }
     if (width != QR_ERROR_TOO_LONG) {
-        return Refusal(options, width);
+        return Refusal(width);
     }
     const int level = options.level;
     std::string message;
@@ -218,7 +215,7 @@ std::string EncodeSequence(const Options &options, const PreparedText &text,
                " hold at level " + kLevelNames[options.level];
     }
     if (parts < 1) {
-        return Refusal(options, parts);
+        return Refusal(parts);
     }
     if (parts > 1) {
         settings.sa_count = parts;

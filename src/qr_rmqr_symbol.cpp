@@ -1,0 +1,335 @@
+// rMQR, R7x43 to R17x139 (ISO/IEC 23941): the family as a data description
+// and a layout description over the one pipeline.
+#include "qr_layout.h"
+#include "qr_stages.h"
+
+namespace qrenc {
+namespace {
+
+constexpr int RMQR_SIZES = QR_RMQR_VERSION_MAX;
+
+// The 32 sizes, heights 7 to 17 and then widths ascending; the library's
+// version v is the size number v - 1 of the format information.
+constexpr SymbolSize kRmqrSizes[RMQR_SIZES] = {
+    {43, 7},  {59, 7},  {77, 7},   {99, 7},  {139, 7}, {43, 9},   {59, 9},  {77, 9},
+    {99, 9},  {139, 9}, {27, 11},  {43, 11}, {59, 11}, {77, 11},  {99, 11}, {139, 11},
+    {27, 13}, {43, 13}, {59, 13},  {77, 13}, {99, 13}, {139, 13}, {43, 15}, {59, 15},
+    {77, 15}, {99, 15}, {139, 15}, {43, 17}, {59, 17}, {77, 17},  {99, 17}, {139, 17},
+};
+
+// Total codewords, data codewords at M and H (level indices 1 and 3), the
+// alignment pattern columns of the width (43: 21; 59: 19, 39; 77: 25, 51;
+// 99: 23, 49, 75; 139: 27, 55, 83, 111; 27: none), and the blocks by level
+// (ISO/IEC 23941). The total is the data modules / 8: the
+// rectangle less the function patterns and the two format areas.
+constexpr VersionEntry kRmqrRows[RMQR_SIZES + 1] = {
+    {},
+    {1, 13, {0, 6, 0, 3}, 1, {21}, {{}, {1, 13, 6}, {}, {1, 13, 3}}, {}},                  // R7x43
+    {2, 21, {0, 12, 0, 7}, 2, {19, 39}, {{}, {1, 21, 12}, {}, {1, 21, 7}}, {}},            // R7x59
+    {3, 32, {0, 20, 0, 10}, 2, {25, 51}, {{}, {1, 32, 20}, {}, {1, 32, 10}}, {}},          // R7x77
+    {4, 44, {0, 28, 0, 14}, 3, {23, 49, 75}, {{}, {1, 44, 28}, {}, {1, 44, 14}}, {}},      // R7x99
+    {5, 68, {0, 44, 0, 24}, 4, {27, 55, 83, 111}, {{}, {1, 68, 44}, {}, {2, 34, 12}}, {}}, // R7x139
+    {6, 21, {0, 12, 0, 7}, 1, {21}, {{}, {1, 21, 12}, {}, {1, 21, 7}}, {}},                // R9x43
+    {7, 33, {0, 21, 0, 11}, 2, {19, 39}, {{}, {1, 33, 21}, {}, {1, 33, 11}}, {}},          // R9x59
+    {8,
+     49,
+     {0, 31, 0, 17},
+     2,
+     {25, 51},
+     {{}, {1, 49, 31}, {}, {1, 24, 8}},
+     {{}, {}, {}, {1, 25, 9}}},
+    {9, 66, {0, 42, 0, 22}, 3, {23, 49, 75}, {{}, {1, 66, 42}, {}, {2, 33, 11}}, {}}, // R9x99
+    {10,
+     99,
+     {0, 63, 0, 33},
+     4,
+     {27, 55, 83, 111},
+     {{}, {1, 49, 31}, {}, {3, 33, 11}},
+     {{}, {1, 50, 32}, {}, {}}},                                               // R9x139
+    {11, 15, {0, 7, 0, 5}, 0, {}, {{}, {1, 15, 7}, {}, {1, 15, 5}}, {}},       // R11x27
+    {12, 31, {0, 19, 0, 11}, 1, {21}, {{}, {1, 31, 19}, {}, {1, 31, 11}}, {}}, // R11x43
+    {13,
+     47,
+     {0, 31, 0, 15},
+     2,
+     {19, 39},
+     {{}, {1, 47, 31}, {}, {1, 23, 7}}, // R11x59
+     {{}, {}, {}, {1, 24, 8}}},
+    {14,
+     67,
+     {0, 43, 0, 23},
+     2,
+     {25, 51},
+     {{}, {1, 67, 43}, {}, {1, 33, 11}}, // R11x77
+     {{}, {}, {}, {1, 34, 12}}},
+    {15,
+     89,
+     {0, 57, 0, 29},
+     3,
+     {23, 49, 75},
+     {{}, {1, 44, 28}, {}, {1, 44, 14}}, // R11x99
+     {{}, {1, 45, 29}, {}, {1, 45, 15}}},
+    {16, 132, {0, 84, 0, 42}, 4, {27, 55, 83, 111}, {{}, {2, 66, 42}, {}, {3, 44, 14}}, {}},
+    {17, 21, {0, 12, 0, 7}, 0, {}, {{}, {1, 21, 12}, {}, {1, 21, 7}}, {}},         // R13x27
+    {18, 41, {0, 27, 0, 13}, 1, {21}, {{}, {1, 41, 27}, {}, {1, 41, 13}}, {}},     // R13x43
+    {19, 60, {0, 38, 0, 20}, 2, {19, 39}, {{}, {1, 60, 38}, {}, {2, 30, 10}}, {}}, // R13x59
+    {20,
+     85,
+     {0, 53, 0, 29},
+     2,
+     {25, 51},
+     {{}, {1, 42, 26}, {}, {1, 42, 14}}, // R13x77
+     {{}, {1, 43, 27}, {}, {1, 43, 15}}},
+    {21,
+     113,
+     {0, 73, 0, 35},
+     3,
+     {23, 49, 75},
+     {{}, {1, 56, 36}, {}, {1, 37, 11}}, // R13x99
+     {{}, {1, 57, 37}, {}, {2, 38, 12}}},
+    {22,
+     166,
+     {0, 106, 0, 54},
+     4,
+     {27, 55, 83, 111},
+     {{}, {2, 55, 35}, {}, {2, 41, 13}},
+     {{}, {1, 56, 36}, {}, {2, 42, 14}}}, // R13x139
+    {23,
+     51,
+     {0, 33, 0, 15},
+     1,
+     {21},
+     {{}, {1, 51, 33}, {}, {1, 25, 7}}, // R15x43
+     {{}, {}, {}, {1, 26, 8}}},
+    {24, 74, {0, 48, 0, 26}, 2, {19, 39}, {{}, {1, 74, 48}, {}, {2, 37, 13}}, {}}, // R15x59
+    {25,
+     103,
+     {0, 67, 0, 31},
+     2,
+     {25, 51},
+     {{}, {1, 51, 33}, {}, {2, 34, 10}}, // R15x77
+     {{}, {1, 52, 34}, {}, {1, 35, 11}}},
+    {26, 136, {0, 88, 0, 48}, 3, {23, 49, 75}, {{}, {2, 68, 44}, {}, {4, 34, 12}}, {}},
+    {27,
+     199,
+     {0, 127, 0, 69},
+     4,
+     {27, 55, 83, 111},
+     {{}, {2, 66, 42}, {}, {1, 39, 13}},
+     {{}, {1, 67, 43}, {}, {4, 40, 14}}}, // R15x139
+    {28,
+     61,
+     {0, 39, 0, 21},
+     1,
+     {21},
+     {{}, {1, 61, 39}, {}, {1, 30, 10}}, // R17x43
+     {{}, {}, {}, {1, 31, 11}}},
+    {29, 88, {0, 56, 0, 28}, 2, {19, 39}, {{}, {2, 44, 28}, {}, {2, 44, 14}}, {}}, // R17x59
+    {30,
+     122,
+     {0, 78, 0, 38},
+     2,
+     {25, 51},
+     {{}, {2, 61, 39}, {}, {1, 40, 12}}, // R17x77
+     {{}, {}, {}, {2, 41, 13}}},
+    {31,
+     160,
+     {0, 100, 0, 56},
+     3,
+     {23, 49, 75},
+     {{}, {2, 53, 33}, {}, {4, 40, 14}}, // R17x99
+     {{}, {1, 54, 34}, {}, {}}},
+    {32,
+     232,
+     {0, 152, 0, 76},
+     4,
+     {27, 55, 83, 111},
+     {{}, {4, 58, 38}, {}, {2, 38, 12}},
+     {{}, {}, {}, {4, 39, 13}}}, // R17x139
+};
+
+// Count indicator widths of numeric, alphanumeric, byte and Kanji mode by
+// size (ISO/IEC 23941).
+constexpr uint8_t kRmqrCountBits[RMQR_SIZES][4] = {
+    {4, 3, 3, 2}, {5, 5, 4, 3}, {6, 5, 5, 4}, {7, 6, 5, 5}, {7, 6, 6, 5},               // R7
+    {5, 5, 4, 3}, {6, 5, 5, 4}, {7, 6, 5, 5}, {7, 6, 6, 5}, {8, 7, 6, 6},               // R9
+    {4, 4, 3, 2}, {6, 5, 5, 4}, {7, 6, 5, 5}, {7, 6, 6, 5}, {8, 7, 6, 6}, {8, 7, 7, 6}, // R11
+    {5, 5, 4, 3}, {6, 6, 5, 5}, {7, 6, 6, 5}, {7, 7, 6, 6}, {8, 7, 7, 6}, {8, 8, 7, 7}, // R13
+    {7, 6, 6, 5}, {7, 7, 6, 5}, {8, 7, 7, 6}, {8, 7, 7, 6}, {9, 8, 7, 7},               // R15
+    {7, 6, 6, 5}, {8, 7, 6, 6}, {8, 7, 7, 6}, {8, 8, 7, 6}, {9, 8, 8, 7},               // R17
+};
+
+// Mode indicators of 3 bits: 001 numeric, 010 alphanumeric, 011 byte, 100
+// Kanji (ECI is 111); one ModeBits per size, from the widths above.
+struct RmqrModes {
+    ModeBits modes[RMQR_SIZES + 1];
+    uint8_t group[RMQR_SIZES + 1];
+};
+// The mode group of a size is the first size with the same widths, so that
+// segmentation is planned once for the sizes that share them.
+constexpr RmqrModes MakeRmqrModes() {
+    RmqrModes t{};
+    for (int v = 1; v <= RMQR_SIZES; ++v) {
+        const uint8_t *c = kRmqrCountBits[v - 1];
+        t.modes[v] = ModeBits{3, {1, 2, 3, 4}, {c[0], c[1], c[2], c[3]}};
+        t.group[v] = static_cast<uint8_t>(v);
+        for (int u = 1; u < v; ++u) {
+            const uint8_t *e = kRmqrCountBits[u - 1];
+            if (e[0] == c[0] && e[1] == c[1] && e[2] == c[2] && e[3] == c[3]) {
+                t.group[v] = static_cast<uint8_t>(u);
+                break;
+            }
+        }
+    }
+    return t;
+}
+constexpr RmqrModes kRmqrModes = MakeRmqrModes();
+
+// A terminator of 3 zero bits for every size.
+struct RmqrTerminators {
+    uint8_t bits[RMQR_SIZES + 1];
+};
+constexpr RmqrTerminators MakeRmqrTerminators() {
+    RmqrTerminators t{};
+    for (uint8_t &b : t.bits) {
+        b = 3;
+    }
+    return t;
+}
+constexpr RmqrTerminators kRmqrTerminators = MakeRmqrTerminators();
+
+// Versions by area, the lower version first on a tie: the order in which
+// version choice tries them.
+struct RmqrOrder {
+    uint8_t version[RMQR_SIZES];
+};
+constexpr RmqrOrder MakeRmqrOrder() {
+    RmqrOrder t{};
+    for (int v = 1; v <= RMQR_SIZES; ++v) {
+        const int area = kRmqrSizes[v - 1].width * kRmqrSizes[v - 1].height;
+        int k = v - 1;
+        while (k > 0 &&
+               kRmqrSizes[t.version[k - 1] - 1].width * kRmqrSizes[t.version[k - 1] - 1].height >
+                   area) {
+            t.version[k] = t.version[k - 1];
+            --k;
+        }
+        t.version[k] = static_cast<uint8_t>(v);
+    }
+    return t;
+}
+constexpr RmqrOrder kRmqrOrder = MakeRmqrOrder();
+static_assert(kRmqrOrder.version[0] == 11 && kRmqrOrder.version[1] == 1 &&
+                  kRmqrOrder.version[RMQR_SIZES - 1] == 32,
+              "R11x27 (297 modules), R7x43 (301), ..., R17x139");
+
+// Format information (ISO/IEC 23941): six bits, the level (1 for H)
+// then the size number v - 1, and their BCH (18,6) remainder with the
+// generator of QR Code's version information; the copy beside the finder is
+// XORed with 0x1FAB2, the one beside the finder sub-pattern with 0x20A7B.
+// Words are indexed by the format level 2 (v - 1) + (level is H); one mask.
+constexpr uint32_t RMQR_FORMAT_XOR_FINDER = 0x1FAB2;
+constexpr uint32_t RMQR_FORMAT_XOR_SUB_PATTERN = 0x20A7B;
+struct RmqrFormat {
+    uint32_t word[2 * RMQR_SIZES];
+    uint8_t level[4 * (RMQR_SIZES + 1)]; // [4 * v + level index]
+};
+constexpr RmqrFormat MakeRmqrFormat() {
+    RmqrFormat t{};
+    for (uint32_t v = 1; v <= RMQR_SIZES; ++v) {
+        for (uint32_t h = 0; h < 2; ++h) {
+            const uint32_t data = (h << 5) | (v - 1);
+            const uint32_t index = 2 * (v - 1) + h;
+            t.word[index] = ((data << 12) | BchRemainder(data, VERSION_INFO_GENERATOR, 12)) ^
+                            RMQR_FORMAT_XOR_FINDER;
+            t.level[4 * v + (h != 0 ? LEVEL_H : LEVEL_M)] = static_cast<uint8_t>(index);
+        }
+    }
+    return t;
+}
+constexpr RmqrFormat kRmqrFormat = MakeRmqrFormat();
+
+// Format cells: beside the finder, bits 0 to 14 in columns 8, 9, 10 from row
+// 1 down (five a column), bits 15 to 17 down column 11 from row 1; beside the
+// sub-pattern, bits 0 to 14 in columns w - 8 to w - 6 from row h - 6 down,
+// bits 15 to 17 along row h - 6 from column w - 5.
+struct RmqrFormatCells {
+    EdgeCoordinate cell[36];
+};
+constexpr RmqrFormatCells MakeRmqrFormatCells() {
+    RmqrFormatCells t{};
+    for (int k = 0; k < 18; ++k) {
+        t.cell[k] =
+            k < 15 ? EdgeCoordinate{static_cast<int8_t>(8 + k / 5), static_cast<int8_t>(1 + k % 5)}
+                   : EdgeCoordinate{11, static_cast<int8_t>(k - 14)};
+        t.cell[18 + k] = k < 15 ? EdgeCoordinate{static_cast<int8_t>(-8 + k / 5),
+                                                 static_cast<int8_t>(-6 + k % 5)}
+                                : EdgeCoordinate{static_cast<int8_t>(k - 20), -6};
+    }
+    return t;
+}
+constexpr RmqrFormatCells kRmqrFormatCells = MakeRmqrFormatCells();
+
+// Corner patterns bottom left and top right, then the finder top left (its
+// separator takes the corner's upper modules at height 9, its own modules
+// the whole corner at height 7) and the finder sub-pattern bottom right;
+// timing along all four edges (the patterns keep their modules); one mask,
+// pattern 4 of ISO/IEC 18004 Table 10: (row / 2 + column / 3) mod 2 = 0.
+constexpr PatternPlacement kRmqrPatterns[4] = {
+    {PatternKind::CornerBottomLeft, {0, -2}},
+    {PatternKind::CornerTopRight, {-2, 0}},
+    {PatternKind::Finder, {0, 0}},
+    {PatternKind::FinderSubPattern, {-5, -5}},
+};
+constexpr TimingLine kRmqrTiming[4] = {
+    {true, 0, 0, -1}, {true, -1, 0, -1}, {false, 0, 0, -1}, {false, -1, 0, -1}};
+constexpr uint8_t kRmqrMasks[1] = {4};
+
+constexpr LayoutDescription kRmqrLayout{
+    "rMQR",
+    1,
+    RMQR_SIZES,
+    2 * RMQR_SIZES, // format words by size and level
+    0,
+    0,
+    0,
+    0,
+    kRmqrSizes,
+    kRmqrPatterns,
+    4,
+    kRmqrTiming,
+    4,
+    {AlignmentPlacement::Columns, kRmqrRows, 0},
+    -1, // the right edge: the zigzag starts at columns w - 2, w - 3
+    {18, 2, kRmqrFormatCells.cell, RMQR_FORMAT_XOR_FINDER ^ RMQR_FORMAT_XOR_SUB_PATTERN},
+    kRmqrFormat.word,
+    {0, 0},
+    false,
+    {0, 0, nullptr, 0},
+    nullptr,
+    0,
+    kRmqrMasks,
+    1,
+    MaskScoring::None,
+};
+
+} // namespace
+
+const SymbolDescription kRmqrSymbol = {
+    1,
+    RMQR_SIZES,
+    (1u << LEVEL_M) | (1u << LEVEL_H),
+    kRmqrRows,
+    kRmqrModes.group,
+    kRmqrModes.modes,
+    kRmqrTerminators.bits,
+    EciForm{3, 7}, // ECI mode indicator 111
+    0,             // every data codeword has 8 bits
+    &kRmqrLayout,
+    kRmqrFormat.level,
+    0,                 // no structured append
+    Fnc1Form{3, 5, 6}, // FNC1 first 101, second 110
+    kRmqrOrder.version,
+};
+
+} // namespace qrenc
