@@ -54,61 +54,76 @@ static inline uint64_t BitRange(int first, int last) {
     return (last == 64 ? ~0ULL : (1ULL << last) - 1) & ~((1ULL << first) - 1);
 }
 
-// Running counts of set bits: the dark modules, and the runs and blocks
-// with their weights (one point per bit of a weight-1 word, two per bit of
-// a weight-2 word). Without a population count instruction the words are
-// counted into 4-bit fields, those of a step added and folded into bytes,
-// and the bytes gathered only every tenth step (a byte then holds at most
-// 10 x 24 = 240).
+// Running counts of set bits, bit-sliced (carry-save adders, as in Harley
+// and Seal's population count): every bit position (row) keeps its own small
+// counter, held as one word per binary digit, so a column's words are added
+// with a few logical operations and the bits are counted only every
+// FLUSH_STEPS columns and at the end, not once per word.
+//
+// The weighted sum: per column two words of weight 1 (the column runs and
+// the row runs) and one of weight 3 (blocks), at most 5 a row. Digits 1, 2
+// and 4 are carried on for ever; the carry out of the 4s (at most one per row
+// and column, since 7 + 5 < 16) goes to a counter of 8s of four digits that
+// is counted every FLUSH_STEPS columns. The dark modules: one word a column
+// into a counter of four digits.
 struct Tally {
+    static constexpr int FLUSH_STEPS = 15;   // a counter of four digits holds 15
+    uint64_t w1 = 0, w2 = 0, w4 = 0;         // weighted, digits 1 to 4
+    uint64_t s1 = 0, s2 = 0, s4 = 0, s8 = 0; // carries of weight 8, digits
+    uint64_t d1 = 0, d2 = 0, d4 = 0, d8 = 0; // dark modules, digits
+    int weighted = 0;                        // counted so far
     int dark = 0;
-    int weighted = 0;
-#if defined(__POPCNT__) && !defined(QR_PORTABLE)
-    void AddDark(uint64_t v) {
-        dark += PopCount(v);
-    }
-    void Add(uint64_t one1, uint64_t one2, uint64_t one3, uint64_t two1, uint64_t two2,
-             uint64_t two3) {
-        weighted += PopCount(one1) + PopCount(one2) + PopCount(one3) +
-                    2 * (PopCount(two1) + PopCount(two2) + PopCount(two3));
-    }
-    void Flush() {}
-#else
-    static constexpr int STEPS = 10;
-    uint64_t darkBytes = 0, oneBytes = 0, twoBytes = 0;
     int steps = 0;
-    // Bits set in each 4-bit field of v.
-    static uint64_t Nibbles(uint64_t v) {
-        v = v - ((v >> 1) & 0x5555555555555555ULL);
-        return (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+
+    // a + b + c as a sum bit and a carry bit (a full adder on every bit).
+    static inline void Add3(uint64_t &sum, uint64_t &carry, uint64_t a, uint64_t b, uint64_t c) {
+        const uint64_t u = a ^ b;
+        carry = (a & b) | (u & c);
+        sum = u ^ c;
     }
-    // The two 4-bit fields of each byte added.
-    static uint64_t Bytes(uint64_t n) {
-        return (n & 0x0F0F0F0F0F0F0F0FULL) + ((n >> 4) & 0x0F0F0F0F0F0F0F0FULL);
+    // One word into a counter of four digits that cannot overflow.
+    static inline void Count(uint64_t &c1, uint64_t &c2, uint64_t &c4, uint64_t &c8, uint64_t v) {
+        uint64_t k = c1 & v;
+        c1 ^= v;
+        const uint64_t k2 = c2 & k;
+        c2 ^= k;
+        k = c4 & k2;
+        c4 ^= k2;
+        c8 ^= k;
     }
-    static int Sum(uint64_t bytes) {
-        const uint64_t pairs =
-            (bytes & 0x00FF00FF00FF00FFULL) + ((bytes >> 8) & 0x00FF00FF00FF00FFULL);
-        return static_cast<int>((pairs * 0x0001000100010001ULL) >> 48);
+    static int Digits(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8) {
+        return PopCount(c1) + 2 * PopCount(c2) + 4 * PopCount(c4) + 8 * PopCount(c8);
     }
-    void AddDark(uint64_t v) {
-        darkBytes += Bytes(Nibbles(v));
-    }
-    void Add(uint64_t one1, uint64_t one2, uint64_t one3, uint64_t two1, uint64_t two2,
-             uint64_t two3) {
-        oneBytes += Bytes(Nibbles(one1) + Nibbles(one2) + Nibbles(one3));
-        twoBytes += Bytes(Nibbles(two1) + Nibbles(two2) + Nibbles(two3));
-        if (++steps == STEPS) {
+
+    // A column: one1 and one2 count once, three three times, dark once.
+    void Add(uint64_t one1, uint64_t one2, uint64_t three, uint64_t darkRows) {
+        uint64_t sum, c2a, c2b, c4a, c4b, c8;
+        Add3(sum, c2a, w1, one1, one2);
+        c2b = sum & three;
+        w1 = sum ^ three;
+        Add3(sum, c4a, w2, c2a, c2b);
+        c4b = sum & three;
+        w2 = sum ^ three;
+        Add3(w4, c8, w4, c4a, c4b);
+        Count(s1, s2, s4, s8, c8);
+        Count(d1, d2, d4, d8, darkRows);
+        if (++steps == FLUSH_STEPS) {
             Flush();
         }
     }
+    // Counts the carries of 8 and the dark modules so far.
     void Flush() {
-        dark += Sum(darkBytes);
-        weighted += Sum(oneBytes) + 2 * Sum(twoBytes);
-        darkBytes = oneBytes = twoBytes = 0;
+        weighted += 8 * Digits(s1, s2, s4, s8);
+        dark += Digits(d1, d2, d4, d8);
+        s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = 0;
         steps = 0;
     }
-#endif
+    // Everything, once the last column is in.
+    void Finish() {
+        Flush();
+        weighted += Digits(w1, w2, w4, 0);
+        w1 = w2 = w4 = 0;
+    }
 };
 
 // Bands: the rows are scored in bands of up to 50 (a symbol of up to 64 rows
@@ -120,17 +135,31 @@ constexpr int BAND_BEHIND = 4; // the finder margin reaches four modules back
 constexpr int BAND_AHEAD = 10; // ... and ten modules forward
 static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margins fill a word");
 
-// The window of column words: the columns x - 4 to x + 10 that a row
-// pattern from column x looks at, in 16 slots each stored twice (slot and
+// The window of column words for the finder-like patterns along the rows:
+// the pattern from column x looks at columns x - 4 to x + 10, so it is
+// scored once column x + 10 is in. 16 slots, each stored twice (slot and
 // slot + 16), so that they lie at fixed offsets from the slot of column x - 4.
 constexpr int WINDOW_BEHIND = 4;
 constexpr int WINDOW_AHEAD = 10;
 constexpr int WINDOW = 16;
-static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD + 1 <= WINDOW && (WINDOW & (WINDOW - 1)) == 0 &&
+static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD <= WINDOW && (WINDOW & (WINDOW - 1)) == 0 &&
                   2 * WINDOW + MASK_PHASES * MAX_COLUMN_WORDS <= LAYOUT_WORK_WORDS,
               "window slots are found by masking");
 
-int PenaltyBits(const BitPlanes &p, int pattern) {
+// Finder-like patterns along the rows from column x (c points at its word
+// in the window): dark, light, dark x 3, light, dark, light at x - 1 and
+// x + 7, and light at x - 4..x - 2 or x + 8..x + 10.
+static inline int RowFinders(const uint64_t *c, uint64_t own) {
+    const uint64_t match = c[0] & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & own;
+    if (match == 0) {
+        return 0;
+    }
+    const uint64_t before = ~(c[-2] | c[-3] | c[-4]);
+    const uint64_t after = ~(c[8] | c[9] | c[10]);
+    return PENALTY_FINDER * PopCount(match & (before | after));
+}
+
+int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
@@ -140,6 +169,7 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
     Tally tally;
     int finders = 0;
+    uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
         // Bit t of a band word is row base + t; the band's own rows are
         // first .. last - 1.
@@ -147,95 +177,101 @@ int PenaltyBits(const BitPlanes &p, int pattern) {
         const int last = bands == 1 ? h : (first + BAND_ROWS < h ? first + BAND_ROWS : h);
         const int base = first > BAND_BEHIND ? first - BAND_BEHIND : 0;
         const uint64_t own = BitRange(first - base, last - base);
-        const uint64_t pairs = BitRange(0, h - 1 - base);  // rows that have a next one
-        const uint64_t starts = BitRange(0, h - 6 - base); // rows where seven modules fit
-        const int j = base >> 6;                           // the plane words that hold the band
+        const uint64_t pairs = BitRange(0, h - 1 - base);        // rows that have a next one
+        const uint64_t starts = BitRange(0, h - 6 - base) & own; // rows where seven modules fit
+        const int j = base >> 6; // the plane words that hold the band
         const int shift = base & 63;
         const bool twoWords = shift != 0 && j + 1 < K;
 
-        // The band words of the candidate's columns in turn (light past the
-        // last column).
+        for (int i = 0; i < 2 * WINDOW; ++i) {
+            win[i] = 0; // light before the first column
+        }
+        // The band words of the columns in turn, each compared with the one
+        // before: words of column n - 1 and older kept as below.
         const uint64_t *darkNext = p.dark + j;
         const uint64_t *freeNext = p.free + j;
-        int xNext = 0;
-        const uint64_t *condNext = cond + j; // at column phase xNext mod 6
+        const uint64_t *condNext = cond + j; // at column phase n mod 6
         const uint64_t *const condEnd = cond + MASK_PHASES * MAX_COLUMN_WORDS + j;
-        auto nextWord = [&]() -> uint64_t {
-            if (xNext >= w) {
-                return 0;
-            }
-            const uint64_t *c = condNext;
-            uint64_t v = (darkNext[0] ^ (freeNext[0] & c[0])) >> shift;
+        uint64_t prev = 0;        // column n - 1
+        uint64_t prevSame = 0;    // its rows equal to the next row (within pairs)
+        uint64_t rowSame = 0;     // rows where columns n - 1 and n agree (own rows)
+        uint64_t rowSamePrev = 0; // rows where columns n - 2 and n - 1 agree
+        uint64_t agree3Prev1 = 0; // rows where columns n - 3 .. n - 1 agree
+        uint64_t agree3Prev2 = 0; // ... n - 4 .. n - 2
+        uint64_t rowWindows1 = 0; // rows with five equal modules ending at n - 1
+        uint64_t rowWindows2 = 0; // ... at n - 2
+        uint64_t rowMask = 0;     // own rows from the second column on
+        for (int n = 0; n < w; ++n) {
+            uint64_t l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
             if (twoWords) {
-                v |= (darkNext[1] ^ (freeNext[1] & c[1])) << (64 - shift);
+                l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
             darkNext += K;
             freeNext += K;
-            ++xNext;
             condNext += MAX_COLUMN_WORDS;
             condNext = condNext == condEnd ? cond + j : condNext;
-            return v;
-        };
-        uint64_t *const win = p.work;
-        auto put = [&win, &tally, own](int x, uint64_t v) {
-            win[x & (WINDOW - 1)] = win[(x & (WINDOW - 1)) + WINDOW] = v;
-            tally.AddDark(v & own);
-        };
-        for (int x = -WINDOW_BEHIND - 1; x <= WINDOW_AHEAD; ++x) {
-            put(x, x < 0 ? 0 : nextWord());
-        }
-        tally.Flush();                 // 16 words at most since the last
-        uint64_t rowWindowsBefore = 0; // rows with five equal modules from x - 1
-        for (int x = 0; x < w; ++x) {
-            const uint64_t *c = win + ((x - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND;
-            const uint64_t l = c[0];
+            win[n & (WINDOW - 1)] = win[(n & (WINDOW - 1)) + WINDOW] = l;
 
-            // Along column x. Runs: a maximal run of k >= 5 modules scores
-            // k - 2, one point per window of five equal modules in it plus two
-            // per run; a run's first window is one whose predecessor is not.
+            // Along column n. Runs: a maximal run of k >= 5 modules scores
+            // k - 2. Its windows of five equal modules start at its first k - 4
+            // rows; spread over the next two rows they mark k - 2 rows, and
+            // never reach the next run, which starts five rows on at least. Counted on
+            // the band's own rows (so a run across bands is counted once).
             const uint64_t same = ~(l ^ (l >> 1)) & pairs; // row y equals row y + 1
             const uint64_t same2 = same & (same >> 1);
             const uint64_t windows = same2 & (same2 >> 2);
-            const uint64_t firstWindows = windows & ~(windows << 1) & own;
+            const uint64_t runs = (windows | (windows << 1) | (windows << 2)) & own;
             // Finder-like: dark, light, dark x 3, light, dark from row y,
             // light at y - 1 and y + 7, and light at y - 4..y - 2 or y + 8..y + 10.
-            const uint64_t match = l & (l >> 2) & (l >> 3) & (l >> 4) & (l >> 6) &
-                                   ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts & own;
+            const uint64_t core = l & (l >> 6) & ((l & (l >> 1) & (l >> 2)) >> 2);
+            const uint64_t match = core & ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts;
             if (match != 0) {
                 const uint64_t before = ~((l << 2) | (l << 3) | (l << 4));
                 const uint64_t after = ~((l >> 8) | (l >> 9) | (l >> 10));
                 finders += PENALTY_FINDER * PopCount(match & (before | after));
             }
 
-            // Along every row, from column x: 2 x 2 blocks with column x + 1,
-            // windows of five equal modules, finder-like patterns.
-            uint64_t blocks = 0, rowWindows = 0, firstRowWindows = 0;
-            if (x + 1 < w) {
-                const uint64_t r = c[1];
-                blocks = ~(l ^ r) & same & ~(r ^ (r >> 1)) & own;
+            // Along every row, ending at column n: 2 x 2 blocks of columns
+            // n - 1 and n, windows of five equal modules from column n - 4,
+            // spread over the two columns after as along a column.
+            rowSame = ~(prev ^ l) & rowMask;
+            const uint64_t blocks = rowSame & prevSame & same;
+            const uint64_t agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
+            const uint64_t rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
+            tally.Add(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
+            rowMask = own;
+            prev = l;
+            prevSame = same;
+            rowSamePrev = rowSame;
+            agree3Prev2 = agree3Prev1;
+            agree3Prev1 = agree3;
+            rowWindows2 = rowWindows1;
+            rowWindows1 = rowWindows;
+            if (n >= WINDOW_AHEAD) {
+                finders += RowFinders(
+                    win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
             }
-            if (x + 4 < w) {
-                rowWindows = ~(l ^ c[1]) & ~(c[1] ^ c[2]) & ~(c[2] ^ c[3]) & ~(c[3] ^ c[4]) & own;
-                firstRowWindows = rowWindows & ~rowWindowsBefore;
-                rowWindowsBefore = rowWindows;
+            // Stop once the mask cannot win: every part of the score only grows.
+            if (tally.steps == 0 && tally.weighted + finders >= limit) {
+                return tally.weighted + finders;
             }
-            tally.Add(windows & own, rowWindows, blocks, firstWindows, firstRowWindows, blocks);
-            if (x + 6 < w) {
-                const uint64_t rowMatch =
-                    l & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & own;
-                if (rowMatch != 0) {
-                    const uint64_t before = ~(c[-2] | c[-3] | c[-4]);
-                    const uint64_t after = ~(c[8] | c[9] | c[10]);
-                    finders += PENALTY_FINDER * PopCount(rowMatch & (before | after));
-                }
-            }
-            put(x + WINDOW_AHEAD + 1, nextWord()); // over column x - 5
         }
+        // The row patterns from the last columns, light past the edge, and
+        // the row runs spread over the two columns past it.
+        for (int n = w; n < w + WINDOW_AHEAD - 6; ++n) {
+            win[n & (WINDOW - 1)] = win[(n & (WINDOW - 1)) + WINDOW] = 0;
+            if (n >= WINDOW_AHEAD) {
+                finders += RowFinders(
+                    win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
+            }
+        }
+        tally.Add(0, rowWindows1 | rowWindows2, 0, 0);
+        tally.Add(0, rowWindows1, 0, 0);
     }
-    tally.Flush();
+    tally.Finish();
     return tally.weighted + finders + BalancePenalty(tally.dark, w * h);
 }
-static_assert(PENALTY_BLOCK == 1 + 2, "blocks are counted once at weight 1 and once at weight 2");
+static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
 
 // Micro QR's rule: dark modules of the right column and of the bottom row,
 // each without its first module (the timing pattern); 16 x min + max.
@@ -299,8 +335,10 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
     for (int k = 0; k < d.maskCount; ++k) {
         format.Write(FormatWordFor(d, level, k), d.format.bits, p.dark);
         // Lowest penalty wins; for the edge rule the highest score, so negated.
-        const int score = d.scoring == MaskScoring::Penalty ? PenaltyBits(p, d.masks[k])
-                                                            : -EdgeDarkness(p, d.masks[k]);
+        // A candidate's penalty is scored only until it reaches the best.
+        const int score = d.scoring == MaskScoring::Penalty
+                              ? PenaltyBits(p, d.masks[k], k == 0 ? PENALTY_NO_LIMIT : bestScore)
+                              : -EdgeDarkness(p, d.masks[k]);
         if (k == 0 || score < bestScore) {
             bestScore = score;
             best = k;
