@@ -54,6 +54,16 @@ static inline uint64_t BitRange(int first, int last) {
     return (last == 64 ? ~0ULL : (1ULL << last) - 1) & ~((1ULL << first) - 1);
 }
 
+// Lanes: a symbol of up to LANE_ROWS rows is scored for two candidates at
+// once, the first in bits 0 to 31 of a column word and the second in bits 32
+// to 63. The rows between (at least four) stay light, as the rows past the
+// edge of a symbol are, so that the patterns along a column that look past
+// the edge read light there and never the other candidate.
+constexpr int MAX_LANES = 2;
+constexpr int LANE_BITS = 32;
+constexpr int LANE_ROWS = LANE_BITS - 4;
+constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
+
 // Running counts of set bits, bit-sliced (carry-save adders, as in Harley
 // and Seal's population count): every bit position (row) keeps its own small
 // counter, held as one word per binary digit, so a column's words are added
@@ -71,9 +81,13 @@ struct Tally {
     uint64_t w1 = 0, w2 = 0, w4 = 0;         // weighted, digits 1 to 4
     uint64_t s1 = 0, s2 = 0, s4 = 0, s8 = 0; // carries of weight 8, digits
     uint64_t d1 = 0, d2 = 0, d4 = 0, d8 = 0; // dark modules, digits
-    int weighted = 0;                        // counted so far
-    int dark = 0;
+    const uint64_t *lane;                    // the bits of each candidate
+    int lanes;
+    int weighted[MAX_LANES] = {}; // counted so far, per candidate
+    int dark[MAX_LANES] = {};
     int steps = 0;
+
+    Tally(const uint64_t *laneBits, int laneCount) : lane(laneBits), lanes(laneCount) {}
 
     // a + b + c as a sum bit and a carry bit (a full adder on every bit).
     static inline void Add3(uint64_t &sum, uint64_t &carry, uint64_t a, uint64_t b, uint64_t c) {
@@ -91,8 +105,9 @@ struct Tally {
         c4 ^= k2;
         c8 ^= k;
     }
-    static int Digits(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8) {
-        return PopCount(c1) + 2 * PopCount(c2) + 4 * PopCount(c4) + 8 * PopCount(c8);
+    static int Digits(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8, uint64_t m) {
+        return PopCount(c1 & m) + 2 * PopCount(c2 & m) + 4 * PopCount(c4 & m) +
+               8 * PopCount(c8 & m);
     }
 
     // A column: one1 and one2 count once, three three times, dark once.
@@ -113,15 +128,19 @@ struct Tally {
     }
     // Counts the carries of 8 and the dark modules so far.
     void Flush() {
-        weighted += 8 * Digits(s1, s2, s4, s8);
-        dark += Digits(d1, d2, d4, d8);
+        for (int k = 0; k < lanes; ++k) {
+            weighted[k] += 8 * Digits(s1, s2, s4, s8, lane[k]);
+            dark[k] += Digits(d1, d2, d4, d8, lane[k]);
+        }
         s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = 0;
         steps = 0;
     }
     // Everything, once the last column is in.
     void Finish() {
         Flush();
-        weighted += Digits(w1, w2, w4, 0);
+        for (int k = 0; k < lanes; ++k) {
+            weighted[k] += Digits(w1, w2, w4, 0, lane[k]);
+        }
         w1 = w2 = w4 = 0;
     }
 };
@@ -148,37 +167,51 @@ static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD <= WINDOW && (WINDOW & (WINDOW - 
 
 // Finder-like patterns along the rows from column x (c points at its word
 // in the window): dark, light, dark x 3, light, dark, light at x - 1 and
-// x + 7, and light at x - 4..x - 2 or x + 8..x + 10.
-static inline int RowFinders(const uint64_t *c, uint64_t own) {
+// x + 7, and light at x - 4..x - 2 or x + 8..x + 10. The rows where one starts.
+static inline uint64_t RowFinders(const uint64_t *c, uint64_t own) {
     const uint64_t match = c[0] & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & own;
     if (match == 0) {
         return 0;
     }
     const uint64_t before = ~(c[-2] | c[-3] | c[-4]);
     const uint64_t after = ~(c[8] | c[9] | c[10]);
-    return PENALTY_FINDER * PopCount(match & (before | after));
+    return match & (before | after);
 }
 
-int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
+// The penalties of one candidate (lanes 1) or two (lanes 2, one column word
+// a symbol, the second candidate's dark modules in bits 32 to 63 of the dark
+// plane as changes to the first's) whose mask condition words are in `cond`
+// (cond[phase * MAX_COLUMN_WORDS + i], both candidates' in one word with
+// lanes 2). With one lane the scoring stops once the score reaches `limit`.
+static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, int limit,
+                         int *scores) {
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
-    uint64_t *const cond = p.work + 2 * WINDOW; // behind the window
-    MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7, K,
-                    cond);
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
-    Tally tally;
-    int finders = 0;
+    const uint64_t laneBits[MAX_LANES] = {lanes == 1 ? ~0ULL : LOW_LANE, ~LOW_LANE};
+    const uint64_t upper = lanes == 1 ? 0 : ~LOW_LANE; // the second lane's bits
+    Tally tally(laneBits, lanes);
+    int finders[MAX_LANES] = {};
+    // Finder-like patterns found at the set bits of m.
+    auto addFinders = [&](uint64_t m) {
+        for (int k = 0; k < lanes; ++k) {
+            finders[k] += PENALTY_FINDER * PopCount(m & laneBits[k]);
+        }
+    };
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
         // Bit t of a band word is row base + t; the band's own rows are
-        // first .. last - 1.
+        // first .. last - 1 (in each lane).
         const int first = band * BAND_ROWS;
         const int last = bands == 1 ? h : (first + BAND_ROWS < h ? first + BAND_ROWS : h);
         const int base = first > BAND_BEHIND ? first - BAND_BEHIND : 0;
-        const uint64_t own = BitRange(first - base, last - base);
-        const uint64_t pairs = BitRange(0, h - 1 - base);        // rows that have a next one
-        const uint64_t starts = BitRange(0, h - 6 - base) & own; // rows where seven modules fit
+        uint64_t own = BitRange(first - base, last - base);
+        uint64_t pairs = BitRange(0, h - 1 - base);        // rows that have a next one
+        uint64_t starts = BitRange(0, h - 6 - base) & own; // rows where seven modules fit
+        own |= (own << LANE_BITS) & upper;
+        pairs |= (pairs << LANE_BITS) & upper;
+        starts |= (starts << LANE_BITS) & upper;
         const int j = base >> 6; // the plane words that hold the band
         const int shift = base & 63;
         const bool twoWords = shift != 0 && j + 1 < K;
@@ -202,7 +235,11 @@ int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
         uint64_t rowWindows2 = 0; // ... at n - 2
         uint64_t rowMask = 0;     // own rows from the second column on
         for (int n = 0; n < w; ++n) {
-            uint64_t l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
+            // Two lanes: the first candidate's dark modules in both halves,
+            // the second's changes (in the upper half) applied there.
+            const uint64_t dark = darkNext[0] ^ ((darkNext[0] << LANE_BITS) & upper);
+            const uint64_t free = freeNext[0] | ((freeNext[0] << LANE_BITS) & upper);
+            uint64_t l = (dark ^ (free & condNext[0])) >> shift;
             if (twoWords) {
                 l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
@@ -215,8 +252,9 @@ int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
             // Along column n. Runs: a maximal run of k >= 5 modules scores
             // k - 2. Its windows of five equal modules start at its first k - 4
             // rows; spread over the next two rows they mark k - 2 rows, and
-            // never reach the next run, which starts five rows on at least. Counted on
-            // the band's own rows (so a run across bands is counted once).
+            // never reach the next run, which starts five rows on at least.
+            // Counted on the band's own rows (so a run across bands is counted
+            // once).
             const uint64_t same = ~(l ^ (l >> 1)) & pairs; // row y equals row y + 1
             const uint64_t same2 = same & (same >> 1);
             const uint64_t windows = same2 & (same2 >> 2);
@@ -228,7 +266,7 @@ int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
             if (match != 0) {
                 const uint64_t before = ~((l << 2) | (l << 3) | (l << 4));
                 const uint64_t after = ~((l >> 8) | (l >> 9) | (l >> 10));
-                finders += PENALTY_FINDER * PopCount(match & (before | after));
+                addFinders(match & (before | after));
             }
 
             // Along every row, ending at column n: 2 x 2 blocks of columns
@@ -248,12 +286,16 @@ int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
             rowWindows2 = rowWindows1;
             rowWindows1 = rowWindows;
             if (n >= WINDOW_AHEAD) {
-                finders += RowFinders(
+                const uint64_t m = RowFinders(
                     win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
+                if (m != 0) {
+                    addFinders(m);
+                }
             }
             // Stop once the mask cannot win: every part of the score only grows.
-            if (tally.steps == 0 && tally.weighted + finders >= limit) {
-                return tally.weighted + finders;
+            if (tally.steps == 0 && tally.weighted[0] + finders[0] >= limit) {
+                scores[0] = tally.weighted[0] + finders[0];
+                return;
             }
         }
         // The row patterns from the last columns, light past the edge, and
@@ -261,15 +303,29 @@ int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
         for (int n = w; n < w + WINDOW_AHEAD - 6; ++n) {
             win[n & (WINDOW - 1)] = win[(n & (WINDOW - 1)) + WINDOW] = 0;
             if (n >= WINDOW_AHEAD) {
-                finders += RowFinders(
+                const uint64_t m = RowFinders(
                     win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
+                if (m != 0) {
+                    addFinders(m);
+                }
             }
         }
         tally.Add(0, rowWindows1 | rowWindows2, 0, 0);
         tally.Add(0, rowWindows1, 0, 0);
     }
     tally.Finish();
-    return tally.weighted + finders + BalancePenalty(tally.dark, w * h);
+    for (int k = 0; k < lanes; ++k) {
+        scores[k] = tally.weighted[k] + finders[k] + BalancePenalty(tally.dark[k], w * h);
+    }
+}
+
+int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
+    uint64_t *const cond = p.work + 2 * WINDOW; // behind the window
+    MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
+                    p.words, cond);
+    int score = 0;
+    PenaltyLanes(p, cond, 1, limit, &score);
+    return score;
 }
 static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
 
@@ -322,6 +378,18 @@ struct InfoTargets {
             }
         }
     }
+    // Inverts the cells of the bits set in `change`, each moved up by `at`
+    // bits in its word: from one candidate's format word to the next, only
+    // the bits that differ are touched.
+    void Toggle(uint32_t change, int bits, uint64_t *dark, int at) const {
+        for (int k = 0; change != 0; ++k, change >>= 1) {
+            if ((change & 1) != 0) {
+                for (int n = k; n < count; n += bits) {
+                    dark[word[n]] ^= 1ULL << (bit[n] + at);
+                }
+            }
+        }
+    }
 };
 static_assert(QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS <= 65535, "plane word indices fit 16 bits");
 
@@ -330,19 +398,47 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
         return 0;
     }
     const InfoTargets format(d.format, p);
+    // Symbols of one word a column and up to LANE_ROWS rows score two
+    // candidates in one pass.
+    const bool paired = d.scoring == MaskScoring::Penalty && p.words == 1 && p.height <= LANE_ROWS;
+    uint64_t *const cond = p.work + 2 * WINDOW; // behind the penalty's window
     int best = 0;
     int bestScore = 0;
-    for (int k = 0; k < d.maskCount; ++k) {
-        format.Write(FormatWordFor(d, level, k), d.format.bits, p.dark);
-        // Lowest penalty wins; for the edge rule the highest score, so negated.
-        // A candidate's penalty is scored only until it reaches the best.
-        const int score = d.scoring == MaskScoring::Penalty
-                              ? PenaltyBits(p, d.masks[k], k == 0 ? PENALTY_NO_LIMIT : bestScore)
-                              : -EdgeDarkness(p, d.masks[k]);
+    // Lowest penalty wins (the first on ties); for the edge rule the highest
+    // score, so negated.
+    auto consider = [&](int k, int score) {
         if (k == 0 || score < bestScore) {
             bestScore = score;
             best = k;
         }
+    };
+    uint32_t written = FormatWordFor(d, level, 0);
+    format.Write(written, d.format.bits, p.dark);
+    for (int k = 0; k < d.maskCount;) {
+        const uint32_t word = FormatWordFor(d, level, k);
+        format.Toggle(word ^ written, d.format.bits, p.dark, 0);
+        written = word;
+        if (paired && k + 1 < d.maskCount) {
+            // The second candidate's format cells as changes in the upper lane.
+            const uint32_t change = word ^ FormatWordFor(d, level, k + 1);
+            format.Toggle(change, d.format.bits, p.dark, LANE_BITS);
+            for (int phase = 0; phase < MASK_PHASES; ++phase) {
+                cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
+                                                 (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
+            }
+            int scores[MAX_LANES];
+            PenaltyLanes(p, cond, 2, PENALTY_NO_LIMIT, scores);
+            format.Toggle(change, d.format.bits, p.dark, LANE_BITS);
+            consider(k, scores[0]);
+            consider(k + 1, scores[1]);
+            k += 2;
+            continue;
+        }
+        // A candidate's penalty is scored only until it reaches the best.
+        consider(k, d.scoring == MaskScoring::Penalty
+                        ? PenaltyBits(p, d.masks[k], k == 0 ? PENALTY_NO_LIMIT : bestScore)
+                        : -EdgeDarkness(p, d.masks[k]));
+        ++k;
     }
     return best;
 }
