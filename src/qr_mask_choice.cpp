@@ -81,13 +81,14 @@ struct Tally {
     uint64_t w1 = 0, w2 = 0, w4 = 0;         // weighted, digits 1 to 4
     uint64_t s1 = 0, s2 = 0, s4 = 0, s8 = 0; // carries of weight 8, digits
     uint64_t d1 = 0, d2 = 0, d4 = 0, d8 = 0; // dark modules, digits
-    const uint64_t *lane;                    // the bits of each candidate
-    int lanes;
-    int weighted[MAX_LANES] = {}; // counted so far, per candidate
-    int dark[MAX_LANES] = {};
+    uint64_t low;                            // the bits of the first candidate
+    bool two;                                // a second candidate in the others
+    // Counted so far, per candidate (scalars, so that the counters stay in
+    // registers).
+    int weighted0 = 0, weighted1 = 0, dark0 = 0, dark1 = 0;
     int steps = 0;
 
-    Tally(const uint64_t *laneBits, int laneCount) : lane(laneBits), lanes(laneCount) {}
+    Tally(uint64_t lowBits, bool second) : low(lowBits), two(second) {}
 
     // a + b + c as a sum bit and a carry bit (a full adder on every bit).
     static inline void Add3(uint64_t &sum, uint64_t &carry, uint64_t a, uint64_t b, uint64_t c) {
@@ -105,13 +106,12 @@ struct Tally {
         c4 ^= k2;
         c8 ^= k;
     }
-    static int Digits(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8, uint64_t m) {
-        return PopCount(c1 & m) + 2 * PopCount(c2 & m) + 4 * PopCount(c4 & m) +
-               8 * PopCount(c8 & m);
+    static inline int Digits(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8) {
+        return PopCount(c1) + 2 * PopCount(c2) + 4 * PopCount(c4) + 8 * PopCount(c8);
     }
 
     // A column: one1 and one2 count once, three three times, dark once.
-    void Add(uint64_t one1, uint64_t one2, uint64_t three, uint64_t darkRows) {
+    inline void Add(uint64_t one1, uint64_t one2, uint64_t three, uint64_t darkRows) {
         uint64_t sum, c2a, c2b, c4a, c4b, c8;
         Add3(sum, c2a, w1, one1, one2);
         c2b = sum & three;
@@ -127,19 +127,22 @@ struct Tally {
         }
     }
     // Counts the carries of 8 and the dark modules so far.
-    void Flush() {
-        for (int k = 0; k < lanes; ++k) {
-            weighted[k] += 8 * Digits(s1, s2, s4, s8, lane[k]);
-            dark[k] += Digits(d1, d2, d4, d8, lane[k]);
+    inline void Flush() {
+        weighted0 += 8 * Digits(s1 & low, s2 & low, s4 & low, s8 & low);
+        dark0 += Digits(d1 & low, d2 & low, d4 & low, d8 & low);
+        if (two) {
+            weighted1 += 8 * Digits(s1 & ~low, s2 & ~low, s4 & ~low, s8 & ~low);
+            dark1 += Digits(d1 & ~low, d2 & ~low, d4 & ~low, d8 & ~low);
         }
         s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = 0;
         steps = 0;
     }
     // Everything, once the last column is in.
-    void Finish() {
+    inline void Finish() {
         Flush();
-        for (int k = 0; k < lanes; ++k) {
-            weighted[k] += Digits(w1, w2, w4, 0, lane[k]);
+        weighted0 += Digits(w1 & low, w2 & low, w4 & low, 0);
+        if (two) {
+            weighted1 += Digits(w1 & ~low, w2 & ~low, w4 & ~low, 0);
         }
         w1 = w2 = w4 = 0;
     }
@@ -189,14 +192,15 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
     const int h = p.height;
     const int K = p.words;
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
-    const uint64_t laneBits[MAX_LANES] = {lanes == 1 ? ~0ULL : LOW_LANE, ~LOW_LANE};
-    const uint64_t upper = lanes == 1 ? 0 : ~LOW_LANE; // the second lane's bits
-    Tally tally(laneBits, lanes);
-    int finders[MAX_LANES] = {};
+    const uint64_t low = lanes == 1 ? ~0ULL : LOW_LANE; // the first candidate's bits
+    const uint64_t upper = lanes == 1 ? 0 : ~LOW_LANE;  // the second lane's bits
+    Tally tally(low, lanes == 2);
+    int finders0 = 0, finders1 = 0;
     // Finder-like patterns found at the set bits of m.
     auto addFinders = [&](uint64_t m) {
-        for (int k = 0; k < lanes; ++k) {
-            finders[k] += PENALTY_FINDER * PopCount(m & laneBits[k]);
+        finders0 += PENALTY_FINDER * PopCount(m & low);
+        if (lanes == 2) {
+            finders1 += PENALTY_FINDER * PopCount(m & ~low);
         }
     };
     uint64_t *const win = p.work;
@@ -293,8 +297,8 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
                 }
             }
             // Stop once the mask cannot win: every part of the score only grows.
-            if (tally.steps == 0 && tally.weighted[0] + finders[0] >= limit) {
-                scores[0] = tally.weighted[0] + finders[0];
+            if (tally.steps == 0 && tally.weighted0 + finders0 >= limit) {
+                scores[0] = tally.weighted0 + finders0;
                 return;
             }
         }
@@ -314,8 +318,9 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
         tally.Add(0, rowWindows1, 0, 0);
     }
     tally.Finish();
-    for (int k = 0; k < lanes; ++k) {
-        scores[k] = tally.weighted[k] + finders[k] + BalancePenalty(tally.dark[k], w * h);
+    scores[0] = tally.weighted0 + finders0 + BalancePenalty(tally.dark0, w * h);
+    if (lanes == 2) {
+        scores[1] = tally.weighted1 + finders1 + BalancePenalty(tally.dark1, w * h);
     }
 }
 
