@@ -181,9 +181,26 @@ static inline uint64_t RowFinders(const uint64_t *c, uint64_t own) {
     return match & (before | after);
 }
 
+// Two candidates in the planes of a symbol of one word a column: the free
+// plane copied into the upper lane, and the dark plane too, with the changes
+// that the upper lane holds beforehand (the second candidate's format cells)
+// applied to the copy. JoinLanes undoes it, leaving the changes in place.
+static void SplitLanes(const BitPlanes &p) {
+    for (int x = 0; x < p.width; ++x) {
+        p.free[x] |= p.free[x] << LANE_BITS;
+        p.dark[x] ^= p.dark[x] << LANE_BITS;
+    }
+}
+static void JoinLanes(const BitPlanes &p) {
+    for (int x = 0; x < p.width; ++x) {
+        p.free[x] &= LOW_LANE;
+        p.dark[x] ^= p.dark[x] << LANE_BITS;
+    }
+}
+
 // The penalties of one candidate (lanes 1) or two (lanes 2, one column word
-// a symbol, the second candidate's dark modules in bits 32 to 63 of the dark
-// plane as changes to the first's) whose mask condition words are in `cond`
+// a symbol, each plane holding the second candidate's modules in bits 32 to
+// 63, as SplitLanes leaves them) whose mask condition words are in `cond`
 // (cond[phase * MAX_COLUMN_WORDS + i], both candidates' in one word with
 // lanes 2). With one lane the scoring stops once the score reaches `limit`.
 static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, int limit,
@@ -239,11 +256,7 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
         uint64_t rowWindows2 = 0; // ... at n - 2
         uint64_t rowMask = 0;     // own rows from the second column on
         for (int n = 0; n < w; ++n) {
-            // Two lanes: the first candidate's dark modules in both halves,
-            // the second's changes (in the upper half) applied there.
-            const uint64_t dark = darkNext[0] ^ ((darkNext[0] << LANE_BITS) & upper);
-            const uint64_t free = freeNext[0] | ((freeNext[0] << LANE_BITS) & upper);
-            uint64_t l = (dark ^ (free & condNext[0])) >> shift;
+            uint64_t l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
             if (twoWords) {
                 l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
@@ -432,7 +445,9 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
                                                  (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
             }
             int scores[MAX_LANES];
+            SplitLanes(p);
             PenaltyLanes(p, cond, 2, PENALTY_NO_LIMIT, scores);
+            JoinLanes(p);
             format.Toggle(change, d.format.bits, p.dark, LANE_BITS);
             consider(k, scores[0]);
             consider(k + 1, scores[1]);
