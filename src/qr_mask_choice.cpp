@@ -22,20 +22,6 @@ constexpr int PENALTY_BLOCK = 3;    // each 2 x 2 block of one colour
 constexpr int PENALTY_FINDER = 40;  // each finder-like pattern
 constexpr int PENALTY_BALANCE = 10; // each 5 % step away from half dark
 
-// Bits set in v. With the processor's population count instruction when
-// the compiler targets one; otherwise by adding neighbouring fields of
-// growing width.
-static inline int PopCount(uint64_t v) {
-#if defined(__POPCNT__) && !defined(QR_PORTABLE)
-    return __builtin_popcountll(v);
-#else
-    v = v - ((v >> 1) & 0x5555555555555555ULL);
-    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
 static int BalancePenalty(int dark, int modules) {
     const int light = modules - dark;
@@ -81,14 +67,13 @@ struct Tally {
     uint64_t w1 = 0, w2 = 0, w4 = 0;         // weighted, digits 1 to 4
     uint64_t s1 = 0, s2 = 0, s4 = 0, s8 = 0; // carries of weight 8, digits
     uint64_t d1 = 0, d2 = 0, d4 = 0, d8 = 0; // dark modules, digits
-    uint64_t low;                            // the bits of the first candidate
-    bool two;                                // a second candidate in the others
+    bool two;                                // a second candidate in bits 32 to 63
     // Counted so far, per candidate (scalars, so that the counters stay in
     // registers).
     int weighted0 = 0, weighted1 = 0, dark0 = 0, dark1 = 0;
     int steps = 0;
 
-    Tally(uint64_t lowBits, bool second) : low(lowBits), two(second) {}
+    explicit Tally(bool second) : two(second) {}
 
     // a + b + c as a sum bit and a carry bit (a full adder on every bit).
     static inline void Add3(uint64_t &sum, uint64_t &carry, uint64_t a, uint64_t b, uint64_t c) {
@@ -106,8 +91,29 @@ struct Tally {
         c4 ^= k2;
         c8 ^= k;
     }
-    static inline int Digits(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8) {
-        return PopCount(c1) + 2 * PopCount(c2) + 4 * PopCount(c4) + 8 * PopCount(c8);
+    // Bits set in each byte of v (at most 8).
+    static inline uint64_t ByteCounts(uint64_t v) {
+        v = v - ((v >> 1) & 0x5555555555555555ULL);
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    }
+    // The counter's value summed over the rows of each half of the word:
+    // c1 + 2 c2 + 4 c4 + 8 c8 per byte (at most 120), then bytes added in
+    // pairs and pairs of pairs. Bits 0 to 15 hold the lower half's sum, bits
+    // 32 to 47 the upper half's.
+    static uint64_t HalfSums(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8) {
+        const uint64_t b =
+            ByteCounts(c1) + 2 * ByteCounts(c2) + 4 * ByteCounts(c4) + 8 * ByteCounts(c8);
+        const uint64_t pairs = (b & 0x00FF00FF00FF00FFULL) + ((b >> 8) & 0x00FF00FF00FF00FFULL);
+        return (pairs + (pairs >> 16)) & 0x0000FFFF0000FFFFULL;
+    }
+    // Adds the halves' sums to the first candidate's count and, with two
+    // candidates, the upper half to the second's.
+    inline void AddHalves(uint64_t sums, int scale, int &first, int &second) const {
+        const int lower = static_cast<int>(sums & 0xFFFF);
+        const int upper = static_cast<int>(sums >> 32);
+        first += scale * (two ? lower : lower + upper);
+        second += scale * upper;
     }
 
     // A column: one1 and one2 count once, three three times, dark once.
@@ -127,23 +133,16 @@ struct Tally {
         }
     }
     // Counts the carries of 8 and the dark modules so far.
-    inline void Flush() {
-        weighted0 += 8 * Digits(s1 & low, s2 & low, s4 & low, s8 & low);
-        dark0 += Digits(d1 & low, d2 & low, d4 & low, d8 & low);
-        if (two) {
-            weighted1 += 8 * Digits(s1 & ~low, s2 & ~low, s4 & ~low, s8 & ~low);
-            dark1 += Digits(d1 & ~low, d2 & ~low, d4 & ~low, d8 & ~low);
-        }
+    void Flush() {
+        AddHalves(HalfSums(s1, s2, s4, s8), 8, weighted0, weighted1);
+        AddHalves(HalfSums(d1, d2, d4, d8), 1, dark0, dark1);
         s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = 0;
         steps = 0;
     }
     // Everything, once the last column is in.
-    inline void Finish() {
+    void Finish() {
         Flush();
-        weighted0 += Digits(w1 & low, w2 & low, w4 & low, 0);
-        if (two) {
-            weighted1 += Digits(w1 & ~low, w2 & ~low, w4 & ~low, 0);
-        }
+        AddHalves(HalfSums(w1, w2, w4, 0), 1, weighted0, weighted1);
         w1 = w2 = w4 = 0;
     }
 };
@@ -209,16 +208,12 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
     const int h = p.height;
     const int K = p.words;
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
-    const uint64_t low = lanes == 1 ? ~0ULL : LOW_LANE; // the first candidate's bits
-    const uint64_t upper = lanes == 1 ? 0 : ~LOW_LANE;  // the second lane's bits
-    Tally tally(low, lanes == 2);
+    const uint64_t upper = lanes == 1 ? 0 : ~LOW_LANE; // the second lane's bits
+    Tally tally(lanes == 2);
     int finders0 = 0, finders1 = 0;
     // Finder-like patterns found at the set bits of m.
     auto addFinders = [&](uint64_t m) {
-        finders0 += PENALTY_FINDER * PopCount(m & low);
-        if (lanes == 2) {
-            finders1 += PENALTY_FINDER * PopCount(m & ~low);
-        }
+        tally.AddHalves(Tally::HalfSums(m, 0, 0, 0), PENALTY_FINDER, finders0, finders1);
     };
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
