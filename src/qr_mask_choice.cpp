@@ -267,14 +267,20 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
             // never reach the next run, which starts five rows on at least.
             // Counted on the band's own rows (so a run across bands is counted
             // once).
-            const uint64_t same = ~(l ^ (l >> 1)) & pairs; // row y equals row y + 1
+            const uint64_t turns = l ^ (l << 1);         // row y differs from row y - 1
+            const uint64_t same = ~(turns >> 1) & pairs; // row y equals row y + 1
             const uint64_t same2 = same & (same >> 1);
             const uint64_t windows = same2 & (same2 >> 2);
             const uint64_t runs = (windows | (windows << 1) | (windows << 2)) & own;
             // Finder-like: dark, light, dark x 3, light, dark from row y,
             // light at y - 1 and y + 7, and light at y - 4..y - 2 or y + 8..y + 10.
-            const uint64_t core = l & (l >> 6) & ((l & (l >> 1) & (l >> 2)) >> 2);
-            const uint64_t match = core & ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts;
+            // The core (light, 1011101, light from row y - 1) as its changes of
+            // colour: at rows y, y + 1, y + 2, none at y + 3 and y + 4, at y + 5
+            // and y + 6 (above the top row is light), row y dark and row y + 7
+            // light (read as a module, as it may lie past the word's last bit).
+            const uint64_t turns2 = turns & (turns >> 1);
+            const uint64_t match = l & turns2 & (turns >> 2) & (turns2 >> 5) & ~(l >> 7) &
+                                   ~((turns | (turns >> 1)) >> 3) & starts;
             if (match != 0) {
                 const uint64_t before = ~((l << 2) | (l << 3) | (l << 4));
                 const uint64_t after = ~((l >> 8) | (l >> 9) | (l >> 10));
