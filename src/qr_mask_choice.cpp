@@ -15,6 +15,13 @@
 
 #include <cstring>
 
+// Keeps a function out of its caller, so that their frames do not add up.
+#if defined(__GNUC__) || defined(__clang__)
+#define QR_NOINLINE __attribute__((noinline))
+#else
+#define QR_NOINLINE
+#endif
+
 namespace qrenc {
 
 // Penalty weights of the mask evaluation (ISO/IEC 18004 7.8.3).
@@ -338,7 +345,7 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
     }
 }
 
-int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
+QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
     uint64_t *const cond = p.work + 2 * WINDOW; // behind the window
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
@@ -350,7 +357,7 @@ static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
 
 // Micro QR's rule: dark modules of the right column and of the bottom row,
 // each without its first module (the timing pattern); 16 x min + max.
-static int EdgeDarkness(const BitPlanes &p, int pattern) {
+QR_NOINLINE static int EdgeDarkness(const BitPlanes &p, int pattern) {
     uint64_t *const cond = p.work;
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
@@ -370,53 +377,62 @@ static int EdgeDarkness(const BitPlanes &p, int pattern) {
     return right < bottom ? 16 * right + bottom : 16 * bottom + right;
 }
 
-// Where the cells of an info field lie in the dark plane (word and bit),
-// found once so that each candidate's format word is written with a few
-// operations per cell. Kept small: it lives on the stack beside the penalty.
-struct InfoTargets {
-    uint16_t word[MAX_INFO_CELLS];
-    uint8_t bit[MAX_INFO_CELLS];
-    int count;
+// Where the cells of an info field lie in the dark plane, found once per
+// mask search and kept in the planes' work area behind the penalty's window
+// and condition words (not on the stack beside the penalty): cell n as its
+// plane word index times 64 plus its bit, in the 16 bits at byte 2n (read
+// and written through memcpy, as bytes of the work words).
+constexpr int INFO_TARGETS_AT = 2 * WINDOW + MASK_PHASES * MAX_COLUMN_WORDS;
+static_assert(INFO_TARGETS_AT + (2 * MAX_INFO_CELLS + 7) / 8 <= LAYOUT_WORK_WORDS &&
+                  QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS * 64 <= 65536,
+              "the info cells fit the work area in 16 bits each");
+static inline unsigned InfoTarget(const unsigned char *targets, int n) {
+    uint16_t t;
+    memcpy(&t, targets + 2 * n, sizeof t);
+    return t;
+}
+static void FindInfoTargets(const InfoField &f, const BitPlanes &p, unsigned char *targets) {
+    for (int n = 0; n < f.copies * f.bits && n < MAX_INFO_CELLS; ++n) {
+        const int y = Resolve(f.cells[n].y, p.height);
+        const auto t = static_cast<uint16_t>(
+            (Resolve(f.cells[n].x, p.width) * p.words + (y >> 6)) * 64 + (y & 63));
+        memcpy(targets + 2 * n, &t, sizeof t);
+    }
+}
 
-    // Only the first `count` cells are set and read.
-    InfoTargets(const InfoField &f, const BitPlanes &p) : count(f.copies * f.bits) {
-        for (int n = 0; n < count && n < MAX_INFO_CELLS; ++n) {
-            const int y = Resolve(f.cells[n].y, p.height);
-            word[n] = static_cast<uint16_t>(Resolve(f.cells[n].x, p.width) * p.words + (y >> 6));
-            bit[n] = static_cast<uint8_t>(y & 63);
+// Writes `word` into the cells of an info field (dark where its bit is 1).
+static void WriteInfoTargets(const InfoField &f, const unsigned char *targets, uint32_t word,
+                             uint64_t *dark) {
+    for (int n = 0; n < f.copies * f.bits; n += f.bits) {
+        uint32_t v = word;
+        for (int k = 0; k < f.bits; ++k, v >>= 1) {
+            const unsigned t = InfoTarget(targets, n + k);
+            const uint64_t b = 1ULL << (t & 63);
+            dark[t >> 6] = (dark[t >> 6] & ~b) | (b & (0 - uint64_t{v & 1}));
         }
     }
-    // Bit k of `value` at the cells of every copy (bits cells each).
-    void Write(uint32_t value, int bits, uint64_t *dark) const {
-        for (int n = 0; n < count; n += bits) {
-            uint32_t v = value;
-            for (int k = 0; k < bits; ++k, v >>= 1) {
-                uint64_t &target = dark[word[n + k]];
-                const uint64_t b = 1ULL << bit[n + k];
-                target = (target & ~b) | (b & (0 - uint64_t{v & 1}));
+}
+
+// Inverts the cells of an info field for the bits set in `change`, each
+// moved up by `at` bits in its word: from one candidate's format word to the
+// next only the cells that differ are touched.
+static void ToggleInfoBits(const InfoField &f, const unsigned char *targets, uint32_t change,
+                           uint64_t *dark, int at) {
+    const int cells = f.copies * f.bits;
+    for (int k = 0; change != 0; ++k, change >>= 1) {
+        if ((change & 1) != 0) {
+            for (int n = k; n < cells; n += f.bits) {
+                const unsigned t = InfoTarget(targets, n);
+                dark[t >> 6] ^= 1ULL << ((t & 63) + static_cast<unsigned>(at));
             }
         }
     }
-    // Inverts the cells of the bits set in `change`, each moved up by `at`
-    // bits in its word: from one candidate's format word to the next, only
-    // the bits that differ are touched.
-    void Toggle(uint32_t change, int bits, uint64_t *dark, int at) const {
-        for (int k = 0; change != 0; ++k, change >>= 1) {
-            if ((change & 1) != 0) {
-                for (int n = k; n < count; n += bits) {
-                    dark[word[n]] ^= 1ULL << (bit[n] + at);
-                }
-            }
-        }
-    }
-};
-static_assert(QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS <= 65535, "plane word indices fit 16 bits");
+}
 
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
     if (d.scoring == MaskScoring::None) {
         return 0;
     }
-    const InfoTargets format(d.format, p);
     // Symbols of one word a column and up to LANE_ROWS rows score two
     // candidates in one pass.
     const bool paired = d.scoring == MaskScoring::Penalty && p.words == 1 && p.height <= LANE_ROWS;
@@ -431,16 +447,18 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
             best = k;
         }
     };
+    auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
+    FindInfoTargets(d.format, p, targets);
     uint32_t written = FormatWordFor(d, level, 0);
-    format.Write(written, d.format.bits, p.dark);
+    WriteInfoTargets(d.format, targets, written, p.dark);
     for (int k = 0; k < d.maskCount;) {
         const uint32_t word = FormatWordFor(d, level, k);
-        format.Toggle(word ^ written, d.format.bits, p.dark, 0);
+        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
         written = word;
         if (paired && k + 1 < d.maskCount) {
             // The second candidate's format cells as changes in the upper lane.
             const uint32_t change = word ^ FormatWordFor(d, level, k + 1);
-            format.Toggle(change, d.format.bits, p.dark, LANE_BITS);
+            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
             for (int phase = 0; phase < MASK_PHASES; ++phase) {
                 cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
                                                  (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
@@ -449,16 +467,21 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
             SplitLanes(p);
             PenaltyLanes(p, cond, 2, PENALTY_NO_LIMIT, scores);
             JoinLanes(p);
-            format.Toggle(change, d.format.bits, p.dark, LANE_BITS);
+            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
             consider(k, scores[0]);
             consider(k + 1, scores[1]);
             k += 2;
             continue;
         }
         // A candidate's penalty is scored only until it reaches the best.
-        consider(k, d.scoring == MaskScoring::Penalty
-                        ? PenaltyBits(p, d.masks[k], k == 0 ? PENALTY_NO_LIMIT : bestScore)
-                        : -EdgeDarkness(p, d.masks[k]));
+        if (d.scoring == MaskScoring::Penalty) {
+            int score = 0;
+            MaskColumnWords(d.masks[k], p.words, cond);
+            PenaltyLanes(p, cond, 1, k == 0 ? PENALTY_NO_LIMIT : bestScore, &score);
+            consider(k, score);
+        } else {
+            consider(k, -EdgeDarkness(p, d.masks[k]));
+        }
         ++k;
     }
     return best;
