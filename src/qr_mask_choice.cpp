@@ -6,10 +6,13 @@
 // module (x, base + t) is dark. Lines along a column are shifts within the
 // word; lines along a row are the same bit of neighbouring columns' words,
 // so all rows of a band are scored at once. A candidate's words are made
-// from the planes as the scan reaches them (dark ^ (free & mask condition))
-// and kept in a window of 16 columns on the stack, so the candidates need no
-// buffer of their own. One kernel serves every size: a symbol of up to 64
-// rows is one band, a taller one bands of 50 rows with their margins.
+// from the planes as the scan reaches them (dark ^ (free & mask condition)),
+// compared with the column before, and kept in a window of 16 columns in the
+// planes' work area for the finder-like patterns along the rows, so the
+// candidates need no buffer of their own. The counts are bit-sliced, summed
+// only every 15 columns. One kernel serves every size: a symbol of up to 64
+// rows is one band, a taller one bands of 50 rows with their margins, and one
+// of up to 28 rows is scored for two candidates at once.
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 
