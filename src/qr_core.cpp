@@ -147,13 +147,19 @@ static int LongestText() {
 }
 
 // The finished symbol in the record's matrix, one byte (0 or 1) per module,
-// from the packed bitmap: the record keeps the matrix as FormatModule leaves
-// it.
-static void UnpackModules(const unsigned char *bitmap, int w, ModuleMatrix m) {
-    size_t k = 0;
-    for (int y = 0; y < w; ++y) {
-        for (int x = 0; x < w; ++x, ++k) {
-            m[x][y] = static_cast<unsigned char>((bitmap[k >> 3] >> (7 - (k & 7))) & 1U);
+// from the dark plane that the layout leaves in its scratch (a column's
+// modules are the bits of its words, so each is one shift away): the record
+// keeps the matrix as FormatModule leaves it.
+static void UnpackModules(const BitPlanes &p, ModuleMatrix m) {
+    for (int x = 0; x < p.width; ++x) {
+        const uint64_t *column = p.Dark(x);
+        unsigned char *out = m[x];
+        for (int y0 = 0; y0 < p.height; y0 += 64) {
+            uint64_t v = column[y0 >> 6];
+            const int end = p.height - y0 < 64 ? p.height : y0 + 64;
+            for (int y = y0; y < end; ++y, v >>= 1) {
+                out[y] = static_cast<unsigned char>(v & 1U);
+            }
         }
     }
 }
@@ -218,6 +224,6 @@ extern "C" int EncodeData(int nLevel, int nVersion, const char *lpsSource, int s
     const TailBuffers buffers{s.m_byDataCodeWord, s.m_byRSWork, s.m_byAllCodeWord, g_layoutScratch,
                               QR_m_data};
     s.m_nMaskingNo = FinishSymbol(kQrSymbol, s.QR_m_nVersion, nLevel, -1, bits, buffers);
-    UnpackModules(QR_m_data, s.m_nSymbleSize, s.m_byModuleData);
+    UnpackModules(PlanesIn(g_layoutScratch, s.m_nSymbleSize, s.m_nSymbleSize), s.m_byModuleData);
     return s.m_nSymbleSize;
 }

@@ -330,7 +330,14 @@ void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n
         const unsigned c = data[i] ^ ecc[0];
         if (c != 0) {
             const unsigned char *exp = kExp.v + byIntToExp[c];
-            for (int j = 0; j < n - 1; ++j) {
+            int j = 0;
+            for (; j + 4 <= n - 1; j += 4) { // four places a step: fewer loop tests
+                ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ exp[g[j]]);
+                ecc[j + 1] = static_cast<unsigned char>(ecc[j + 2] ^ exp[g[j + 1]]);
+                ecc[j + 2] = static_cast<unsigned char>(ecc[j + 3] ^ exp[g[j + 2]]);
+                ecc[j + 3] = static_cast<unsigned char>(ecc[j + 4] ^ exp[g[j + 3]]);
+            }
+            for (; j < n - 1; ++j) {
                 ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ exp[g[j]]);
             }
             ecc[n - 1] = exp[g[n - 1]];

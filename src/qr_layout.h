@@ -434,8 +434,11 @@ uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // while it is scored.
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p);
 // Penalty of the symbol whose dark modules are dark ^ (free & mask
-// condition of `pattern`, 0 to 7).
-int PenaltyBits(const BitPlanes &p, int pattern);
+// condition of `pattern`, 0 to 7). Once the score so far reaches `limit` the
+// scoring may stop and return that partial score (>= limit), since no part
+// of the score decreases: a mask search passes the best score found.
+constexpr int PENALTY_NO_LIMIT = 0x7FFFFFFF;
+int PenaltyBits(const BitPlanes &p, int pattern, int limit = PENALTY_NO_LIMIT);
 // Packs the dark plane row by row from the most significant bit of bitmap[0]:
 // bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.
 void PackBits(const BitPlanes &p, unsigned char *bitmap);

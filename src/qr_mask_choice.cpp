@@ -6,14 +6,24 @@
 // module (x, base + t) is dark. Lines along a column are shifts within the
 // word; lines along a row are the same bit of neighbouring columns' words,
 // so all rows of a band are scored at once. A candidate's words are made
-// from the planes as the scan reaches them (dark ^ (free & mask condition))
-// and kept in a window of 16 columns on the stack, so the candidates need no
-// buffer of their own. One kernel serves every size: a symbol of up to 64
-// rows is one band, a taller one bands of 50 rows with their margins.
+// from the planes as the scan reaches them (dark ^ (free & mask condition)),
+// compared with the column before, and kept in a window of 16 columns in the
+// planes' work area for the finder-like patterns along the rows, so the
+// candidates need no buffer of their own. The counts are bit-sliced, summed
+// only every 15 columns. One kernel serves every size: a symbol of up to 64
+// rows is one band, a taller one bands of 50 rows with their margins, and one
+// of up to 28 rows is scored for two candidates at once.
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 
 #include <cstring>
+
+// Keeps a function out of its caller, so that their frames do not add up.
+#if defined(__GNUC__) || defined(__clang__)
+#define QR_NOINLINE __attribute__((noinline))
+#else
+#define QR_NOINLINE
+#endif
 
 namespace qrenc {
 
@@ -21,20 +31,6 @@ namespace qrenc {
 constexpr int PENALTY_BLOCK = 3;    // each 2 x 2 block of one colour
 constexpr int PENALTY_FINDER = 40;  // each finder-like pattern
 constexpr int PENALTY_BALANCE = 10; // each 5 % step away from half dark
-
-// Bits set in v. With the processor's population count instruction when
-// the compiler targets one; otherwise by adding neighbouring fields of
-// growing width.
-static inline int PopCount(uint64_t v) {
-#if defined(__POPCNT__) && !defined(QR_PORTABLE)
-    return __builtin_popcountll(v);
-#else
-    v = v - ((v >> 1) & 0x5555555555555555ULL);
-    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
-#endif
-}
 
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
 static int BalancePenalty(int dark, int modules) {
@@ -54,61 +50,111 @@ static inline uint64_t BitRange(int first, int last) {
     return (last == 64 ? ~0ULL : (1ULL << last) - 1) & ~((1ULL << first) - 1);
 }
 
-// Running counts of set bits: the dark modules, and the runs and blocks
-// with their weights (one point per bit of a weight-1 word, two per bit of
-// a weight-2 word). Without a population count instruction the words are
-// counted into 4-bit fields, those of a step added and folded into bytes,
-// and the bytes gathered only every tenth step (a byte then holds at most
-// 10 x 24 = 240).
+// Lanes: a symbol of up to LANE_ROWS rows is scored for two candidates at
+// once, the first in bits 0 to 31 of a column word and the second in bits 32
+// to 63. The rows between (at least four) stay light, as the rows past the
+// edge of a symbol are, so that the patterns along a column that look past
+// the edge read light there and never the other candidate.
+constexpr int MAX_LANES = 2;
+constexpr int LANE_BITS = 32;
+constexpr int LANE_ROWS = LANE_BITS - 4;
+constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
+
+// Running counts of set bits, bit-sliced (carry-save adders, as in Harley
+// and Seal's population count): every bit position (row) keeps its own small
+// counter, held as one word per binary digit, so a column's words are added
+// with a few logical operations and the bits are counted only every
+// FLUSH_STEPS columns and at the end, not once per word.
+//
+// The weighted sum: per column two words of weight 1 (the column runs and
+// the row runs) and one of weight 3 (blocks), at most 5 a row. Digits 1, 2
+// and 4 are carried on for ever; the carry out of the 4s (at most one per row
+// and column, since 7 + 5 < 16) goes to a counter of 8s of four digits that
+// is counted every FLUSH_STEPS columns. The dark modules: one word a column
+// into a counter of four digits.
 struct Tally {
-    int dark = 0;
-    int weighted = 0;
-#if defined(__POPCNT__) && !defined(QR_PORTABLE)
-    void AddDark(uint64_t v) {
-        dark += PopCount(v);
-    }
-    void Add(uint64_t one1, uint64_t one2, uint64_t one3, uint64_t two1, uint64_t two2,
-             uint64_t two3) {
-        weighted += PopCount(one1) + PopCount(one2) + PopCount(one3) +
-                    2 * (PopCount(two1) + PopCount(two2) + PopCount(two3));
-    }
-    void Flush() {}
-#else
-    static constexpr int STEPS = 10;
-    uint64_t darkBytes = 0, oneBytes = 0, twoBytes = 0;
+    static constexpr int FLUSH_STEPS = 15;   // a counter of four digits holds 15
+    uint64_t w1 = 0, w2 = 0, w4 = 0;         // weighted, digits 1 to 4
+    uint64_t s1 = 0, s2 = 0, s4 = 0, s8 = 0; // carries of weight 8, digits
+    uint64_t d1 = 0, d2 = 0, d4 = 0, d8 = 0; // dark modules, digits
+    bool two;                                // a second candidate in bits 32 to 63
+    // Counted so far, per candidate (scalars, so that the counters stay in
+    // registers).
+    int weighted0 = 0, weighted1 = 0, dark0 = 0, dark1 = 0;
     int steps = 0;
-    // Bits set in each 4-bit field of v.
-    static uint64_t Nibbles(uint64_t v) {
+
+    explicit Tally(bool second) : two(second) {}
+
+    // a + b + c as a sum bit and a carry bit (a full adder on every bit).
+    static inline void Add3(uint64_t &sum, uint64_t &carry, uint64_t a, uint64_t b, uint64_t c) {
+        const uint64_t u = a ^ b;
+        carry = (a & b) | (u & c);
+        sum = u ^ c;
+    }
+    // One word into a counter of four digits that cannot overflow.
+    static inline void Count(uint64_t &c1, uint64_t &c2, uint64_t &c4, uint64_t &c8, uint64_t v) {
+        uint64_t k = c1 & v;
+        c1 ^= v;
+        const uint64_t k2 = c2 & k;
+        c2 ^= k;
+        k = c4 & k2;
+        c4 ^= k2;
+        c8 ^= k;
+    }
+    // Bits set in each byte of v (at most 8).
+    static inline uint64_t ByteCounts(uint64_t v) {
         v = v - ((v >> 1) & 0x5555555555555555ULL);
-        return (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     }
-    // The two 4-bit fields of each byte added.
-    static uint64_t Bytes(uint64_t n) {
-        return (n & 0x0F0F0F0F0F0F0F0FULL) + ((n >> 4) & 0x0F0F0F0F0F0F0F0FULL);
+    // The counter's value summed over the rows of each half of the word:
+    // c1 + 2 c2 + 4 c4 + 8 c8 per byte (at most 120), then bytes added in
+    // pairs and pairs of pairs. Bits 0 to 15 hold the lower half's sum, bits
+    // 32 to 47 the upper half's.
+    static uint64_t HalfSums(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8) {
+        const uint64_t b =
+            ByteCounts(c1) + 2 * ByteCounts(c2) + 4 * ByteCounts(c4) + 8 * ByteCounts(c8);
+        const uint64_t pairs = (b & 0x00FF00FF00FF00FFULL) + ((b >> 8) & 0x00FF00FF00FF00FFULL);
+        return (pairs + (pairs >> 16)) & 0x0000FFFF0000FFFFULL;
     }
-    static int Sum(uint64_t bytes) {
-        const uint64_t pairs =
-            (bytes & 0x00FF00FF00FF00FFULL) + ((bytes >> 8) & 0x00FF00FF00FF00FFULL);
-        return static_cast<int>((pairs * 0x0001000100010001ULL) >> 48);
+    // Adds the halves' sums to the first candidate's count and, with two
+    // candidates, the upper half to the second's.
+    inline void AddHalves(uint64_t sums, int scale, int &first, int &second) const {
+        const int lower = static_cast<int>(sums & 0xFFFF);
+        const int upper = static_cast<int>(sums >> 32);
+        first += scale * (two ? lower : lower + upper);
+        second += scale * upper;
     }
-    void AddDark(uint64_t v) {
-        darkBytes += Bytes(Nibbles(v));
-    }
-    void Add(uint64_t one1, uint64_t one2, uint64_t one3, uint64_t two1, uint64_t two2,
-             uint64_t two3) {
-        oneBytes += Bytes(Nibbles(one1) + Nibbles(one2) + Nibbles(one3));
-        twoBytes += Bytes(Nibbles(two1) + Nibbles(two2) + Nibbles(two3));
-        if (++steps == STEPS) {
+
+    // A column: one1 and one2 count once, three three times, dark once.
+    inline void Add(uint64_t one1, uint64_t one2, uint64_t three, uint64_t darkRows) {
+        uint64_t sum, c2a, c2b, c4a, c4b, c8;
+        Add3(sum, c2a, w1, one1, one2);
+        c2b = sum & three;
+        w1 = sum ^ three;
+        Add3(sum, c4a, w2, c2a, c2b);
+        c4b = sum & three;
+        w2 = sum ^ three;
+        Add3(w4, c8, w4, c4a, c4b);
+        Count(s1, s2, s4, s8, c8);
+        Count(d1, d2, d4, d8, darkRows);
+        if (++steps == FLUSH_STEPS) {
             Flush();
         }
     }
+    // Counts the carries of 8 and the dark modules so far.
     void Flush() {
-        dark += Sum(darkBytes);
-        weighted += Sum(oneBytes) + 2 * Sum(twoBytes);
-        darkBytes = oneBytes = twoBytes = 0;
+        AddHalves(HalfSums(s1, s2, s4, s8), 8, weighted0, weighted1);
+        AddHalves(HalfSums(d1, d2, d4, d8), 1, dark0, dark1);
+        s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = 0;
         steps = 0;
     }
-#endif
+    // Everything, once the last column is in.
+    void Finish() {
+        Flush();
+        AddHalves(HalfSums(w1, w2, w4, 0), 1, weighted0, weighted1);
+        w1 = w2 = w4 = 0;
+    }
 };
 
 // Bands: the rows are scored in bands of up to 50 (a symbol of up to 64 rows
@@ -120,126 +166,201 @@ constexpr int BAND_BEHIND = 4; // the finder margin reaches four modules back
 constexpr int BAND_AHEAD = 10; // ... and ten modules forward
 static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margins fill a word");
 
-// The window of column words: the columns x - 4 to x + 10 that a row
-// pattern from column x looks at, in 16 slots each stored twice (slot and
+// The window of column words for the finder-like patterns along the rows:
+// the pattern from column x looks at columns x - 4 to x + 10, so it is
+// scored once column x + 10 is in. 16 slots, each stored twice (slot and
 // slot + 16), so that they lie at fixed offsets from the slot of column x - 4.
 constexpr int WINDOW_BEHIND = 4;
 constexpr int WINDOW_AHEAD = 10;
 constexpr int WINDOW = 16;
-static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD + 1 <= WINDOW && (WINDOW & (WINDOW - 1)) == 0 &&
+static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD <= WINDOW && (WINDOW & (WINDOW - 1)) == 0 &&
                   2 * WINDOW + MASK_PHASES * MAX_COLUMN_WORDS <= LAYOUT_WORK_WORDS,
               "window slots are found by masking");
 
-int PenaltyBits(const BitPlanes &p, int pattern) {
+// Finder-like patterns along the rows from column x (c points at its word
+// in the window): dark, light, dark x 3, light, dark, light at x - 1 and
+// x + 7, and light at x - 4..x - 2 or x + 8..x + 10. The rows where one starts.
+static inline uint64_t RowFinders(const uint64_t *c, uint64_t own) {
+    const uint64_t match = c[0] & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & own;
+    if (match == 0) {
+        return 0;
+    }
+    const uint64_t before = ~(c[-2] | c[-3] | c[-4]);
+    const uint64_t after = ~(c[8] | c[9] | c[10]);
+    return match & (before | after);
+}
+
+// Two candidates in the planes of a symbol of one word a column: the free
+// plane copied into the upper lane, and the dark plane too, with the changes
+// that the upper lane holds beforehand (the second candidate's format cells)
+// applied to the copy. JoinLanes undoes it, leaving the changes in place.
+static void SplitLanes(const BitPlanes &p) {
+    for (int x = 0; x < p.width; ++x) {
+        p.free[x] |= p.free[x] << LANE_BITS;
+        p.dark[x] ^= p.dark[x] << LANE_BITS;
+    }
+}
+static void JoinLanes(const BitPlanes &p) {
+    for (int x = 0; x < p.width; ++x) {
+        p.free[x] &= LOW_LANE;
+        p.dark[x] ^= p.dark[x] << LANE_BITS;
+    }
+}
+
+// The penalties of one candidate (lanes 1) or two (lanes 2, one column word
+// a symbol, each plane holding the second candidate's modules in bits 32 to
+// 63, as SplitLanes leaves them) whose mask condition words are in `cond`
+// (cond[phase * MAX_COLUMN_WORDS + i], both candidates' in one word with
+// lanes 2). With one lane the scoring stops once the score reaches `limit`.
+static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, int limit,
+                         int *scores) {
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
-    uint64_t *const cond = p.work + 2 * WINDOW; // behind the window
-    MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7, K,
-                    cond);
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
-    Tally tally;
-    int finders = 0;
+    const uint64_t upper = lanes == 1 ? 0 : ~LOW_LANE; // the second lane's bits
+    Tally tally(lanes == 2);
+    int finders0 = 0, finders1 = 0;
+    // Finder-like patterns found at the set bits of m.
+    auto addFinders = [&](uint64_t m) {
+        tally.AddHalves(Tally::HalfSums(m, 0, 0, 0), PENALTY_FINDER, finders0, finders1);
+    };
+    uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
         // Bit t of a band word is row base + t; the band's own rows are
-        // first .. last - 1.
+        // first .. last - 1 (in each lane).
         const int first = band * BAND_ROWS;
         const int last = bands == 1 ? h : (first + BAND_ROWS < h ? first + BAND_ROWS : h);
         const int base = first > BAND_BEHIND ? first - BAND_BEHIND : 0;
-        const uint64_t own = BitRange(first - base, last - base);
-        const uint64_t pairs = BitRange(0, h - 1 - base);  // rows that have a next one
-        const uint64_t starts = BitRange(0, h - 6 - base); // rows where seven modules fit
-        const int j = base >> 6;                           // the plane words that hold the band
+        uint64_t own = BitRange(first - base, last - base);
+        uint64_t pairs = BitRange(0, h - 1 - base);        // rows that have a next one
+        uint64_t starts = BitRange(0, h - 6 - base) & own; // rows where seven modules fit
+        own |= (own << LANE_BITS) & upper;
+        pairs |= (pairs << LANE_BITS) & upper;
+        starts |= (starts << LANE_BITS) & upper;
+        const int j = base >> 6; // the plane words that hold the band
         const int shift = base & 63;
         const bool twoWords = shift != 0 && j + 1 < K;
 
-        // The band words of the candidate's columns in turn (light past the
-        // last column).
+        for (int i = 0; i < 2 * WINDOW; ++i) {
+            win[i] = 0; // light before the first column
+        }
+        // The band words of the columns in turn, each compared with the one
+        // before: words of column n - 1 and older kept as below.
         const uint64_t *darkNext = p.dark + j;
         const uint64_t *freeNext = p.free + j;
-        int xNext = 0;
-        const uint64_t *condNext = cond + j; // at column phase xNext mod 6
+        const uint64_t *condNext = cond + j; // at column phase n mod 6
         const uint64_t *const condEnd = cond + MASK_PHASES * MAX_COLUMN_WORDS + j;
-        auto nextWord = [&]() -> uint64_t {
-            if (xNext >= w) {
-                return 0;
-            }
-            const uint64_t *c = condNext;
-            uint64_t v = (darkNext[0] ^ (freeNext[0] & c[0])) >> shift;
+        uint64_t prev = 0;        // column n - 1
+        uint64_t prevSame = 0;    // its rows equal to the next row (within pairs)
+        uint64_t rowSame = 0;     // rows where columns n - 1 and n agree (own rows)
+        uint64_t rowSamePrev = 0; // rows where columns n - 2 and n - 1 agree
+        uint64_t agree3Prev1 = 0; // rows where columns n - 3 .. n - 1 agree
+        uint64_t agree3Prev2 = 0; // ... n - 4 .. n - 2
+        uint64_t rowWindows1 = 0; // rows with five equal modules ending at n - 1
+        uint64_t rowWindows2 = 0; // ... at n - 2
+        uint64_t rowMask = 0;     // own rows from the second column on
+        for (int n = 0; n < w; ++n) {
+            uint64_t l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
             if (twoWords) {
-                v |= (darkNext[1] ^ (freeNext[1] & c[1])) << (64 - shift);
+                l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
             darkNext += K;
             freeNext += K;
-            ++xNext;
             condNext += MAX_COLUMN_WORDS;
             condNext = condNext == condEnd ? cond + j : condNext;
-            return v;
-        };
-        uint64_t *const win = p.work;
-        auto put = [&win, &tally, own](int x, uint64_t v) {
-            win[x & (WINDOW - 1)] = win[(x & (WINDOW - 1)) + WINDOW] = v;
-            tally.AddDark(v & own);
-        };
-        for (int x = -WINDOW_BEHIND - 1; x <= WINDOW_AHEAD; ++x) {
-            put(x, x < 0 ? 0 : nextWord());
-        }
-        tally.Flush();                 // 16 words at most since the last
-        uint64_t rowWindowsBefore = 0; // rows with five equal modules from x - 1
-        for (int x = 0; x < w; ++x) {
-            const uint64_t *c = win + ((x - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND;
-            const uint64_t l = c[0];
+            win[n & (WINDOW - 1)] = win[(n & (WINDOW - 1)) + WINDOW] = l;
 
-            // Along column x. Runs: a maximal run of k >= 5 modules scores
-            // k - 2, one point per window of five equal modules in it plus two
-            // per run; a run's first window is one whose predecessor is not.
-            const uint64_t same = ~(l ^ (l >> 1)) & pairs; // row y equals row y + 1
+            // Along column n. Runs: a maximal run of k >= 5 modules scores
+            // k - 2. Its windows of five equal modules start at its first k - 4
+            // rows; spread over the next two rows they mark k - 2 rows, and
+            // never reach the next run, which starts five rows on at least.
+            // Counted on the band's own rows (so a run across bands is counted
+            // once).
+            const uint64_t turns = l ^ (l << 1);         // row y differs from row y - 1
+            const uint64_t same = ~(turns >> 1) & pairs; // row y equals row y + 1
             const uint64_t same2 = same & (same >> 1);
             const uint64_t windows = same2 & (same2 >> 2);
-            const uint64_t firstWindows = windows & ~(windows << 1) & own;
+            const uint64_t runs = (windows | (windows << 1) | (windows << 2)) & own;
             // Finder-like: dark, light, dark x 3, light, dark from row y,
             // light at y - 1 and y + 7, and light at y - 4..y - 2 or y + 8..y + 10.
-            const uint64_t match = l & (l >> 2) & (l >> 3) & (l >> 4) & (l >> 6) &
-                                   ~((l >> 1) | (l >> 5) | (l >> 7) | (l << 1)) & starts & own;
+            // The core (light, 1011101, light from row y - 1) as its changes of
+            // colour: at rows y, y + 1, y + 2, none at y + 3 and y + 4, at y + 5
+            // and y + 6 (above the top row is light), row y dark and row y + 7
+            // light (read as a module, as it may lie past the word's last bit).
+            const uint64_t turns2 = turns & (turns >> 1);
+            const uint64_t match = l & turns2 & (turns >> 2) & (turns2 >> 5) & ~(l >> 7) &
+                                   ~((turns | (turns >> 1)) >> 3) & starts;
             if (match != 0) {
                 const uint64_t before = ~((l << 2) | (l << 3) | (l << 4));
                 const uint64_t after = ~((l >> 8) | (l >> 9) | (l >> 10));
-                finders += PENALTY_FINDER * PopCount(match & (before | after));
+                addFinders(match & (before | after));
             }
 
-            // Along every row, from column x: 2 x 2 blocks with column x + 1,
-            // windows of five equal modules, finder-like patterns.
-            uint64_t blocks = 0, rowWindows = 0, firstRowWindows = 0;
-            if (x + 1 < w) {
-                const uint64_t r = c[1];
-                blocks = ~(l ^ r) & same & ~(r ^ (r >> 1)) & own;
-            }
-            if (x + 4 < w) {
-                rowWindows = ~(l ^ c[1]) & ~(c[1] ^ c[2]) & ~(c[2] ^ c[3]) & ~(c[3] ^ c[4]) & own;
-                firstRowWindows = rowWindows & ~rowWindowsBefore;
-                rowWindowsBefore = rowWindows;
-            }
-            tally.Add(windows & own, rowWindows, blocks, firstWindows, firstRowWindows, blocks);
-            if (x + 6 < w) {
-                const uint64_t rowMatch =
-                    l & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & own;
-                if (rowMatch != 0) {
-                    const uint64_t before = ~(c[-2] | c[-3] | c[-4]);
-                    const uint64_t after = ~(c[8] | c[9] | c[10]);
-                    finders += PENALTY_FINDER * PopCount(rowMatch & (before | after));
+            // Along every row, ending at column n: 2 x 2 blocks of columns
+            // n - 1 and n, windows of five equal modules from column n - 4,
+            // spread over the two columns after as along a column.
+            rowSame = ~(prev ^ l) & rowMask;
+            const uint64_t blocks = rowSame & prevSame & same;
+            const uint64_t agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
+            const uint64_t rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
+            tally.Add(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
+            rowMask = own;
+            prev = l;
+            prevSame = same;
+            rowSamePrev = rowSame;
+            agree3Prev2 = agree3Prev1;
+            agree3Prev1 = agree3;
+            rowWindows2 = rowWindows1;
+            rowWindows1 = rowWindows;
+            if (n >= WINDOW_AHEAD) {
+                const uint64_t m = RowFinders(
+                    win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
+                if (m != 0) {
+                    addFinders(m);
                 }
             }
-            put(x + WINDOW_AHEAD + 1, nextWord()); // over column x - 5
+            // Stop once the mask cannot win: every part of the score only grows.
+            if (tally.steps == 0 && tally.weighted0 + finders0 >= limit) {
+                scores[0] = tally.weighted0 + finders0;
+                return;
+            }
         }
+        // The row patterns from the last columns, light past the edge, and
+        // the row runs spread over the two columns past it.
+        for (int n = w; n < w + WINDOW_AHEAD - 6; ++n) {
+            win[n & (WINDOW - 1)] = win[(n & (WINDOW - 1)) + WINDOW] = 0;
+            if (n >= WINDOW_AHEAD) {
+                const uint64_t m = RowFinders(
+                    win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
+                if (m != 0) {
+                    addFinders(m);
+                }
+            }
+        }
+        tally.Add(0, rowWindows1 | rowWindows2, 0, 0);
+        tally.Add(0, rowWindows1, 0, 0);
     }
-    tally.Flush();
-    return tally.weighted + finders + BalancePenalty(tally.dark, w * h);
+    tally.Finish();
+    scores[0] = tally.weighted0 + finders0 + BalancePenalty(tally.dark0, w * h);
+    if (lanes == 2) {
+        scores[1] = tally.weighted1 + finders1 + BalancePenalty(tally.dark1, w * h);
+    }
 }
-static_assert(PENALTY_BLOCK == 1 + 2, "blocks are counted once at weight 1 and once at weight 2");
+
+QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
+    uint64_t *const cond = p.work + 2 * WINDOW; // behind the window
+    MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
+                    p.words, cond);
+    int score = 0;
+    PenaltyLanes(p, cond, 1, limit, &score);
+    return score;
+}
+static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
 
 // Micro QR's rule: dark modules of the right column and of the bottom row,
 // each without its first module (the timing pattern); 16 x min + max.
-static int EdgeDarkness(const BitPlanes &p, int pattern) {
+QR_NOINLINE static int EdgeDarkness(const BitPlanes &p, int pattern) {
     uint64_t *const cond = p.work;
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
@@ -259,54 +380,128 @@ static int EdgeDarkness(const BitPlanes &p, int pattern) {
     return right < bottom ? 16 * right + bottom : 16 * bottom + right;
 }
 
-// Where the cells of an info field lie in the dark plane (word and bit),
-// found once so that each candidate's format word is written with a few
-// operations per cell. Kept small: it lives on the stack beside the penalty.
-struct InfoTargets {
-    uint16_t word[MAX_INFO_CELLS];
-    uint8_t bit[MAX_INFO_CELLS];
-    int count;
-    uint32_t copyXor;
+// Where the cells of an info field lie in the dark plane, found once per
+// mask search and kept in the planes' work area behind the penalty's window
+// and condition words (not on the stack beside the penalty): cell n as its
+// plane word index times 64 plus its bit, in the 16 bits at byte 2n (read
+// and written through memcpy, as bytes of the work words).
+constexpr int INFO_TARGETS_AT = 2 * WINDOW + MASK_PHASES * MAX_COLUMN_WORDS;
+static_assert(INFO_TARGETS_AT + (2 * MAX_INFO_CELLS + 7) / 8 <= LAYOUT_WORK_WORDS &&
+                  QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS * 64 <= 65536,
+              "the info cells fit the work area in 16 bits each");
+static inline unsigned InfoTarget(const unsigned char *targets, int n) {
+    uint16_t t;
+    memcpy(&t, targets + 2 * n, sizeof t);
+    return t;
+}
+static void FindInfoTargets(const InfoField &f, const BitPlanes &p, unsigned char *targets) {
+    for (int n = 0; n < f.copies * f.bits && n < MAX_INFO_CELLS; ++n) {
+        const int y = Resolve(f.cells[n].y, p.height);
+        const auto t = static_cast<uint16_t>(
+            (Resolve(f.cells[n].x, p.width) * p.words + (y >> 6)) * 64 + (y & 63));
+        memcpy(targets + 2 * n, &t, sizeof t);
+    }
+}
 
-    // Only the first `count` cells are set and read.
-    InfoTargets(const InfoField &f, const BitPlanes &p)
-        : count(f.copies * f.bits), copyXor(f.copyXor) {
-        for (int n = 0; n < count && n < MAX_INFO_CELLS; ++n) {
-            const int y = Resolve(f.cells[n].y, p.height);
-            word[n] = static_cast<uint16_t>(Resolve(f.cells[n].x, p.width) * p.words + (y >> 6));
-            bit[n] = static_cast<uint8_t>(y & 63);
+// Writes `word` into the cells of an info field (dark where its bit is 1),
+// each copy after the first XORed with the field's copyXor.
+static void WriteInfoTargets(const InfoField &f, const unsigned char *targets, uint32_t word,
+                             uint64_t *dark) {
+    for (int n = 0; n < f.copies * f.bits; n += f.bits) {
+        uint32_t v = n == 0 ? word : word ^ f.copyXor;
+        for (int k = 0; k < f.bits; ++k, v >>= 1) {
+            const unsigned t = InfoTarget(targets, n + k);
+            const uint64_t b = 1ULL << (t & 63);
+            dark[t >> 6] = (dark[t >> 6] & ~b) | (b & (0 - uint64_t{v & 1}));
         }
     }
-    // Bit k of `value` at the cells of every copy (bits cells each).
-    void Write(uint32_t value, int bits, uint64_t *dark) const {
-        for (int n = 0; n < count; n += bits) {
-            uint32_t v = n == 0 ? value : value ^ copyXor;
-            for (int k = 0; k < bits; ++k, v >>= 1) {
-                uint64_t &target = dark[word[n + k]];
-                const uint64_t b = 1ULL << bit[n + k];
-                target = (target & ~b) | (b & (0 - uint64_t{v & 1}));
+}
+
+// Inverts the cells of an info field for the bits set in `change`, each
+// moved up by `at` bits in its word: from one candidate's format word to the
+// next only the cells that differ are touched.
+static void ToggleInfoBits(const InfoField &f, const unsigned char *targets, uint32_t change,
+                           uint64_t *dark, int at) {
+    const int cells = f.copies * f.bits;
+    for (int k = 0; change != 0; ++k, change >>= 1) {
+        if ((change & 1) != 0) {
+            for (int n = k; n < cells; n += f.bits) {
+                const unsigned t = InfoTarget(targets, n);
+                dark[t >> 6] ^= 1ULL << ((t & 63) + static_cast<unsigned>(at));
             }
         }
     }
-};
-static_assert(QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS <= 65535, "plane word indices fit 16 bits");
+}
+
+// The edge rule's search: a few masks on a small symbol, each candidate's
+// format word written whole; the small work area holds only the condition
+// words of a mask. Highest score wins, the first on ties.
+static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const BitPlanes &p) {
+    int best = 0;
+    int bestScore = 0;
+    for (int k = 0; k < d.maskCount; ++k) {
+        WriteInfoBits(d.format, FormatWordFor(d, level, k), p);
+        const int score = EdgeDarkness(p, d.masks[k]);
+        if (k == 0 || score > bestScore) {
+            bestScore = score;
+            best = k;
+        }
+    }
+    return best;
+}
 
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
     if (d.scoring == MaskScoring::None) {
         return 0;
     }
-    const InfoTargets format(d.format, p);
+    if (d.scoring == MaskScoring::EdgeDarkness) {
+        return ChooseByEdgeDarkness(d, level, p);
+    }
+    // The penalty (the full work area). Symbols of one word a column and up
+    // to LANE_ROWS rows score two candidates in one pass.
+    const bool paired = p.words == 1 && p.height <= LANE_ROWS;
+    uint64_t *const cond = p.work + 2 * WINDOW; // behind the penalty's window
     int best = 0;
     int bestScore = 0;
-    for (int k = 0; k < d.maskCount; ++k) {
-        format.Write(FormatWordFor(d, level, k), d.format.bits, p.dark);
-        // Lowest penalty wins; for the edge rule the highest score, so negated.
-        const int score = d.scoring == MaskScoring::Penalty ? PenaltyBits(p, d.masks[k])
-                                                            : -EdgeDarkness(p, d.masks[k]);
+    // Lowest penalty wins (the first on ties).
+    auto consider = [&](int k, int score) {
         if (k == 0 || score < bestScore) {
             bestScore = score;
             best = k;
         }
+    };
+    auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
+    FindInfoTargets(d.format, p, targets);
+    uint32_t written = FormatWordFor(d, level, 0);
+    WriteInfoTargets(d.format, targets, written, p.dark);
+    for (int k = 0; k < d.maskCount;) {
+        const uint32_t word = FormatWordFor(d, level, k);
+        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
+        written = word;
+        if (paired && k + 1 < d.maskCount) {
+            // The second candidate's format cells as changes in the upper lane.
+            const uint32_t change = word ^ FormatWordFor(d, level, k + 1);
+            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
+            for (int phase = 0; phase < MASK_PHASES; ++phase) {
+                cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
+                                                 (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
+            }
+            int scores[MAX_LANES];
+            SplitLanes(p);
+            PenaltyLanes(p, cond, 2, PENALTY_NO_LIMIT, scores);
+            JoinLanes(p);
+            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
+            consider(k, scores[0]);
+            consider(k + 1, scores[1]);
+            k += 2;
+            continue;
+        }
+        // A candidate's penalty is scored only until it reaches the best.
+        int score = 0;
+        MaskColumnWords(d.masks[k], p.words, cond);
+        PenaltyLanes(p, cond, 1, k == 0 ? PENALTY_NO_LIMIT : bestScore, &score);
+        consider(k, score);
+        ++k;
     }
     return best;
 }

@@ -67,13 +67,15 @@ void PackModules(ModuleView v, unsigned char *bitmap) {
     }
 }
 
-// Transposes 64 x 64 bits in place: afterwards a[63 - r] holds what was bit
-// r of every word, word c's bit in bit 63 - c. Six rounds swap the
-// off-diagonal blocks of 32, 16, ..., 1 bits (the block-swap transposition).
-static void Transpose64(uint64_t *a) {
-    uint64_t m = 0x00000000FFFFFFFFULL;
-    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+// Transposes the square of s x s bits (s a power of two, 1 to 64) held in
+// the low s bits of a[0] .. a[s - 1], in place: afterwards a[s - 1 - r] holds
+// what was bit r of every word, word c's bit in bit s - 1 - c. log2(s)
+// rounds swap the off-diagonal blocks of s / 2, s / 4, ..., 1 bits (the
+// block-swap transposition); a small symbol takes a small square.
+static void Transpose(uint64_t *a, int s) {
+    uint64_t m = s == 64 ? 0x00000000FFFFFFFFULL : (1ULL << (s / 2)) - 1;
+    for (int j = s / 2; j != 0; j >>= 1, m ^= m << j) {
+        for (int k = 0; k < s; k = ((k | j) + 1) & ~j) {
             const uint64_t t = (a[k] ^ (a[k | j] >> j)) & m;
             a[k] ^= t;
             a[k | j] ^= t << j;
@@ -105,10 +107,12 @@ static void PackModules(const BitPlanes &p, unsigned char *bitmap) {
     }
 }
 
-// Blocks of 64 x 64 modules: word i of 64 columns (those past the width
-// light) is transposed into 64 row pieces, each written at its row's place.
-// The block is transposed in the planes' work area; a smaller work area (see
-// SMALL_WORK_WORDS) is packed module by module.
+// Blocks of up to 64 x 64 modules: word i of 64 columns (those past the
+// width light) is transposed into 64 row pieces, each written at its row's
+// place; a block of fewer rows and columns as the smallest square of a
+// power of two that holds it. The block is transposed in the planes' work
+// area; a smaller work area (see SMALL_WORK_WORDS) is packed module by
+// module.
 void PackBits(const BitPlanes &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
@@ -123,14 +127,18 @@ void PackBits(const BitPlanes &p, unsigned char *bitmap) {
         const int rows = h - 64 * i < 64 ? h - 64 * i : 64;
         for (int x0 = 0; x0 < w; x0 += 64) {
             const int n = w - x0 < 64 ? w - x0 : 64;
-            for (int c = 0; c < 64; ++c) {
+            int side = 1;
+            while (side < n || side < rows) {
+                side *= 2;
+            }
+            for (int c = 0; c < side; ++c) {
                 block[c] = c < n ? p.Dark(x0 + c)[i] : 0;
             }
-            Transpose64(block);
+            Transpose(block, side);
             size_t pos =
                 static_cast<size_t>(64 * i) * static_cast<size_t>(w) + static_cast<size_t>(x0);
             for (int r = 0; r < rows; ++r, pos += static_cast<size_t>(w)) {
-                PutBits(bitmap, pos, block[63 - r], n);
+                PutBits(bitmap, pos, block[side - 1 - r] << (64 - side), n);
             }
         }
     }

@@ -500,19 +500,6 @@ struct CodewordStream {
             left += 8;
         }
     }
-    // The next bit.
-    uint64_t TakeOne() {
-        if (left == 0) {
-            Refill();
-            if (left == 0) {
-                return 0;
-            }
-        }
-        const uint64_t bit = bits >> 63;
-        bits <<= 1;
-        --left;
-        return bit;
-    }
     // The next n (1 to 64) bits, the first in bit n - 1.
     uint64_t Take(int n) {
         uint64_t r = 0;
@@ -610,6 +597,17 @@ static void PlaceFreeRun(CodewordStream &s, uint64_t *right, uint64_t *left, int
     left[word] |= l << shift;
 }
 
+// Lays rows [y0, y0 + n) of one column where only that column of the pair
+// is free: n stream bits, upward (from row y0 + n - 1) or downward. n is 1 to
+// 32 and the rows lie in one word.
+static void PlaceColumnRun(CodewordStream &s, uint64_t *column, int y0, int n, bool upward) {
+    uint64_t t = s.Take(n); // first bit in bit n - 1: row y0 + n - 1 upward
+    if (!upward) {
+        t = Reverse64(t) >> (64 - n); // first bit in bit 0: row y0
+    }
+    column[y0 >> 6] |= t << (y0 & 63);
+}
+
 void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
                        const unsigned char *codewords, int count) {
     if (count <= 0) {
@@ -626,9 +624,8 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
         }
         uint64_t *fr = p.Free(right), *fl = p.Free(right - 1);
         uint64_t *dr = p.Dark(right), *dl = p.Dark(right - 1);
-        // Rows in steps of up to 32 that stay inside one word. Stretches of
-        // rows where both columns are free go in one piece; the other rows
-        // module by module.
+        // Rows in steps of up to 32 that stay inside one word, in stretches
+        // of one kind (both columns free, one of them, neither).
         for (int done = 0; done < h;) {
             const int yEdge = upward ? h - done : done; // first row beyond (up) or at (down)
             int n;
@@ -644,25 +641,31 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
                 y0 = yEdge;
             }
             const int word = y0 >> 6;
+            // Rows where both columns are free, only the right one, only the
+            // left one: stretches of one kind go in one piece.
             const uint64_t both = fr[word] & fl[word];
+            const uint64_t rightOnly = fr[word] & ~fl[word];
+            const uint64_t leftOnly = fl[word] & ~fr[word];
+            const uint64_t neither = ~(fr[word] | fl[word]);
             for (int k = 0; k < n;) {
                 const int y = upward ? y0 + n - 1 - k : y0 + k;
                 const int b = y & 63;
-                int stretch = upward ? OnesFromTop(both << (63 - b)) : OnesFromBottom(both >> b);
-                stretch = stretch < n - k ? stretch : n - k;
-                if (stretch > 0) {
-                    PlaceFreeRun(s, dr, dl, upward ? y - stretch + 1 : y, stretch, upward);
-                    k += stretch;
-                    continue;
-                }
                 const uint64_t bit = 1ULL << b;
-                if (fr[word] & bit) {
-                    dr[word] |= s.TakeOne() << b;
+                const uint64_t kind = (both & bit)        ? both
+                                      : (rightOnly & bit) ? rightOnly
+                                      : (leftOnly & bit)  ? leftOnly
+                                                          : neither;
+                int stretch = upward ? OnesFromTop(kind << (63 - b)) : OnesFromBottom(kind >> b);
+                stretch = stretch < n - k ? stretch : n - k;
+                const int first = upward ? y - stretch + 1 : y; // lowest row of the stretch
+                if (kind == both) {
+                    PlaceFreeRun(s, dr, dl, first, stretch, upward);
+                } else if (kind == rightOnly) {
+                    PlaceColumnRun(s, dr, first, stretch, upward);
+                } else if (kind == leftOnly) {
+                    PlaceColumnRun(s, dl, first, stretch, upward);
                 }
-                if (fl[word] & bit) {
-                    dl[word] |= s.TakeOne() << b;
-                }
-                ++k;
+                k += stretch;
             }
             if (s.Done()) {
                 return;

@@ -276,4 +276,61 @@ TEST(LayoutBits, NoScoringAppliesTheOnlyMask) {
     EXPECT_EQ(chosen, expected);
 }
 
+// The mask search scores two candidates a pass on symbols of up to 28 rows
+// and stops scoring a candidate once it reaches the best on the others; it
+// picks what scoring every candidate in full picks (the first lowest), and
+// leaves the free plane as it was and the rows past the height light. On
+// random planes of every density (the format cells reserved), widths 21 to
+// 64 and heights 21 to 177 (where the format cells of the two copies do
+// not meet).
+TEST(LayoutBits, MaskSearchPicksTheFirstLowestFullScore) {
+    std::mt19937 rng(1530);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 600; ++trial) {
+        const int w = 21 + trial % 44;
+        const int h = trial % 5 == 4 ? 65 + (trial * 7) % 113 : 21 + (trial * 3) % 44;
+        const int level = trial % 4;
+        std::vector<uint64_t> scratch(qrenc::LayoutScratchWords(w, h));
+        const qrenc::BitPlanes p = qrenc::PlanesIn(scratch.data(), w, h);
+        const double freeShare = unit(rng), darkShare = unit(rng);
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) {
+                const uint64_t bit = 1ULL << (y & 63);
+                if (unit(rng) < freeShare) {
+                    p.Free(x)[y >> 6] |= bit;
+                }
+                if (unit(rng) < darkShare) {
+                    p.Dark(x)[y >> 6] |= bit;
+                }
+            }
+        }
+        // The format cells are function modules, as the layout reserves them.
+        qrenc::WriteInfoBits(kQrCodeLayout.format, 0, p);
+        const std::vector<uint64_t> before = scratch;
+        int best = 0, bestScore = 0;
+        for (int k = 0; k < 8; ++k) {
+            std::vector<uint64_t> copy = before;
+            const qrenc::BitPlanes c = qrenc::PlanesIn(copy.data(), w, h);
+            qrenc::WriteInfoBits(kQrCodeLayout.format,
+                                 qrenc::FormatWordFor(kQrCodeLayout, level, k), c);
+            const int score = qrenc::PenaltyBits(c, k);
+            if (k == 0 || score < bestScore) {
+                best = k;
+                bestScore = score;
+            }
+        }
+        ASSERT_EQ(qrenc::ChooseMaskBits(kQrCodeLayout, level, p), best)
+            << "width " << w << " height " << h << " level " << level;
+        for (int x = 0; x < w; ++x) {
+            for (int i = 0; i < p.words; ++i) {
+                ASSERT_EQ(p.Free(x)[i], before[static_cast<size_t>(x * p.words + i)]);
+                const int rows = h - 64 * i;
+                if (rows < 64) {
+                    ASSERT_EQ(p.Dark(x)[i] >> rows, 0U) << "column " << x;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
