@@ -96,13 +96,21 @@ static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n)
     }
 }
 
-// Module by module, for a work area too small for a block.
-static void PackModules(const BitPlanes &p, unsigned char *bitmap) {
-    size_t k = 0;
+// Row by row without a block, for a work area too small for one: each row
+// piece of up to 64 modules is gathered from the column words into one word,
+// then written at its place.
+static void PackRows(const BitPlanes &p, unsigned char *bitmap) {
     for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x, ++k) {
-            const unsigned dark = static_cast<unsigned>(p.Dark(x)[y >> 6] >> (y & 63)) & 1u;
-            bitmap[k / 8] |= static_cast<unsigned char>(dark << (7 - k % 8));
+        const int i = y >> 6;
+        const int bit = y & 63;
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(p.width);
+        for (int x0 = 0; x0 < p.width; x0 += 64) {
+            const int n = p.width - x0 < 64 ? p.width - x0 : 64;
+            uint64_t piece = 0;
+            for (int c = 0; c < n; ++c) {
+                piece |= ((p.Dark(x0 + c)[i] >> bit) & 1) << (63 - c);
+            }
+            PutBits(bitmap, row + static_cast<size_t>(x0), piece, n);
         }
     }
 }
@@ -111,14 +119,14 @@ static void PackModules(const BitPlanes &p, unsigned char *bitmap) {
 // width light) is transposed into 64 row pieces, each written at its row's
 // place; a block of fewer rows and columns as the smallest square of a
 // power of two that holds it. The block is transposed in the planes' work
-// area; a smaller work area (see SMALL_WORK_WORDS) is packed module by
-// module.
+// area; with a smaller work area (see SMALL_WORK_WORDS) rows are gathered
+// module by module.
 void PackBits(const BitPlanes &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
     memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
     if (p.workWords < 64) {
-        PackModules(p, bitmap);
+        PackRows(p, bitmap);
         return;
     }
     uint64_t *const block = p.work;

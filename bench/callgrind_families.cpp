@@ -1,11 +1,11 @@
-// Encodes, `count` times, the longest byte or numeric text that an rMQR size
-// holds at a level, with qr_encode or with libzint (the peer), for counting
-// machine instructions per encode with valgrind's callgrind
-// (scripts/callgrind_rmqr.sh):
-//   qr_callgrind_rmqr ours|peer byte|numeric M|H VERSION COUNT
-// VERSION is 1 (R7x43) to 32 (R17x139). The text is found with qr_encode
-// (which a toggle on the peer's entry does not count); for "ours", a run with
-// COUNT 0 measures that search.
+// Encodes, `count` times, the longest byte or numeric text that a Micro QR
+// or rMQR symbol holds at a level, with qr_encode or with libzint (the peer),
+// for counting machine instructions per encode with valgrind's callgrind
+// (scripts/callgrind_families.sh):
+//   qr_callgrind_families micro|rmqr ours|peer byte|numeric L|M|Q|H VERSION COUNT
+// VERSION is 1 to 4 (M1 to M4) or 1 (R7x43) to 32 (R17x139). The text is
+// found with qr_encode (which a toggle on the peer's entry does not count);
+// for "ours", a run with COUNT 0 measures that search.
 #include "qr_encode.h"
 
 #include <zint.h>
@@ -16,21 +16,28 @@
 #include <string>
 
 int main(int argc, char **argv) {
-    if (argc != 6) {
-        fprintf(stderr, "usage: qr_callgrind_rmqr ours|peer byte|numeric M|H VERSION COUNT\n");
+    if (argc != 7) {
+        fprintf(stderr, "usage: qr_callgrind_families micro|rmqr ours|peer byte|numeric L|M|Q|H "
+                        "VERSION COUNT\n");
         return 1;
     }
-    const bool ours = strcmp(argv[1], "ours") == 0;
-    const bool numeric = strcmp(argv[2], "numeric") == 0;
-    const bool high = strcmp(argv[3], "H") == 0;
-    const int version = atoi(argv[4]);
-    const int count = atoi(argv[5]);
-    static unsigned char workspace[QR_RMQR_WORKSPACE_BYTES];
+    const bool micro = strcmp(argv[1], "micro") == 0;
+    const bool ours = strcmp(argv[2], "ours") == 0;
+    const bool numeric = strcmp(argv[3], "numeric") == 0;
+    const char level = argv[4][0];
+    const int version = atoi(argv[5]);
+    const int count = atoi(argv[6]);
+    static unsigned char workspace[QR_RMQR_WORKSPACE_BYTES > QR_MICRO_WORKSPACE_BYTES
+                                       ? QR_RMQR_WORKSPACE_BYTES
+                                       : QR_MICRO_WORKSPACE_BYTES];
     static unsigned char bitmap[QR_RMQR_BITMAP_BYTES];
     qr_options options;
     qr_options_init(&options);
-    options.family = QR_FAMILY_RMQR;
-    options.level = high ? LEVEL_H : LEVEL_M;
+    options.family = micro ? QR_FAMILY_MICRO : QR_FAMILY_RMQR;
+    options.level = level == 'L'   ? LEVEL_L
+                    : level == 'M' ? LEVEL_M
+                    : level == 'Q' ? LEVEL_Q
+                                   : LEVEL_H;
     options.min_version = version;
     options.max_version = version;
 
@@ -59,8 +66,13 @@ int main(int argc, char **argv) {
             }
         } else {
             zint_symbol *symbol = ZBarcode_Create();
-            symbol->symbology = BARCODE_RMQR;
-            symbol->option_1 = high ? 4 : 2;
+            // zint numbers the levels 1 to 4 (L to H); Micro QR's M1 has
+            // error detection only, given as level 1.
+            symbol->symbology = micro ? BARCODE_MICROQR : BARCODE_RMQR;
+            symbol->option_1 = options.level == LEVEL_L   ? 1
+                               : options.level == LEVEL_M ? 2
+                               : options.level == LEVEL_Q ? 3
+                                                          : 4;
             symbol->option_2 = version;
             symbol->input_mode = DATA_MODE;
             const int error =
