@@ -18,23 +18,28 @@ namespace qrfw {
 constexpr const char ENCODER_NAME[] = "qrcodegen";
 constexpr int ENCODER_FAMILIES = 1; // QR Code alone
 
-// Two buffers of qrcodegen_BUFFER_LEN_FOR_VERSION: a work buffer and the symbol.
+// Two buffers of qrcodegen_BUFFER_LEN_FOR_VERSION, a work buffer and the
+// symbol, and the text as a C string (its text call reads one).
 constexpr size_t EncoderBufferBytes(int maxVersion) {
-    return 2 * static_cast<size_t>(qrcodegen_BUFFER_LEN_FOR_VERSION(maxVersion));
+    return 2 * static_cast<size_t>(qrcodegen_BUFFER_LEN_FOR_VERSION(maxVersion)) +
+           TextBytes(maxVersion);
 }
 
 inline void DescribeBuffers(int maxVersion, Line &l) {
     l.Text("2 buffers of ").Number(qrcodegen_BUFFER_LEN_FOR_VERSION(maxVersion));
+    l.Text(" + text ").Number(TextBytes(maxVersion));
 }
 
 template <int MAX_VERSION> class Encoder {
   public:
     void Prepare(const Entry &e, const unsigned char *text, size_t length) {
         entry = e;
-        this->text = text;
         this->length = length;
         if (e.kind == BYTES_ECI) { // the byte call takes its data in the work buffer
             memcpy(temp, text, length);
+        } else { // the text call a C string
+            memcpy(this->text, text, length);
+            this->text[length] = 0;
         }
     }
     int Encode() {
@@ -42,12 +47,11 @@ template <int MAX_VERSION> class Encoder {
         const qrcodegen_Mask mask =
             entry.fill ? qrcodegen_Mask_AUTO
                        : static_cast<qrcodegen_Mask>((entry.version + entry.level) % 8);
-        const bool ok =
-            entry.kind == BYTES_ECI
-                ? qrcodegen_encodeBinary(temp, length, symbol, ecl, entry.version, entry.version,
-                                         mask, false)
-                : qrcodegen_encodeText(reinterpret_cast<const char *>(text), temp, symbol, ecl,
-                                       entry.version, entry.version, mask, false);
+        const bool ok = entry.kind == BYTES_ECI
+                            ? qrcodegen_encodeBinary(temp, length, symbol, ecl, entry.version,
+                                                     entry.version, mask, false)
+                            : qrcodegen_encodeText(text, temp, symbol, ecl, entry.version,
+                                                   entry.version, mask, false);
         return result = ok ? qrcodegen_getSize(symbol) : -1;
     }
     void Format(char *line) const {
@@ -62,7 +66,7 @@ template <int MAX_VERSION> class Encoder {
     unsigned char temp[qrcodegen_BUFFER_LEN_FOR_VERSION(MAX_VERSION)];
     unsigned char symbol[qrcodegen_BUFFER_LEN_FOR_VERSION(MAX_VERSION)];
     Entry entry;
-    const unsigned char *text;
+    char text[TextBytes(MAX_VERSION)];
     size_t length;
     int result;
 };

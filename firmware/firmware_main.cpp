@@ -15,11 +15,9 @@
 namespace {
 
 // The board's RAM less the stack and the firmware's own data (the counter,
-// the figures, ...) is what the encoder's buffers and the text may take.
+// the figures, ...) is what the encoder's buffers may take; the texts lie in
+// flash.
 constexpr size_t BUFFER_BUDGET = QR_BOARD_RAM_BYTES - QR_BOARD_STACK_BYTES - QR_FIRMWARE_DATA_BYTES;
-constexpr size_t BufferBytes(int version) {
-    return qrfw::EncoderBufferBytes(version) + qrfw::TextBytes(version);
-}
 constexpr int MAX_VERSION = qrfw::LargestFittingVersion(qrfw::EncoderBufferBytes, BUFFER_BUDGET);
 static_assert(MAX_VERSION >= 1, "the encoder's buffers for version 1 do not fit the board");
 
@@ -27,7 +25,6 @@ static_assert(MAX_VERSION >= 1, "the encoder's buffers for version 1 do not fit 
 constexpr size_t STACK_SPARE_BYTES = 256;
 
 qrfw::Encoder<MAX_VERSION> encoder;
-unsigned char text[qrfw::TextBytes(MAX_VERSION)];
 
 // Instruction counts per table version of the four fill texts (levels L to H).
 using qrfw::MAX_TABLE_VERSIONS;
@@ -41,10 +38,10 @@ extern "C" char __data_start[], __bss_end[]; // from the linker script
 
 namespace {
 
-// Bytes of .data and .bss besides the encoder's buffers and the text: what
+// Bytes of .data and .bss besides the encoder's buffers: what
 // QR_FIRMWARE_DATA_BYTES reserves.
 size_t FirmwareDataBytes() {
-    return static_cast<size_t>(__bss_end - __data_start) - sizeof encoder - sizeof text;
+    return static_cast<size_t>(__bss_end - __data_start) - sizeof encoder;
 }
 
 void Print(qrfw::Line &l, char *line) {
@@ -57,10 +54,9 @@ void PrintBudget(int version, char *line) {
     qrfw::Line l(line);
     l.Text("# buffers for max_version ").Number(static_cast<uint64_t>(version)).Text(": ");
     qrfw::DescribeBuffers(version, l);
-    l.Text(" + text ");
-    l.Number(qrfw::TextBytes(version)).Text(" = ").Number(BufferBytes(version));
+    l.Text(" = ").Number(qrfw::EncoderBufferBytes(version));
     l.Text(" bytes of ").Number(BUFFER_BUDGET).Text(": ");
-    l.Text(BufferBytes(version) <= BUFFER_BUDGET ? "fits" : "does not fit");
+    l.Text(qrfw::EncoderBufferBytes(version) <= BUFFER_BUDGET ? "fits" : "does not fit");
     Print(l, line);
 }
 
@@ -142,7 +138,9 @@ int main() {
     const int count = qrfw::EntryCount(MAX_VERSION, qrfw::ENCODER_FAMILIES);
     for (int i = 0; i < count; ++i) {
         const qrfw::Entry e = qrfw::EntryAt(MAX_VERSION, i);
-        encoder.Prepare(e, text, qrfw::MakeText(e, text));
+        size_t length = 0;
+        const unsigned char *text = qrfw::TextOf(e, length);
+        encoder.Prepare(e, text, length);
         const uintptr_t sp = board_stack_pointer();
         board_paint_stack();
         const uint64_t start = board_ticks();

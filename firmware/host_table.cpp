@@ -14,7 +14,6 @@ namespace {
 // The table forces each symbol's version, so buffers for version 40 give
 // the symbols of the board's smaller ones.
 qrfw::Encoder<QR_VERSION_MAX_FULL> encoder;
-unsigned char text[qrfw::TextBytes(QR_VERSION_MAX_FULL)];
 
 } // namespace
 
@@ -30,7 +29,9 @@ int main(int argc, char **argv) {
     char line[160];
     for (int i = 0; i < qrfw::EntryCount(max); ++i) {
         const qrfw::Entry e = qrfw::EntryAt(max, i);
-        encoder.Prepare(e, text, qrfw::MakeText(e, text));
+        size_t length = 0;
+        const unsigned char *text = qrfw::TextOf(e, length);
+        encoder.Prepare(e, text, length);
         failures += encoder.Encode() < 0;
         encoder.Format(line);
         std::fputs(line, stdout);

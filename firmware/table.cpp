@@ -30,18 +30,18 @@ int Versions(int maxVersion, int *out) {
 // A deterministic byte sequence (a linear congruential generator).
 struct Random {
     uint32_t state;
-    unsigned Next(unsigned bound) {
+    constexpr unsigned Next(unsigned bound) {
         state = state * 1664525u + 1013904223u;
         return (state >> 16) % bound;
     }
 };
 
-const char ALPHANUMERIC_SET[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+constexpr char ALPHANUMERIC_SET[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
 // The long text of a kind: digits; the alphanumeric set; every byte value
 // (NUL included); Shift JIS Kanji pairs between runs of digits, capitals and
 // lower-case letters, so that the segmentation switches modes.
-size_t FillText(int kind, size_t length, uint32_t seed, unsigned char *t) {
+constexpr size_t FillText(int kind, size_t length, uint32_t seed, unsigned char *t) {
     Random r{seed};
     size_t n = 0;
     while (n < length) {
@@ -73,6 +73,32 @@ size_t FillText(int kind, size_t length, uint32_t seed, unsigned char *t) {
         }
     }
     return n;
+}
+
+// One long stream of each kind, built at compile time so that it lies in
+// flash on a board and takes none of its RAM (which version 40's buffers
+// need on a 16 KB board). The text of an entry is a piece of its kind's
+// stream: FILL_STARTS places to start from, chosen by the entry, and the
+// entry's length.
+constexpr size_t FILL_STARTS = 64;
+constexpr size_t FILL_STREAM_BYTES = FillBytes(QR_VERSION_MAX_FULL, LEVEL_L) + FILL_STARTS;
+struct FillStreams {
+    unsigned char text[TEXT_KINDS][FILL_STREAM_BYTES];
+};
+constexpr FillStreams MakeFillStreams() {
+    FillStreams f{};
+    for (int kind = 0; kind < TEXT_KINDS; ++kind) {
+        FillText(kind, FILL_STREAM_BYTES, static_cast<uint32_t>(2026 + kind), f.text[kind]);
+    }
+    return f;
+}
+constexpr FillStreams FILL_STREAMS = MakeFillStreams();
+
+// The piece of `kind`'s stream of `length` bytes from the start that `seed`
+// picks.
+const unsigned char *FillPiece(int kind, size_t length, uint32_t seed, size_t &out) {
+    out = length;
+    return FILL_STREAMS.text[kind] + seed % FILL_STARTS;
 }
 
 // Short texts that fit version 1 at level H in their mode.
@@ -114,13 +140,14 @@ constexpr size_t RmqrFillBytes(const RmqrRow &r, int high) {
     return r.data[high] * 40 / 100 > 4 ? static_cast<size_t>(r.data[high] * 40 / 100 - 3) : 1;
 }
 
-// Whether qr_encode's buffers and the text buffer of a max_version hold every
-// rMQR symbol of the table.
+// Whether qr_encode's buffers of a max_version hold every rMQR symbol of the
+// table.
 constexpr bool RmqrFits(int maxVersion) {
     return QR_WORKSPACE_BYTES(maxVersion) >= QR_RMQR_WORKSPACE_BYTES &&
-           QR_BITMAP_BYTES(maxVersion) >= QR_RMQR_BITMAP_BYTES &&
-           TextBytes(maxVersion) > RmqrFillBytes(RMQR_SPREAD[3], 0);
+           QR_BITMAP_BYTES(maxVersion) >= QR_RMQR_BITMAP_BYTES;
 }
+static_assert(RmqrFillBytes(RMQR_SPREAD[3], 0) <= FillBytes(QR_VERSION_MAX_FULL, LEVEL_L),
+              "the rMQR texts are pieces of the fill streams");
 
 } // namespace
 
@@ -152,29 +179,22 @@ Entry EntryAt(int maxVersion, int index) {
     return e;
 }
 
-size_t MakeText(const Entry &e, unsigned char *text) {
+const unsigned char *TextOf(const Entry &e, size_t &length) {
     if (e.family == FAMILY_RMQR) {
-        size_t length = 0;
+        size_t bytes = 0;
         for (const RmqrRow &r : RMQR_SPREAD) {
-            length = r.version == e.version ? RmqrFillBytes(r, e.level == LEVEL_H) : length;
+            bytes = r.version == e.version ? RmqrFillBytes(r, e.level == LEVEL_H) : bytes;
         }
-        const uint32_t seed = static_cast<uint32_t>(5000 + e.version * 8 + e.level);
-        const size_t n = FillText(e.kind, length, seed, text);
-        text[n] = 0;
-        return n;
+        return FillPiece(e.kind, bytes, static_cast<uint32_t>(5000 + e.version * 8 + e.level),
+                         length);
     }
     if (e.fill) {
-        const uint32_t seed = static_cast<uint32_t>(e.version * 64 + e.level * 8 + e.kind);
-        const size_t n = FillText(e.kind, FillBytes(e.version, e.level), seed, text);
-        text[n] = 0;
-        return n;
+        return FillPiece(e.kind, FillBytes(e.version, e.level),
+                         static_cast<uint32_t>(e.version * 64 + e.level * 8 + e.kind), length);
     }
     const ShortText &s = SHORT_TEXTS[e.kind];
-    for (size_t i = 0; i < s.length; ++i) {
-        text[i] = static_cast<unsigned char>(s.bytes[i]);
-    }
-    text[s.length] = 0;
-    return s.length;
+    length = s.length;
+    return reinterpret_cast<const unsigned char *>(s.bytes);
 }
 
 qr_options MakeOptions(const Entry &e) {

@@ -33,17 +33,19 @@ constexpr size_t FillBytes(int version, int level) {
     return static_cast<size_t>(RawDataModules(version) / 8 * percent[level] / 100 - 4);
 }
 
-// Bytes of the text buffer for symbols up to a max_version: the longest
-// text and a terminating NUL.
+// Bytes of the longest text for symbols up to a max_version and a
+// terminating NUL: what an encoder that needs its text in RAM as a C string
+// (the peer) copies it into. qr_encode reads the table's texts where they
+// lie, in flash.
 constexpr size_t TextBytes(int maxVersion) {
     return FillBytes(maxVersion, LEVEL_L) + 1;
 }
 
-// The largest max_version whose buffers (the encoder's, `bufferBytes`, and
-// the text) fit `budget` bytes, or 0.
+// The largest max_version whose encoder buffers (`bufferBytes`) fit `budget`
+// bytes, or 0.
 constexpr int LargestFittingVersion(size_t (*bufferBytes)(int), size_t budget) {
     for (int v = QR_VERSION_MAX_FULL; v >= 1; --v) {
-        if (bufferBytes(v) + TextBytes(v) <= budget) {
+        if (bufferBytes(v) <= budget) {
             return v;
         }
     }
@@ -75,9 +77,9 @@ constexpr int MAX_TABLE_VERSIONS = 17;
 int EntryCount(int maxVersion, int families = FAMILIES);
 Entry EntryAt(int maxVersion, int index);
 
-// Writes the entry's text, NUL-terminated, into `text` (TextBytes(maxVersion)
-// bytes) and returns its length (without the NUL).
-size_t MakeText(const Entry &e, unsigned char *text);
+// The entry's text, in constant storage (flash on a board), and its length
+// in `length`. The text is not NUL-terminated.
+const unsigned char *TextOf(const Entry &e, size_t &length);
 qr_options MakeOptions(const Entry &e);
 
 // The line of one result: "symbol qr v<version> <level> <kind> <fill|short>:

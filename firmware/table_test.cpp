@@ -22,7 +22,6 @@ const char *const kLevelNames[] = {"L", "M", "Q", "H"};
 TEST(FirmwareTable, EverySymbolDecodesToItsText) {
     std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL));
     std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(QR_VERSION_MAX_FULL));
-    std::vector<unsigned char> text(qrfw::TextBytes(QR_VERSION_MAX_FULL));
     const int count = qrfw::EntryCount(QR_VERSION_MAX_FULL);
     // Every version of the spread at every level, long and short; four rMQR
     // sizes at M and H.
@@ -32,17 +31,17 @@ TEST(FirmwareTable, EverySymbolDecodesToItsText) {
     std::vector<std::string> rmqrTexts, rmqrLevels;
     for (int i = 0; i < count; ++i) {
         const qrfw::Entry e = qrfw::EntryAt(QR_VERSION_MAX_FULL, i);
-        const size_t length = qrfw::MakeText(e, text.data());
-        const std::string expected(reinterpret_cast<const char *>(text.data()), length);
+        size_t length = 0;
+        const unsigned char *text = qrfw::TextOf(e, length);
+        const std::string expected(reinterpret_cast<const char *>(text), length);
         SCOPED_TRACE(testing::Message()
                      << "entry " << i << ": version " << e.version << ", level "
                      << kLevelNames[e.level] << ", kind " << e.kind
                      << (e.fill ? ", long text " : ", short text ") << length << " bytes");
-        ASSERT_EQ(text[length], 0) << "the text is NUL-terminated";
         const qr_options options = qrfw::MakeOptions(e);
         qr_symbol_info info;
-        const int width = qr_encode(&options, text.data(), length, workspace.data(),
-                                    workspace.size(), bitmap.data(), bitmap.size(), &info);
+        const int width = qr_encode(&options, text, length, workspace.data(), workspace.size(),
+                                    bitmap.data(), bitmap.size(), &info);
         if (e.family == qrfw::FAMILY_RMQR) {
             ASSERT_GT(width, 0);
             EXPECT_EQ(info.version, e.version);
