@@ -147,12 +147,32 @@ bool ValidFnc1(const SymbolDescription &d, const qr_options &o) {
              (o.fnc1 == QR_FNC1_AIM && ValidApplication(o.fnc1_application))));
 }
 
-// The description of a family, or null.
+// The families built into the library (CMake options QR_WITH_MICRO and
+// QR_WITH_RMQR, on unless the build says otherwise). A family left out has no
+// description in the library: qr_encode refuses it as an unknown one.
+#ifndef QR_WITH_MICRO
+#define QR_WITH_MICRO 1
+#endif
+#ifndef QR_WITH_RMQR
+#define QR_WITH_RMQR 1
+#endif
+
+// The description of a family, or null (unknown, or left out of the build).
 const SymbolDescription *FamilyOf(int family) {
-    return family == QR_FAMILY_QR      ? &kQrSymbol
-           : family == QR_FAMILY_MICRO ? &kMicroSymbol
-           : family == QR_FAMILY_RMQR  ? &kRmqrSymbol
-                                       : nullptr;
+    switch (family) {
+    case QR_FAMILY_QR:
+        return &kQrSymbol;
+#if QR_WITH_MICRO
+    case QR_FAMILY_MICRO:
+        return &kMicroSymbol;
+#endif
+#if QR_WITH_RMQR
+    case QR_FAMILY_RMQR:
+        return &kRmqrSymbol;
+#endif
+    default:
+        return nullptr;
+    }
 }
 
 // Options as the stages take them: for Micro QR and rMQR a max_version above
