@@ -227,22 +227,19 @@ static_assert(kRmqrOrder.version[0] == 11 && kRmqrOrder.version[1] == 1 &&
 // then the size number v - 1, and their BCH (18,6) remainder with the
 // generator of QR Code's version information; the copy beside the finder is
 // XORed with 0x1FAB2, the one beside the finder sub-pattern with 0x20A7B.
-// Words are indexed by the format level 2 (v - 1) + (level is H); one mask.
+// The format level is those six bits, (level is H) << 5 | (v - 1), and the
+// layout's formatCode makes the word of them; one mask.
 constexpr uint32_t RMQR_FORMAT_XOR_FINDER = 0x1FAB2;
 constexpr uint32_t RMQR_FORMAT_XOR_SUB_PATTERN = 0x20A7B;
 struct RmqrFormat {
-    uint32_t word[2 * RMQR_SIZES];
     uint8_t level[4 * (RMQR_SIZES + 1)]; // [4 * v + level index]
 };
 constexpr RmqrFormat MakeRmqrFormat() {
     RmqrFormat t{};
     for (uint32_t v = 1; v <= RMQR_SIZES; ++v) {
         for (uint32_t h = 0; h < 2; ++h) {
-            const uint32_t data = (h << 5) | (v - 1);
-            const uint32_t index = 2 * (v - 1) + h;
-            t.word[index] = ((data << 12) | BchRemainder(data, VERSION_INFO_GENERATOR, 12)) ^
-                            RMQR_FORMAT_XOR_FINDER;
-            t.level[4 * v + (h != 0 ? LEVEL_H : LEVEL_M)] = static_cast<uint8_t>(index);
+            t.level[4 * v + (h != 0 ? LEVEL_H : LEVEL_M)] =
+                static_cast<uint8_t>((h << 5) | (v - 1));
         }
     }
     return t;
@@ -302,11 +299,12 @@ constexpr LayoutDescription kRmqrLayout{
     {AlignmentPlacement::Columns, kRmqrRows, 0},
     -1, // the right edge: the zigzag starts at columns w - 2, w - 3
     {18, 2, kRmqrFormatCells.cell, RMQR_FORMAT_XOR_FINDER ^ RMQR_FORMAT_XOR_SUB_PATTERN},
-    kRmqrFormat.word,
+    {VERSION_INFO_GENERATOR, 12, 0, RMQR_FORMAT_XOR_FINDER},
+    nullptr,
     {0, 0},
     false,
     {0, 0, nullptr, 0},
-    nullptr,
+    {},
     0,
     kRmqrMasks,
     1,
