@@ -23,9 +23,11 @@ int main(void) {
     for (int i = 0; i < 3; ++i) {
         qr_options options;
         qr_options_init(&options);
-        options.max_version = MAX_VERSION;
         options.family = families[i];
-        options.level = LEVEL_L; /* M4 at level L holds its first 12 bytes */
+        if (families[i] == QR_FAMILY_QR) {
+            options.max_version = MAX_VERSION; /* the others: any size of the family */
+        }
+        /* level M (rMQR has M and H only); M4-M holds the first 12 bytes */
         int width = qr_encode(&options, text, families[i] == QR_FAMILY_MICRO ? 12 : sizeof text - 1,
                               workspace, sizeof workspace, bitmap, sizeof bitmap, NULL);
         if (width <= 0 || !qr_module_at(bitmap, width, 0, 0)) { /* a finder's corner is dark */

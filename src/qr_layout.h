@@ -131,12 +131,22 @@ struct InfoCode {
     uint8_t levelXor; // format words: XORed into the format level first
     uint32_t mask;
 };
+// The data of an info word has at most 6 bits (a version up to 40; rMQR's
+// level and size number), so the division takes 6 steps.
+constexpr int INFO_DATA_BITS = 6;
 constexpr uint32_t InfoWord(const InfoCode &c, uint32_t data) {
-    return ((data << c.degree) | BchRemainder(data, c.generator, c.degree)) ^ c.mask;
+    uint32_t r = data << c.degree;
+    for (int pos = c.degree + INFO_DATA_BITS - 1; pos >= c.degree; --pos) {
+        r ^= ((r >> pos) & 1) * (static_cast<uint32_t>(c.generator) << (pos - c.degree));
+    }
+    return ((data << c.degree) | r) ^ c.mask;
 }
 // QR Code: level bits L 01, M 00, Q 11, H 10 are the level index XOR 1.
 constexpr InfoCode QR_FORMAT_CODE = {FORMAT_INFO_GENERATOR, 10, 1, FORMAT_INFO_XOR_MASK};
 constexpr InfoCode QR_VERSION_CODE = {VERSION_INFO_GENERATOR, 12, 0, 0};
+static_assert(InfoWord(QR_VERSION_CODE, 7) == 0x07C94 &&
+                  InfoWord(QR_FORMAT_CODE, 1 * 8 + 0) == 0x77C4,
+              "version 7 and format L, mask 0 (ISO/IEC 18004 Annex C and D)");
 
 // A placementSkipColumn that no column matches.
 constexpr int NO_SKIP_COLUMN = -1000;
@@ -146,7 +156,6 @@ struct SymbolSize {
 };
 
 struct LayoutDescription {
-    const char *name;
     int firstVersion, lastVersion;
     int levelCount; // error correction levels (QR Code: L, M, Q, H)
     // Geometry: width and height of version v from the size table when there
@@ -284,7 +293,6 @@ inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 // two 18-bit format copies with their own XOR words, masks {4} with
 // MaskScoring::None.
 inline constexpr LayoutDescription kQrCodeLayout{
-    "QR Code",
     1,
     QR_VERSION_MAX_FULL,
     4,

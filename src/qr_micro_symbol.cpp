@@ -60,7 +60,6 @@ constexpr TimingLine kMicroTiming[2] = {{true, 0, 8, -1}, {false, 0, 8, -1}};
 constexpr uint8_t kMicroMasks[4] = {1, 4, 6, 7};
 
 constexpr LayoutDescription kMicroLayout{
-    "Micro QR Code",
     1,
     QR_MICRO_VERSION_MAX,
     8, // format words by symbol number

@@ -159,26 +159,47 @@ constexpr uint8_t kRmqrCountBits[RMQR_SIZES][4] = {
     {7, 6, 6, 5}, {8, 7, 6, 6}, {8, 7, 7, 6}, {8, 8, 7, 6}, {9, 8, 8, 7},               // R17
 };
 
+// Whether sizes u and v have the same count indicator widths.
+constexpr bool SameWidths(int u, int v) {
+    const uint8_t *a = kRmqrCountBits[u - 1];
+    const uint8_t *b = kRmqrCountBits[v - 1];
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+// Mode groups: the sizes that share their widths, numbered in the order of
+// their first size, so that segmentation is planned once for them all.
+constexpr int CountModeGroups() {
+    int groups = 0;
+    for (int v = 1; v <= RMQR_SIZES; ++v) {
+        bool first = true;
+        for (int u = 1; u < v; ++u) {
+            first = first && !SameWidths(u, v);
+        }
+        groups += first ? 1 : 0;
+    }
+    return groups;
+}
+constexpr int RMQR_MODE_GROUPS = CountModeGroups();
+
 // Mode indicators of 3 bits: 001 numeric, 010 alphanumeric, 011 byte, 100
-// Kanji (ECI is 111); one ModeBits per size, from the widths above.
+// Kanji (ECI is 111); one ModeBits per mode group, from the widths above.
 struct RmqrModes {
-    ModeBits modes[RMQR_SIZES + 1];
+    ModeBits modes[RMQR_MODE_GROUPS];
     uint8_t group[RMQR_SIZES + 1];
 };
-// The mode group of a size is the first size with the same widths, so that
-// segmentation is planned once for the sizes that share them.
 constexpr RmqrModes MakeRmqrModes() {
     RmqrModes t{};
+    int groups = 0;
     for (int v = 1; v <= RMQR_SIZES; ++v) {
-        const uint8_t *c = kRmqrCountBits[v - 1];
-        t.modes[v] = ModeBits{3, {1, 2, 3, 4}, {c[0], c[1], c[2], c[3]}};
-        t.group[v] = static_cast<uint8_t>(v);
-        for (int u = 1; u < v; ++u) {
-            const uint8_t *e = kRmqrCountBits[u - 1];
-            if (e[0] == c[0] && e[1] == c[1] && e[2] == c[2] && e[3] == c[3]) {
-                t.group[v] = static_cast<uint8_t>(u);
-                break;
-            }
+        int u = 1;
+        while (u < v && !SameWidths(u, v)) {
+            ++u;
+        }
+        if (u == v) {
+            const uint8_t *c = kRmqrCountBits[v - 1];
+            t.modes[groups] = ModeBits{3, {1, 2, 3, 4}, {c[0], c[1], c[2], c[3]}};
+            t.group[v] = static_cast<uint8_t>(groups++);
+        } else {
+            t.group[v] = t.group[u];
         }
     }
     return t;
@@ -187,7 +208,7 @@ constexpr RmqrModes kRmqrModes = MakeRmqrModes();
 
 // A terminator of 3 zero bits for every size.
 struct RmqrTerminators {
-    uint8_t bits[RMQR_SIZES + 1];
+    uint8_t bits[RMQR_MODE_GROUPS];
 };
 constexpr RmqrTerminators MakeRmqrTerminators() {
     RmqrTerminators t{};
@@ -283,10 +304,9 @@ constexpr TimingLine kRmqrTiming[4] = {
 constexpr uint8_t kRmqrMasks[1] = {4};
 
 constexpr LayoutDescription kRmqrLayout{
-    "rMQR",
     1,
     RMQR_SIZES,
-    2 * RMQR_SIZES, // format words by size and level
+    2 * RMQR_SIZES, // format levels: (level is H) << 5 | size number
     0,
     0,
     0,
