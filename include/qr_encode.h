@@ -110,7 +110,10 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_ECI_NONE (-1)
 #define QR_ECI_UTF8 26
 
-/* Symbol families. */
+/* Symbol families. QR Code is always built in; Micro QR and rMQR are chosen at
+   build time (CMake options QR_WITH_MICRO and QR_WITH_RMQR, both on by
+   default). A library built without a family refuses it: qr_encode and
+   qr_sa_split return QR_ERROR_ARGUMENT for options.family naming it. */
 #define QR_FAMILY_QR 0    /* QR Code: versions 1 to 40 */
 #define QR_FAMILY_MICRO 1 /* Micro QR Code: versions 1 to 4 are M1 to M4 */
 /* rMQR: versions 1 to 32 are R7x43 ... R17x139, ordered by height, then width */
@@ -177,7 +180,8 @@ size_t qr_workspace_bytes(int max_version);
    (QR_BITMAP_BYTES(max_version) is always enough). `info` may be NULL.
    The text, the workspace and the bitmap must not overlap: a text that shares
    a byte with the workspace or the bitmap, or a bitmap that shares one with
-   the workspace, is refused with QR_ERROR_ARGUMENT. */
+   the workspace, is refused with QR_ERROR_ARGUMENT, as is a family the library
+   was built without (QR_WITH_MICRO, QR_WITH_RMQR). */
 int qr_encode(const qr_options *options, const void *text, size_t length, void *workspace,
               size_t workspace_bytes, unsigned char *bitmap, size_t bitmap_bytes,
               qr_symbol_info *info);

@@ -6,7 +6,9 @@
 #   - every table firmware exits 0 and prints exactly the symbol lines of the
 #     host twin (build-firmware-host/firmware/qr_firmware_table) at the same
 #     max_version;
-#   - a program calling only qr_encode links with arm-none-eabi-gcc against
+#   - a program calling only qr_encode (against the QR-only library, and one
+#     with a symbol of each family against the library with every family)
+#     links with arm-none-eabi-gcc against
 #     libc and libgcc alone, holds no C++ run time, unwinder, printf,
 #     allocator or EncodeData, and runs;
 # then prints the figures (flash, RAM, instructions per symbol), also kept in
@@ -38,7 +40,7 @@ configure() { # <build dir> <core> <cmake options...>
         fail "the $cpu configure should skip the host parts with one line"
     fi
     cmake --build "$dir" -j"$JOBS" --target qr_encode qr_firmware qr_firmware_qr_only \
-        qr_firmware_empty $([ "$cpu" = cortex-m0 ] && echo qr_firmware_wide) >"$dir/build.log" 2>&1 ||
+        qr_firmware_every_family qr_firmware_empty $([ "$cpu" = cortex-m0 ] && echo qr_firmware_wide) >"$dir/build.log" 2>&1 ||
         { cat "$dir/build.log"; exit 1; }
 }
 
@@ -83,21 +85,23 @@ for dir in build-m0 build-m4; do
     done <"$dir/firmware-boards.txt"
 done
 
-echo "--- link check: a program that calls only qr_encode"
+echo "--- link check: programs that call only qr_encode (QR-only library; every family)"
 forbidden='^(printf|vfprintf|_vfprintf_r|puts|malloc|free|_sbrk|EncodeData|__cxa_.*|__gxx_personality_v0|_Unwind_.*|__aeabi_unwind_cpp_pr[0-9]|_Zn[wa].*|_Zd[la].*)$'
 for dir in build-m0 build-m4; do
     board=$(sed -n 's/^qr_firmware \(.*\)/\1/p' "$dir/firmware-boards.txt")
-    elf=$dir/firmware/qr_firmware_qr_only.elf
-    found=$(arm-none-eabi-nm "$elf" | awk '{print $NF}' | grep -E "$forbidden" || true)
-    status=0
-    run_qemu "$board" "$elf" "$dir/qr_only.out" || status=$?
-    if [ -n "$found" ]; then
-        fail "$elf holds $(echo $found)"
-    elif [ "$status" -ne 0 ]; then
-        fail "$elf exited with status $status on $board"
-    else
-        echo "$elf: linked by arm-none-eabi-gcc -nostdlib with -lc -lgcc alone; no C++ run time, unwinder, printf, allocator or EncodeData; runs on $board"
-    fi
+    for program in qr_only every_family; do
+        elf=$dir/firmware/qr_firmware_$program.elf
+        found=$(arm-none-eabi-nm "$elf" | awk '{print $NF}' | grep -E "$forbidden" || true)
+        status=0
+        run_qemu "$board" "$elf" "$dir/$program.out" || status=$?
+        if [ -n "$found" ]; then
+            fail "$elf holds $(echo $found)"
+        elif [ "$status" -ne 0 ]; then
+            fail "$elf exited with status $status on $board"
+        else
+            echo "$elf: linked by arm-none-eabi-gcc -nostdlib with -lc -lgcc alone; no C++ run time, unwinder, printf, allocator or EncodeData; runs on $board"
+        fi
+    done
 done
 
 # Flash: text and read-only data (and any initialised data) of the QR-only
@@ -118,8 +122,10 @@ if [ "$failed" -eq 0 ]; then
         for dir in build-m0 build-m4; do
             cpu=$(sed -n 's/^QR_CPU:STRING=//p' "$dir/CMakeCache.txt")
             qr=$(flash "$dir/firmware/qr_firmware_qr_only.elf")
+            every=$(flash "$dir/firmware/qr_firmware_every_family.elf")
             empty=$(flash "$dir/firmware/qr_firmware_empty.elf")
-            echo "$cpu flash of a QR-only firmware (library + caller, startup excluded): $((qr - empty)) bytes"
+            echo "$cpu flash of a QR-only firmware (QR-only library + caller, startup excluded): $((qr - empty)) bytes"
+            echo "$cpu flash of an every-family firmware (QR, Micro QR, rMQR; startup excluded): $((every - empty)) bytes"
         done
         echo "largest flash users in build-m0 (bytes, symbol):"
         arm-none-eabi-nm -S --size-sort -C -t d build-m0/firmware/qr_firmware_qr_only.elf |

@@ -80,34 +80,55 @@ size_t LargestData(const SymbolDescription &d) {
     return most;
 }
 
-// Workspace bytes of a family for versions up to maxVersion: QR Code by its
-// macro, the others one constant (QR_MICRO_WORKSPACE_BYTES,
+// The parts of QR_WORKSPACE_BYTES(maxVersion), each term of the macro's rule
+// computed once (the macro repeats them): the stream's bytes (DataBytes), the
+// data part (QR_WORKSPACE_DATA_BYTES) and the whole.
+struct WorkspaceParts {
+    size_t stream, data, total;
+};
+constexpr WorkspaceParts QrWorkspaceParts(int maxVersion) {
+    const size_t stream = DataBytes(maxVersion);
+    const size_t data = stream + ECC_WORK_BYTES + 12 * stream / 5 + 2;
+    const size_t layout = static_cast<size_t>(QR_WORKSPACE_LAYOUT_BYTES(maxVersion));
+    return WorkspaceParts{stream, data, 7 + (layout > data ? layout : data)};
+}
+constexpr bool QrWorkspacePartsFollowTheMacros() {
+    for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
+        const WorkspaceParts w = QrWorkspaceParts(v);
+        if (w.data != static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(v)) ||
+            w.total != static_cast<size_t>(QR_WORKSPACE_BYTES(v))) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(QrWorkspacePartsFollowTheMacros(), "one rule for the macros and the library");
+
+// The workspace of a family for versions up to maxVersion: QR Code by its
+// rule, the others by one constant (QR_MICRO_WORKSPACE_BYTES,
 // QR_RMQR_WORKSPACE_BYTES) from the same rule, the layout's scratch of the
-// last version.
-size_t WorkspaceBytesOf(const SymbolDescription &d, int maxVersion) {
-    return d.lastVersion == QR_VERSION_MAX_FULL
-               ? static_cast<size_t>(QR_WORKSPACE_BYTES(maxVersion))
-               : 7 + LayoutScratchBytes(*d.layout, d.lastVersion);
+// last version, which the stream's bytes of the largest symbol begin.
+WorkspaceParts WorkspaceOf(const SymbolDescription &d, int maxVersion) {
+    if (d.lastVersion == QR_VERSION_MAX_FULL) {
+        return QrWorkspaceParts(maxVersion);
+    }
+    const size_t scratch = LayoutScratchBytes(*d.layout, d.lastVersion);
+    return WorkspaceParts{LargestData(d), scratch, 7 + scratch};
 }
 
 bool CarveWorkspace(const SymbolDescription &d, void *workspace, size_t bytes, int maxVersion,
                     Workspace &ws) {
-    const size_t need = WorkspaceBytesOf(d, maxVersion);
-    if (bytes < need) {
+    const WorkspaceParts w = WorkspaceOf(d, maxVersion);
+    if (bytes < w.total) {
         return false;
     }
     const uintptr_t p = reinterpret_cast<uintptr_t>(workspace);
     unsigned char *start = static_cast<unsigned char *>(workspace) + ((8 - p % 8) % 8);
     ws.scratch = start;
     ws.data = start;
-    const size_t dataBytes =
-        d.lastVersion == QR_VERSION_MAX_FULL ? DataBytes(maxVersion) : LargestData(d);
-    ws.eccWork = start + dataBytes;
+    ws.eccWork = start + w.stream;
     ws.plan = ws.eccWork + ECC_WORK_BYTES;
-    ws.planBytes = (d.lastVersion == QR_VERSION_MAX_FULL
-                        ? static_cast<size_t>(QR_WORKSPACE_DATA_BYTES(maxVersion))
-                        : need - 7) -
-                   dataBytes - ECC_WORK_BYTES;
+    ws.planBytes = w.data - w.stream - ECC_WORK_BYTES;
     return true;
 }
 
@@ -147,12 +168,32 @@ bool ValidFnc1(const SymbolDescription &d, const qr_options &o) {
              (o.fnc1 == QR_FNC1_AIM && ValidApplication(o.fnc1_application))));
 }
 
-// The description of a family, or null.
+// The families built into the library (CMake options QR_WITH_MICRO and
+// QR_WITH_RMQR, on unless the build says otherwise). A family left out has no
+// description in the library: qr_encode refuses it as an unknown one.
+#ifndef QR_WITH_MICRO
+#define QR_WITH_MICRO 1
+#endif
+#ifndef QR_WITH_RMQR
+#define QR_WITH_RMQR 1
+#endif
+
+// The description of a family, or null (unknown, or left out of the build).
 const SymbolDescription *FamilyOf(int family) {
-    return family == QR_FAMILY_QR      ? &kQrSymbol
-           : family == QR_FAMILY_MICRO ? &kMicroSymbol
-           : family == QR_FAMILY_RMQR  ? &kRmqrSymbol
-                                       : nullptr;
+    switch (family) {
+    case QR_FAMILY_QR:
+        return &kQrSymbol;
+#if QR_WITH_MICRO
+    case QR_FAMILY_MICRO:
+        return &kMicroSymbol;
+#endif
+#if QR_WITH_RMQR
+    case QR_FAMILY_RMQR:
+        return &kRmqrSymbol;
+#endif
+    default:
+        return nullptr;
+    }
 }
 
 // Options as the stages take them: for Micro QR and rMQR a max_version above
@@ -366,7 +407,7 @@ extern "C" size_t qr_workspace_bytes(int max_version) {
     if (max_version < 1 || max_version > QR_VERSION_MAX_FULL) {
         return 0;
     }
-    return static_cast<size_t>(QR_WORKSPACE_BYTES(max_version));
+    return QrWorkspaceParts(max_version).total;
 }
 
 extern "C" int qr_module_at(const unsigned char *bitmap, int width, int x, int y) {

@@ -106,6 +106,48 @@ enum class MaskScoring : uint8_t {
     None,         // one mask, no evaluation (rMQR)
 };
 
+// BCH generators and masks of ISO/IEC 18004 Annex C and D.
+constexpr int VERSION_INFO_GENERATOR = 0x1F25; // x^12+x^11+x^10+x^9+x^8+x^5+x^2+1
+constexpr int FORMAT_INFO_GENERATOR = 0x537;   // x^10+x^8+x^5+x^4+x^2+x+1
+constexpr int FORMAT_INFO_XOR_MASK = 0x5412;
+
+// Remainder of data << (degree of the generator) divided by the generator.
+constexpr uint32_t BchRemainder(uint32_t data, uint32_t generator, int degree) {
+    uint32_t r = data << degree;
+    for (int pos = 31; pos >= degree; --pos) {
+        if (r & (1U << pos)) {
+            r ^= generator << (pos - degree);
+        }
+    }
+    return r;
+}
+
+// The info words as their rule computes them: the data, then its BCH
+// remainder, XORed with a mask (ISO/IEC 18004 Annex C and D). Computed when
+// written (a few times a symbol) rather than kept as tables of words.
+struct InfoCode {
+    uint16_t generator;
+    uint8_t degree;
+    uint8_t levelXor; // format words: XORed into the format level first
+    uint32_t mask;
+};
+// The data of an info word has at most 6 bits (a version up to 40; rMQR's
+// level and size number), so the division takes 6 steps.
+constexpr int INFO_DATA_BITS = 6;
+constexpr uint32_t InfoWord(const InfoCode &c, uint32_t data) {
+    uint32_t r = data << c.degree;
+    for (int pos = c.degree + INFO_DATA_BITS - 1; pos >= c.degree; --pos) {
+        r ^= ((r >> pos) & 1) * (static_cast<uint32_t>(c.generator) << (pos - c.degree));
+    }
+    return ((data << c.degree) | r) ^ c.mask;
+}
+// QR Code: level bits L 01, M 00, Q 11, H 10 are the level index XOR 1.
+constexpr InfoCode QR_FORMAT_CODE = {FORMAT_INFO_GENERATOR, 10, 1, FORMAT_INFO_XOR_MASK};
+constexpr InfoCode QR_VERSION_CODE = {VERSION_INFO_GENERATOR, 12, 0, 0};
+static_assert(InfoWord(QR_VERSION_CODE, 7) == 0x07C94 &&
+                  InfoWord(QR_FORMAT_CODE, 1 * 8 + 0) == 0x77C4,
+              "version 7 and format L, mask 0 (ISO/IEC 18004 Annex C and D)");
+
 // A placementSkipColumn that no column matches.
 constexpr int NO_SKIP_COLUMN = -1000;
 
@@ -114,7 +156,6 @@ struct SymbolSize {
 };
 
 struct LayoutDescription {
-    const char *name;
     int firstVersion, lastVersion;
     int levelCount; // error correction levels (QR Code: L, M, Q, H)
     // Geometry: width and height of version v from the size table when there
@@ -131,13 +172,18 @@ struct LayoutDescription {
     // columns w - 2 and w - 3), or NO_SKIP_COLUMN.
     int placementSkipColumn;
     // Format information, always dark module, version information.
+    // Format words: the code of data (level ^ levelXor) * maskCount + mask
+    // index, where `level` is the format level (QR Code: the level index;
+    // Micro QR: the symbol number; rMQR: H << 5 | size number); a table
+    // ([level * maskCount + mask index]) instead when formatWords is set.
     InfoField format;
-    const uint32_t *formatWords; // [level * maskCount + mask index]
-    EdgeCoordinate darkModule;   // x < 0 and y < 0 relative; {0, 0} with hasDarkModule false = none
+    InfoCode formatCode;
+    const uint32_t *formatWords;
+    EdgeCoordinate darkModule; // x < 0 and y < 0 relative; {0, 0} with hasDarkModule false = none
     bool hasDarkModule;
     InfoField versionInfo;
-    const uint32_t *versionWords; // [version - firstVersionWithInfo]
-    int firstVersionWithInfo;     // 0: the family has none
+    InfoCode versionCode;     // version words: the code of the version number
+    int firstVersionWithInfo; // 0: the family has none
     // Masks: pattern numbers of ISO/IEC 18004 Table 10 (the family's own
     // numbers index this list), and how a candidate is scored.
     const uint8_t *masks;
@@ -157,22 +203,6 @@ constexpr int DescriptionHeight(const LayoutDescription &d, int version) {
 // ---------------------------------------------------------------------------
 // QR Code (ISO/IEC 18004)
 // ---------------------------------------------------------------------------
-
-// BCH generators and masks of ISO/IEC 18004 Annex C and D.
-constexpr int VERSION_INFO_GENERATOR = 0x1F25; // x^12+x^11+x^10+x^9+x^8+x^5+x^2+1
-constexpr int FORMAT_INFO_GENERATOR = 0x537;   // x^10+x^8+x^5+x^4+x^2+x+1
-constexpr int FORMAT_INFO_XOR_MASK = 0x5412;
-
-// Remainder of data << (degree of the generator) divided by the generator.
-constexpr uint32_t BchRemainder(uint32_t data, uint32_t generator, int degree) {
-    uint32_t r = data << degree;
-    for (int pos = 31; pos >= degree; --pos) {
-        if (r & (1U << pos)) {
-            r ^= generator << (pos - degree);
-        }
-    }
-    return r;
-}
 
 // Format word of level index l (L, M, Q, H) and mask m: two level bits
 // (L 01, M 00, Q 11, H 10), three mask bits, BCH (15,5), XOR 0x5412.
@@ -263,7 +293,6 @@ inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 // two 18-bit format copies with their own XOR words, masks {4} with
 // MaskScoring::None.
 inline constexpr LayoutDescription kQrCodeLayout{
-    "QR Code",
     1,
     QR_VERSION_MAX_FULL,
     4,
@@ -279,11 +308,12 @@ inline constexpr LayoutDescription kQrCodeLayout{
     {AlignmentPlacement::Grid, QR_VersonInfo, 6},
     6,
     {15, 2, kQrFormatCells.cell, 0},
-    kQrFormatWords.word,
+    QR_FORMAT_CODE,
+    nullptr,
     {8, -8},
     true,
     {18, 2, kQrVersionCells.cell, 0},
-    kQrVersionWords.word,
+    QR_VERSION_CODE,
     7,
     kQrMasks,
     8,

@@ -18,11 +18,16 @@
 
 #include <cstring>
 
-// Keeps a function out of its caller, so that their frames do not add up.
+// QR_NOINLINE keeps a function out of its caller, so that their frames do not
+// add up; QR_ALWAYS_INLINE keeps a small helper inside its caller at every
+// optimisation level (-Os too), so that the deepest frame of the mask search
+// does not call one more frame of its own.
 #if defined(__GNUC__) || defined(__clang__)
 #define QR_NOINLINE __attribute__((noinline))
+#define QR_ALWAYS_INLINE __attribute__((always_inline))
 #else
 #define QR_NOINLINE
+#define QR_ALWAYS_INLINE
 #endif
 
 namespace qrenc {
@@ -212,8 +217,9 @@ static void JoinLanes(const BitPlanes &p) {
 // 63, as SplitLanes leaves them) whose mask condition words are in `cond`
 // (cond[phase * MAX_COLUMN_WORDS + i], both candidates' in one word with
 // lanes 2). With one lane the scoring stops once the score reaches `limit`.
-static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, int limit,
-                         int *scores) {
+// Kept out of its callers: inlined, its frame would add to theirs.
+QR_NOINLINE static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, int limit,
+                                     int *scores) {
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
@@ -222,7 +228,7 @@ static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, in
     Tally tally(lanes == 2);
     int finders0 = 0, finders1 = 0;
     // Finder-like patterns found at the set bits of m.
-    auto addFinders = [&](uint64_t m) {
+    auto addFinders = [&](uint64_t m) QR_ALWAYS_INLINE {
         tally.AddHalves(Tally::HalfSums(m, 0, 0, 0), PENALTY_FINDER, finders0, finders1);
     };
     uint64_t *const win = p.work;

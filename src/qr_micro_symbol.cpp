@@ -35,20 +35,9 @@ constexpr uint8_t kMicroSymbolNumber[4 * (QR_MICRO_VERSION_MAX + 1)] = {
 };
 
 // Format word of symbol number s and mask m: three symbol bits, two mask
-// bits, BCH (15,5) as QR Code, XOR 0x4445 (ISO/IEC 18004 7.9.1).
-constexpr int MICRO_FORMAT_XOR_MASK = 0x4445;
-struct MicroFormatWords {
-    uint32_t word[8 * 4];
-};
-constexpr MicroFormatWords MakeMicroFormatWords() {
-    MicroFormatWords t{};
-    for (uint32_t data = 0; data < 32; ++data) {
-        t.word[data] =
-            ((data << 10) | BchRemainder(data, FORMAT_INFO_GENERATOR, 10)) ^ MICRO_FORMAT_XOR_MASK;
-    }
-    return t;
-}
-constexpr MicroFormatWords kMicroFormatWords = MakeMicroFormatWords();
+// bits (data 4 s + m), BCH (15,5) as QR Code, XOR 0x4445 (ISO/IEC 18004
+// 7.9.1); the layout's formatCode.
+constexpr uint32_t MICRO_FORMAT_XOR_MASK = 0x4445;
 
 // Format cells: bits 0 to 6 down column 8 from row 1 to 7, bits 7 to 14
 // leftward along row 8 from column 8 to 1.
@@ -71,7 +60,6 @@ constexpr TimingLine kMicroTiming[2] = {{true, 0, 8, -1}, {false, 0, 8, -1}};
 constexpr uint8_t kMicroMasks[4] = {1, 4, 6, 7};
 
 constexpr LayoutDescription kMicroLayout{
-    "Micro QR Code",
     1,
     QR_MICRO_VERSION_MAX,
     8, // format words by symbol number
@@ -87,11 +75,12 @@ constexpr LayoutDescription kMicroLayout{
     {AlignmentPlacement::Grid, nullptr, 0},
     NO_SKIP_COLUMN,
     {15, 1, kMicroFormatCells.cell, 0},
-    kMicroFormatWords.word,
+    {FORMAT_INFO_GENERATOR, 10, 0, MICRO_FORMAT_XOR_MASK},
+    nullptr,
     {0, 0},
     false,
     {0, 0, nullptr, 0},
-    nullptr,
+    {},
     0,
     kMicroMasks,
     4,

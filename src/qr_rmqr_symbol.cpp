@@ -159,26 +159,47 @@ constexpr uint8_t kRmqrCountBits[RMQR_SIZES][4] = {
     {7, 6, 6, 5}, {8, 7, 6, 6}, {8, 7, 7, 6}, {8, 8, 7, 6}, {9, 8, 8, 7},               // R17
 };
 
+// Whether sizes u and v have the same count indicator widths.
+constexpr bool SameWidths(int u, int v) {
+    const uint8_t *a = kRmqrCountBits[u - 1];
+    const uint8_t *b = kRmqrCountBits[v - 1];
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+// Mode groups: the sizes that share their widths, numbered in the order of
+// their first size, so that segmentation is planned once for them all.
+constexpr int CountModeGroups() {
+    int groups = 0;
+    for (int v = 1; v <= RMQR_SIZES; ++v) {
+        bool first = true;
+        for (int u = 1; u < v; ++u) {
+            first = first && !SameWidths(u, v);
+        }
+        groups += first ? 1 : 0;
+    }
+    return groups;
+}
+constexpr int RMQR_MODE_GROUPS = CountModeGroups();
+
 // Mode indicators of 3 bits: 001 numeric, 010 alphanumeric, 011 byte, 100
-// Kanji (ECI is 111); one ModeBits per size, from the widths above.
+// Kanji (ECI is 111); one ModeBits per mode group, from the widths above.
 struct RmqrModes {
-    ModeBits modes[RMQR_SIZES + 1];
+    ModeBits modes[RMQR_MODE_GROUPS];
     uint8_t group[RMQR_SIZES + 1];
 };
-// The mode group of a size is the first size with the same widths, so that
-// segmentation is planned once for the sizes that share them.
 constexpr RmqrModes MakeRmqrModes() {
     RmqrModes t{};
+    int groups = 0;
     for (int v = 1; v <= RMQR_SIZES; ++v) {
-        const uint8_t *c = kRmqrCountBits[v - 1];
-        t.modes[v] = ModeBits{3, {1, 2, 3, 4}, {c[0], c[1], c[2], c[3]}};
-        t.group[v] = static_cast<uint8_t>(v);
-        for (int u = 1; u < v; ++u) {
-            const uint8_t *e = kRmqrCountBits[u - 1];
-            if (e[0] == c[0] && e[1] == c[1] && e[2] == c[2] && e[3] == c[3]) {
-                t.group[v] = static_cast<uint8_t>(u);
-                break;
-            }
+        int u = 1;
+        while (u < v && !SameWidths(u, v)) {
+            ++u;
+        }
+        if (u == v) {
+            const uint8_t *c = kRmqrCountBits[v - 1];
+            t.modes[groups] = ModeBits{3, {1, 2, 3, 4}, {c[0], c[1], c[2], c[3]}};
+            t.group[v] = static_cast<uint8_t>(groups++);
+        } else {
+            t.group[v] = t.group[u];
         }
     }
     return t;
@@ -187,7 +208,7 @@ constexpr RmqrModes kRmqrModes = MakeRmqrModes();
 
 // A terminator of 3 zero bits for every size.
 struct RmqrTerminators {
-    uint8_t bits[RMQR_SIZES + 1];
+    uint8_t bits[RMQR_MODE_GROUPS];
 };
 constexpr RmqrTerminators MakeRmqrTerminators() {
     RmqrTerminators t{};
@@ -227,22 +248,19 @@ static_assert(kRmqrOrder.version[0] == 11 && kRmqrOrder.version[1] == 1 &&
 // then the size number v - 1, and their BCH (18,6) remainder with the
 // generator of QR Code's version information; the copy beside the finder is
 // XORed with 0x1FAB2, the one beside the finder sub-pattern with 0x20A7B.
-// Words are indexed by the format level 2 (v - 1) + (level is H); one mask.
+// The format level is those six bits, (level is H) << 5 | (v - 1), and the
+// layout's formatCode makes the word of them; one mask.
 constexpr uint32_t RMQR_FORMAT_XOR_FINDER = 0x1FAB2;
 constexpr uint32_t RMQR_FORMAT_XOR_SUB_PATTERN = 0x20A7B;
 struct RmqrFormat {
-    uint32_t word[2 * RMQR_SIZES];
     uint8_t level[4 * (RMQR_SIZES + 1)]; // [4 * v + level index]
 };
 constexpr RmqrFormat MakeRmqrFormat() {
     RmqrFormat t{};
     for (uint32_t v = 1; v <= RMQR_SIZES; ++v) {
         for (uint32_t h = 0; h < 2; ++h) {
-            const uint32_t data = (h << 5) | (v - 1);
-            const uint32_t index = 2 * (v - 1) + h;
-            t.word[index] = ((data << 12) | BchRemainder(data, VERSION_INFO_GENERATOR, 12)) ^
-                            RMQR_FORMAT_XOR_FINDER;
-            t.level[4 * v + (h != 0 ? LEVEL_H : LEVEL_M)] = static_cast<uint8_t>(index);
+            t.level[4 * v + (h != 0 ? LEVEL_H : LEVEL_M)] =
+                static_cast<uint8_t>((h << 5) | (v - 1));
         }
     }
     return t;
@@ -286,10 +304,9 @@ constexpr TimingLine kRmqrTiming[4] = {
 constexpr uint8_t kRmqrMasks[1] = {4};
 
 constexpr LayoutDescription kRmqrLayout{
-    "rMQR",
     1,
     RMQR_SIZES,
-    2 * RMQR_SIZES, // format words by size and level
+    2 * RMQR_SIZES, // format levels: (level is H) << 5 | size number
     0,
     0,
     0,
@@ -302,11 +319,12 @@ constexpr LayoutDescription kRmqrLayout{
     {AlignmentPlacement::Columns, kRmqrRows, 0},
     -1, // the right edge: the zigzag starts at columns w - 2, w - 3
     {18, 2, kRmqrFormatCells.cell, RMQR_FORMAT_XOR_FINDER ^ RMQR_FORMAT_XOR_SUB_PATTERN},
-    kRmqrFormat.word,
+    {VERSION_INFO_GENERATOR, 12, 0, RMQR_FORMAT_XOR_FINDER},
+    nullptr,
     {0, 0},
     false,
     {0, 0, nullptr, 0},
-    nullptr,
+    {},
     0,
     kRmqrMasks,
     1,

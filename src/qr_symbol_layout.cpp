@@ -474,7 +474,7 @@ void DrawFunctionBits(const LayoutDescription &d, int version, const BitPlanes &
                        true);
     }
     if (d.firstVersionWithInfo != 0 && version >= d.firstVersionWithInfo) {
-        WriteInfoBits(d.versionInfo, d.versionWords[version - d.firstVersionWithInfo], p);
+        WriteInfoBits(d.versionInfo, InfoWord(d.versionCode, static_cast<uint32_t>(version)), p);
     }
     DrawAlignmentBits(d.alignment, version, p);
     for (int k = 0; k < d.timingCount; ++k) {
@@ -692,7 +692,12 @@ void ApplyMaskBits(const BitPlanes &p, int pattern) {
 }
 
 uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex) {
-    return d.formatWords[level * d.maskCount + maskIndex];
+    const int data = level * d.maskCount + maskIndex;
+    if (d.formatWords != nullptr) {
+        return d.formatWords[data];
+    }
+    return InfoWord(d.formatCode, static_cast<uint32_t>(
+                                      (level ^ d.formatCode.levelXor) * d.maskCount + maskIndex));
 }
 
 } // namespace qrenc
