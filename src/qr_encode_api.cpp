@@ -6,13 +6,6 @@
 
 #include <cstring>
 
-// Keeps a function out of its caller, so that their frames do not add up.
-#if defined(__GNUC__) || defined(__clang__)
-#define QR_NOINLINE __attribute__((noinline))
-#else
-#define QR_NOINLINE
-#endif
-
 namespace qrenc {
 namespace {
 

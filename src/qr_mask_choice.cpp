@@ -18,18 +18,6 @@
 
 #include <cstring>
 
-// QR_NOINLINE keeps a function out of its caller, so that their frames do not
-// add up; QR_ALWAYS_INLINE keeps a small helper inside its caller at every
-// optimisation level (-Os too), so that the deepest frame of the mask search
-// does not call one more frame of its own.
-#if defined(__GNUC__) || defined(__clang__)
-#define QR_NOINLINE __attribute__((noinline))
-#define QR_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define QR_NOINLINE
-#define QR_ALWAYS_INLINE
-#endif
-
 namespace qrenc {
 
 // Penalty weights of the mask evaluation (ISO/IEC 18004 7.8.3).
@@ -370,21 +358,18 @@ QR_NOINLINE static int EdgeDarkness(const BitPlanes &p, int pattern) {
     uint64_t *const cond = p.work;
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
-    // The masked word i of column x.
-    auto masked = [&](int x, int i) {
-        return p.Dark(x)[i] ^ (p.Free(x)[i] & cond[x % MASK_PHASES * MAX_COLUMN_WORDS + i]);
+    auto module = [&](int x, int y) {
+        const int i = y >> 6;
+        const uint64_t v =
+            p.Dark(x)[i] ^ (p.Free(x)[i] & cond[x % MASK_PHASES * MAX_COLUMN_WORDS + i]);
+        return static_cast<int>((v >> (y & 63)) & 1);
     };
-    int right = 0;
-    for (int i = 0; i < p.words; ++i) {
-        // Rows past the height are light in both planes, so light here too.
-        for (uint64_t v = masked(p.width - 1, i) & (i == 0 ? ~1ULL : ~0ULL); v != 0; v &= v - 1) {
-            ++right;
-        }
+    int right = 0, bottom = 0;
+    for (int y = 1; y < p.height; ++y) {
+        right += module(p.width - 1, y);
     }
-    int bottom = 0;
-    const int last = p.height - 1;
     for (int x = 1; x < p.width; ++x) {
-        bottom += static_cast<int>((masked(x, last >> 6) >> (last & 63)) & 1);
+        bottom += module(x, p.height - 1);
     }
     return right < bottom ? 16 * right + bottom : 16 * bottom + right;
 }
@@ -442,23 +427,14 @@ static void ToggleInfoBits(const InfoField &f, const unsigned char *targets, uin
     }
 }
 
-// The edge rule's search: a few masks on a small symbol; the small work area
-// holds only the condition words of a mask. The rule reads the last column
-// and row only, so the candidates' format words are written only when a
-// format cell lies there (never in Micro QR, whose format information runs
-// beside the finder). Highest score wins, the first on ties.
+// The edge rule's search: a few masks on a small symbol, each candidate's
+// format word written whole; the small work area holds only the condition
+// words of a mask. Highest score wins, the first on ties.
 static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const BitPlanes &p) {
-    bool formatOnEdge = false;
-    for (int n = 0; n < d.format.copies * d.format.bits; ++n) {
-        formatOnEdge = formatOnEdge || Resolve(d.format.cells[n].x, p.width) == p.width - 1 ||
-                       Resolve(d.format.cells[n].y, p.height) == p.height - 1;
-    }
     int best = 0;
     int bestScore = 0;
     for (int k = 0; k < d.maskCount; ++k) {
-        if (formatOnEdge) {
-            WriteInfoBits(d.format, FormatWordFor(d, level, k), p);
-        }
+        WriteInfoBits(d.format, FormatWordFor(d, level, k), p);
         const int score = EdgeDarkness(p, d.masks[k]);
         if (k == 0 || score > bestScore) {
             bestScore = score;
