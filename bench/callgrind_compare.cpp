@@ -5,6 +5,7 @@
 //   qr_callgrind_compare ours|peer byte|numeric M|H VERSION COUNT
 // The text is found with qr_encode (which a toggle on the peer's entry does
 // not count); for "ours", a run with COUNT 0 measures that search.
+#include "longest_text.h"
 #include "qr_encode.h"
 
 #include <qrencode.h>
@@ -32,21 +33,8 @@ int main(int argc, char **argv) {
     options.min_version = version;
     options.max_version = version;
 
-    // The longest text of the fill that fits the version: grow by halves.
-    const std::string fill =
-        numeric ? "3141592653589793238462643383279502884197169399375105820974944592"
-                : "https://example.org/a-path?query=value&more=abcdefghijklmnopqrstuvwxyz";
-    std::string text;
-    for (size_t step = 4096; step > 0; step /= 2) {
-        std::string longer = text;
-        while (longer.size() < text.size() + step) {
-            longer += fill[longer.size() % fill.size()];
-        }
-        if (qr_encode(&options, longer.data(), longer.size(), workspace, sizeof workspace, bitmap,
-                      sizeof bitmap, nullptr) > 0) {
-            text = longer;
-        }
-    }
+    const std::string text = LongestFittingText(options, numeric, 4096, workspace, sizeof workspace,
+                                                bitmap, sizeof bitmap);
     for (int i = 0; i < count; ++i) {
         if (ours) {
             if (qr_encode(&options, text.data(), text.size(), workspace, sizeof workspace, bitmap,

@@ -6,6 +6,7 @@
 // VERSION is 1 to 4 (M1 to M4) or 1 (R7x43) to 32 (R17x139). The text is
 // found with qr_encode (which a toggle on the peer's entry does not count);
 // for "ours", a run with COUNT 0 measures that search.
+#include "longest_text.h"
 #include "qr_encode.h"
 
 #include <zint.h>
@@ -41,21 +42,8 @@ int main(int argc, char **argv) {
     options.min_version = version;
     options.max_version = version;
 
-    // The longest text of the fill that fits the size: grow by halves.
-    const std::string fill =
-        numeric ? "3141592653589793238462643383279502884197169399375105820974944592"
-                : "https://example.org/a-path?query=value&more=abcdefghijklmnopqrstuvwxyz";
-    std::string text;
-    for (size_t step = 512; step > 0; step /= 2) {
-        std::string longer = text;
-        while (longer.size() < text.size() + step) {
-            longer += fill[longer.size() % fill.size()];
-        }
-        if (qr_encode(&options, longer.data(), longer.size(), workspace, sizeof workspace, bitmap,
-                      sizeof bitmap, nullptr) > 0) {
-            text = longer;
-        }
-    }
+    const std::string text = LongestFittingText(options, numeric, 512, workspace, sizeof workspace,
+                                                bitmap, sizeof bitmap);
     for (int i = 0; i < count; ++i) {
         if (ours) {
             qr_symbol_info info;

@@ -4,15 +4,12 @@
 // same version, level and mask forced, and to the peers' recorded symbols
 // with the mask chosen; refusals and boost within the family.
 #include "decode_wasm.h"
-#include "process.h"
+#include "peer_data.h"
 
 #include "qr_encode.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,56 +42,15 @@ Symbol EncodeMicro(const std::string &text, int level, int minVersion, int maxVe
     return s;
 }
 
-std::vector<std::vector<std::string>> ReadTsv(const std::string &name) {
-    std::ifstream in(std::string(QR_FAMILIES_DATA_DIR) + "/" + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string field; std::getline(fields, field, '\t');) {
-            f.push_back(field);
-        }
-        rows.push_back(f);
-    }
-    return rows;
-}
-
 int LevelOf(const std::string &name) {
     return name == "L" ? LEVEL_L : name == "M" ? LEVEL_M : name == "Q" ? LEVEL_Q : LEVEL_H;
-}
-
-// `count` characters of a mode: digits, upper-case letters, lower-case
-// letters (byte mode) or Shift JIS Kanji pairs.
-std::string TextOf(const std::string &mode, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (mode == "numeric") {
-            text += static_cast<char>('0' + i % 10);
-        } else if (mode == "alphanumeric") {
-            text += static_cast<char>('A' + i % 26);
-        } else if (mode == "byte") {
-            text += static_cast<char>('a' + i % 26);
-        } else {
-            text += "\x93\x5F"; // a Kanji character in Shift JIS
-        }
-    }
-    return text;
 }
 
 TEST(MicroQr, CapacitiesEqualThePeersAndReadBackAtExactCapacity) {
     std::vector<qrtest::GreyImage> images;
     std::vector<std::string> texts, versions, levels;
     int rows = 0;
-    for (const auto &f : ReadTsv("capacities.tsv")) {
+    for (const auto &f : familytest::ReadTsv("capacities.tsv")) {
         if (f.size() < 7 || f[0] != "micro") {
             continue;
         }
@@ -106,13 +62,13 @@ TEST(MicroQr, CapacitiesEqualThePeersAndReadBackAtExactCapacity) {
         ASSERT_EQ(f[6], f[5]) << "zint's capacity";
         const int kanji = f[3] == "kanji" ? QR_KANJI_SHIFT_JIS : QR_KANJI_OFF;
         // One character over the capacity: refused.
-        const Symbol over =
-            EncodeMicro(TextOf(f[3], capacity + 1), level, version, version, QR_MASK_AUTO, kanji);
+        const Symbol over = EncodeMicro(familytest::ModeText(f[3], capacity + 1), level, version,
+                                        version, QR_MASK_AUTO, kanji);
         EXPECT_EQ(over.width, QR_ERROR_TOO_LONG);
         if (capacity == 0) {
             continue;
         }
-        const std::string text = TextOf(f[3], capacity);
+        const std::string text = familytest::ModeText(f[3], capacity);
         const Symbol s = EncodeMicro(text, level, version, version, QR_MASK_AUTO, kanji);
         ASSERT_EQ(s.width, 9 + 2 * version);
         EXPECT_EQ(s.info.version, version);
@@ -142,32 +98,11 @@ TEST(MicroQr, CapacitiesEqualThePeersAndReadBackAtExactCapacity) {
     }
 }
 
-// zint's symbol (--dump: one row of hex digits per module row) with the
-// version, level and mask forced.
+// zint's symbol with the version, level and mask forced.
 std::vector<std::string> ZintRows(const std::string &text, int version, int level, int mask) {
-    const std::string out =
-        qrtest::RunProcess("/usr/bin/zint",
-                           {"--barcode=97", "--vers=" + std::to_string(version),
-                            "--secure=" + std::to_string(level + 1),
-                            "--mask=" + std::to_string(mask), "--dump", "--data=" + text})
-            .out;
-    std::vector<std::string> rows;
-    std::stringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::string bits;
-        for (char c : line) {
-            if (std::isxdigit(static_cast<unsigned char>(c))) {
-                const int v = std::stoi(std::string(1, c), nullptr, 16);
-                for (int b = 3; b >= 0; --b) {
-                    bits += (v >> b & 1) ? '1' : '0';
-                }
-            }
-        }
-        if (!bits.empty()) {
-            rows.push_back(bits);
-        }
-    }
-    return rows;
+    return familytest::ZintDumpRows({"--barcode=97", "--vers=" + std::to_string(version),
+                                     "--secure=" + std::to_string(level + 1),
+                                     "--mask=" + std::to_string(mask), "--data=" + text});
 }
 
 TEST(MicroQr, EqualsZintModuleForModuleWithVersionLevelAndMaskForced) {
@@ -222,7 +157,7 @@ std::string FromHex(const std::string &hex) {
 // evaluation chooses: the same symbol, bit for bit.
 TEST(MicroQr, EqualsThePeersRecordedSymbolsWithTheMaskChosen) {
     int compared = 0;
-    for (const auto &f : ReadTsv("peer_symbols.tsv")) {
+    for (const auto &f : familytest::ReadTsv("peer_symbols.tsv")) {
         if (f.size() != 13 || f[3] != "MicroQRCode") {
             continue;
         }

@@ -4,16 +4,13 @@
 // character over refused; seeded random mixed texts read back; the size
 // chosen never larger in area than zint's; refusals, workspace and boost.
 #include "decode_wasm.h"
-#include "process.h"
+#include "peer_data.h"
 
 #include "qr_encode.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,31 +74,14 @@ std::vector<std::string> Rows(const Symbol &s) {
     return rows;
 }
 
-// zint's symbol (--dump: one row of hex digits per module row, padded to
-// whole digits), cut to its width: `version` 0 lets zint choose the size.
+// zint's symbol, cut to its width: `version` 0 lets zint choose the size.
 std::vector<std::string> ZintRows(const std::string &text, int version, int level) {
     std::vector<std::string> args = {"--barcode=145", "--secure=" + std::to_string(level + 1),
-                                     "--dump", "--data=" + text};
+                                     "--data=" + text};
     if (version != 0) {
         args.push_back("--vers=" + std::to_string(version));
     }
-    const std::string out = qrtest::RunProcess("/usr/bin/zint", args).out;
-    std::vector<std::string> rows;
-    std::stringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::string bits;
-        for (char c : line) {
-            if (std::isxdigit(static_cast<unsigned char>(c))) {
-                const int v = std::stoi(std::string(1, c), nullptr, 16);
-                for (int b = 3; b >= 0; --b) {
-                    bits += (v >> b & 1) ? '1' : '0';
-                }
-            }
-        }
-        if (!bits.empty()) {
-            rows.push_back(bits);
-        }
-    }
+    std::vector<std::string> rows = familytest::ZintDumpRows(args);
     // The width: the last dark module of the top row (the top-right corner).
     if (!rows.empty()) {
         const size_t width = rows[0].find_last_of('1') + 1;
@@ -172,47 +152,6 @@ TEST(Rmqr, EqualsZintModuleForModule) {
     }
 }
 
-std::vector<std::vector<std::string>> ReadTsv(const std::string &name) {
-    std::ifstream in(std::string(QR_FAMILIES_DATA_DIR) + "/" + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string field; std::getline(fields, field, '\t');) {
-            f.push_back(field);
-        }
-        rows.push_back(f);
-    }
-    return rows;
-}
-
-// `count` characters of a mode: digits, upper-case letters, lower-case
-// letters (byte mode) or Shift JIS Kanji pairs.
-std::string TextOf(const std::string &mode, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (mode == "numeric") {
-            text += static_cast<char>('0' + i % 10);
-        } else if (mode == "alphanumeric") {
-            text += static_cast<char>('A' + i % 26);
-        } else if (mode == "byte") {
-            text += static_cast<char>('a' + i % 26);
-        } else {
-            text += "\x93\x5F"; // a Kanji character in Shift JIS
-        }
-    }
-    return text;
-}
-
 int VersionOf(const std::string &name) {
     for (int v = 1; v <= QR_RMQR_VERSION_MAX; ++v) {
         if (SizeName(v) == name) {
@@ -253,7 +192,7 @@ struct Batch {
 TEST(Rmqr, CapacitiesEqualThePeerAndReadBackAtExactCapacity) {
     Batch batch;
     int rows = 0;
-    for (const auto &f : ReadTsv("capacities.tsv")) {
+    for (const auto &f : familytest::ReadTsv("capacities.tsv")) {
         if (f.size() < 7 || f[0] != "rmqr") {
             continue;
         }
@@ -265,9 +204,10 @@ TEST(Rmqr, CapacitiesEqualThePeerAndReadBackAtExactCapacity) {
         SCOPED_TRACE(f[1] + "-" + f[2] + " " + f[3]);
         ASSERT_EQ(f[6], f[5]) << "zint's capacity";
         const int kanji = f[3] == "kanji" ? QR_KANJI_SHIFT_JIS : QR_KANJI_OFF;
-        const Symbol over = Encode(TextOf(f[3], capacity + 1), level, version, version, kanji);
+        const Symbol over =
+            Encode(familytest::ModeText(f[3], capacity + 1), level, version, version, kanji);
         EXPECT_EQ(over.width, QR_ERROR_TOO_LONG);
-        const std::string text = TextOf(f[3], capacity);
+        const std::string text = familytest::ModeText(f[3], capacity);
         const Symbol s = Encode(text, level, version, version, kanji);
         ASSERT_EQ(s.width, kWidths[version]);
         EXPECT_EQ(s.info.version, version);
