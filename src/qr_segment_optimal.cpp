@@ -564,20 +564,26 @@ inline unsigned SlotOf(unsigned state, int chars) {
     }
 }
 
-// One slot of a run's step: the cheapest of the slot's sources (the first on
-// ties), as the rule table gives them after a run of class pc. The class and
-// slot are known when compiling.
-template <unsigned CLS, unsigned SLOT>
-inline void StepSlot(const int *cost, int *next, unsigned &choices, unsigned pc, int chars,
-                     int bytes, const Heads &heads) {
-    if constexpr ((kClassSlots[CLS] >> SLOT & 1) != 0) {
-        const SlotRule &r = kRules.r[pc][CLS][SLOT];
-        const int head = heads.bits[kSlotMode[SLOT]];
+// Moves the costs past one run of class `cls` of `chars` characters in
+// `bytes` bytes: `cost` holds the states after the run before (of class pc)
+// and receives those after this one. Each slot takes the cheapest of its
+// sources (the first on ties), as the rule table gives them; a slot without
+// sources (not one of the class's, or none reachable) stays unreached.
+// Returns the choices made. One routine for every class: the rule table
+// carries what differs between them.
+unsigned StepRun(int *cost, unsigned cls, unsigned pc, int chars, int bytes, const Heads &heads) {
+    int next[STATE_COUNT] = {INF, INF, INF, INF, INF, INF};
+    unsigned choices = 0;
+    const SlotRule *rules = kRules.r[pc][cls];
+    for (unsigned slot = 0; slot < SLOT_COUNT; ++slot) {
+        const SlotRule &r = rules[slot];
+        const unsigned mode = kSlotMode[slot];
+        const int head = heads.bits[mode];
         int best = INF;
         unsigned pick = 0;
         for (unsigned k = 0; k < r.count; ++k) {
             const unsigned s = r.from[k];
-            const int v = cost[s] + (kStateMode[s] == kSlotMode[SLOT] ? 0 : head);
+            const int v = cost[s] + (kStateMode[s] == mode ? 0 : head);
             if (v < best) {
                 best = v;
                 pick = k;
@@ -585,33 +591,14 @@ inline void StepSlot(const int *cost, int *next, unsigned &choices, unsigned pc,
         }
         choices |= pick << r.shift;
         if (best < INF) {
-            next[SlotState(SLOT, chars)] = best + SlotBits(SLOT, chars, bytes);
+            next[SlotState(slot, chars)] = best + SlotBits(slot, chars, bytes);
         }
     }
-}
-
-// Moves the costs past one run of class CLS of `chars` characters in `bytes`
-// bytes: `cost` holds the states after the run before (of class pc) and
-// receives those after this one. Returns the choices made.
-template <unsigned CLS>
-unsigned StepRun(int *cost, unsigned pc, int chars, int bytes, const Heads &heads) {
-    int next[STATE_COUNT] = {INF, INF, INF, INF, INF, INF};
-    unsigned choices = 0;
-    StepSlot<CLS, SLOT_NUM>(cost, next, choices, pc, chars, bytes, heads);
-    StepSlot<CLS, SLOT_FRESH>(cost, next, choices, pc, chars, bytes, heads);
-    StepSlot<CLS, SLOT_CARRY>(cost, next, choices, pc, chars, bytes, heads);
-    StepSlot<CLS, SLOT_BYTE>(cost, next, choices, pc, chars, bytes, heads);
-    StepSlot<CLS, SLOT_KANJI>(cost, next, choices, pc, chars, bytes, heads);
     for (int s = 0; s < STATE_COUNT; ++s) {
         cost[s] = next[s];
     }
     return choices;
 }
-
-// StepRun by class.
-using StepFunction = unsigned (*)(int *, unsigned, int, int, const Heads &);
-constexpr StepFunction kSteps[5] = {StepRun<CLASS_DIGIT>, StepRun<CLASS_ALNUM>, StepRun<CLASS_BYTE>,
-                                    StepRun<CLASS_KANJI>, StepRun<CLASS_DOUBLE>};
 
 // Characters of a run of `bytes` bytes of a class in the class's own mode.
 inline int CharsOf(unsigned cls, int bytes) {
@@ -805,7 +792,7 @@ void PlanForward(const unsigned char *text, int length, bool kanji, const Heads 
             end = AlnumStretchEnd(FNC1, text, length, end, shortDigits);
         }
         const unsigned choices =
-            kSteps[cls](cost, pc, CharsOf(cls, end - first), end - first, heads);
+            StepRun(cost, cls, pc, CharsOf(cls, end - first), end - first, heads);
         PutRecord(plan, first, end - first, RecordClass(cls), choices);
         pc = RecordClass(cls);
         first = end;
