@@ -683,11 +683,18 @@ inline int DataBits(unsigned mode, int count) {
     }
 }
 
+// Writes a segment's mode and count indicators as one field (at most 16
+// bits each, and the count fits its indicator: checked by the caller).
+void PutHeader(BitWriter &w, unsigned mode, int count, const ModeBits &modes) {
+    const uint32_t indicator = modes.indicator[mode] & ((1u << modes.indicatorBits) - 1);
+    w.Put(indicator << modes.countBits[mode] | static_cast<uint32_t>(count),
+          modes.indicatorBits + modes.countBits[mode]);
+}
+
 // Writes one segment of `length` text bytes.
 void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length, int count,
                 const ModeBits &modes) {
-    w.Put(modes.indicator[mode] & ((1u << modes.indicatorBits) - 1), modes.indicatorBits);
-    w.Put(static_cast<uint32_t>(count), modes.countBits[mode]);
+    PutHeader(w, mode, count, modes);
     int k = 0;
     switch (mode) {
     case MODE_NUMERAL:
@@ -696,10 +703,11 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
                                         (d[k + 2] - '0')),
                   10);
         }
-        if (length - k == 2) {
-            w.Put(static_cast<uint32_t>((d[k] - '0') * 10 + (d[k + 1] - '0')), 7);
-        } else if (length - k == 1) {
-            w.Put(static_cast<uint32_t>(d[k] - '0'), 4);
+        if (k < length) {
+            // A last 1 or 2 digits: 4 or 7 bits.
+            const bool two = length - k == 2;
+            w.Put(static_cast<uint32_t>(two ? (d[k] - '0') * 10 + (d[k + 1] - '0') : d[k] - '0'),
+                  two ? 7 : 4);
         }
         break;
     case MODE_ALPHABET:
@@ -716,11 +724,6 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
                     static_cast<uint64_t>(d[k + 2]) << 40 | static_cast<uint64_t>(d[k + 3]) << 32 |
                     static_cast<uint64_t>(d[k + 4]) << 24 | static_cast<uint64_t>(d[k + 5]) << 16 |
                     static_cast<uint64_t>(d[k + 6]) << 8 | d[k + 7]);
-        }
-        for (; k + 4 <= length; k += 4) {
-            w.Put(static_cast<uint32_t>(d[k]) << 24 | static_cast<uint32_t>(d[k + 1]) << 16 |
-                      static_cast<uint32_t>(d[k + 2]) << 8 | d[k + 3],
-                  32);
         }
         for (; k < length; ++k) {
             w.Put(d[k], 8);
@@ -747,8 +750,7 @@ int DoubledIn(const unsigned char *d, int length) {
 // '%' as '%%', in pairs of 11 bits and a last single of 6.
 void PutFnc1Alnum(BitWriter &w, const unsigned char *d, int length, int count,
                   const ModeBits &modes) {
-    w.Put(modes.indicator[MODE_ALPHABET] & ((1u << modes.indicatorBits) - 1), modes.indicatorBits);
-    w.Put(static_cast<uint32_t>(count), modes.countBits[MODE_ALPHABET]);
+    PutHeader(w, MODE_ALPHABET, count, modes);
     int held = -1; // the first of a pair, when one waits for its second
     for (int k = 0; k < length; ++k) {
         const unsigned v = kBytes.alnumValue[d[k] - ALNUM_FIRST];
