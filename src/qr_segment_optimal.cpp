@@ -201,7 +201,10 @@ constexpr unsigned kStatesAfter[6] = {
 // follow, in state order. A segment goes on from the state of its own mode
 // (alphanumeric: of the parity the slot needs); a new one follows a state of
 // another mode. The carry slot only goes on. The choice made is kept in the
-// plan as a field of `bits` bits at `shift`.
+// plan as a field of `bits` bits at `shift`. Only the slots of a class have
+// rules: the 13 of the five classes follow each other, class by class in slot
+// order (digits 4, alphanumeric 3, bytes 1, Kanji 2, double 3).
+constexpr int RULES_PER_CLASS_ROW = 13;
 struct SlotRule {
     uint8_t count : 3; // up to 4 states
     uint8_t shift : 3; // within the 4 bits of a run's choices
@@ -210,8 +213,11 @@ struct SlotRule {
 };
 static_assert(sizeof(SlotRule) == 5, "a slot rule packs into five bytes");
 struct RuleTable {
-    SlotRule r[6][5][SLOT_COUNT]; // [previous class][class][slot]
-    bool fits;                    // see ChoicesFit
+    SlotRule r[6][RULES_PER_CLASS_ROW]; // [previous class][rule of a class's slot]
+    uint8_t first[6];                   // first rule of each class; first[5]: their count
+    uint8_t slot[RULES_PER_CLASS_ROW];  // slot of each rule
+    uint8_t index[5][SLOT_COUNT];       // rule of a class's slot
+    bool fits;                          // see ChoicesFit
 };
 
 constexpr uint8_t kGoesOnFrom[SLOT_COUNT] = {STATE_COUNT, ST_ALNUM0, ST_ALNUM1, ST_BYTE, ST_KANJI};
@@ -219,6 +225,18 @@ constexpr uint8_t kGoesOnFrom[SLOT_COUNT] = {STATE_COUNT, ST_ALNUM0, ST_ALNUM1, 
 constexpr RuleTable MakeRules() {
     RuleTable t{};
     t.fits = true;
+    int rules = 0;
+    for (int c = 0; c < 5; ++c) {
+        t.first[c] = static_cast<uint8_t>(rules);
+        for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+            if (kClassSlots[c] >> slot & 1) {
+                t.index[c][slot] = static_cast<uint8_t>(rules);
+                t.slot[rules++] = static_cast<uint8_t>(slot);
+            }
+        }
+    }
+    t.first[5] = static_cast<uint8_t>(rules);
+    t.fits = rules == RULES_PER_CLASS_ROW;
     for (int pc = 0; pc < 6; ++pc) {
         for (int c = 0; c < 5; ++c) {
             uint8_t shift = 0;
@@ -226,7 +244,7 @@ constexpr RuleTable MakeRules() {
                 if (!(kClassSlots[c] >> slot & 1)) {
                     continue;
                 }
-                SlotRule &r = t.r[pc][c][slot];
+                SlotRule &r = t.r[pc][t.index[c][slot]];
                 const uint8_t goesOn = kGoesOnFrom[slot];
                 if (goesOn != STATE_COUNT && (kStatesAfter[pc] >> goesOn & 1)) {
                     r.from[r.count] = goesOn;
@@ -262,7 +280,8 @@ constexpr RuleTable MakeRules() {
 constexpr RuleTable kRules = MakeRules();
 
 // The choices of one run fit the 4 bits that a plan record keeps for them
-// (runs are maximal: a run never follows one of its own class).
+// (runs are maximal: a run never follows one of its own class), and the
+// classes' slots are the table's 13 rules.
 constexpr bool ChoicesFit() {
     return kRules.fits;
 }
@@ -567,16 +586,16 @@ inline unsigned SlotOf(unsigned state, int chars) {
 // Moves the costs past one run of class `cls` of `chars` characters in
 // `bytes` bytes: `cost` holds the states after the run before (of class pc)
 // and receives those after this one. Each slot takes the cheapest of its
-// sources (the first on ties), as the rule table gives them; a slot without
-// sources (not one of the class's, or none reachable) stays unreached.
+// sources (the first on ties), as the rule table gives them for the class's
+// slots; a slot without sources (none reachable) stays unreached.
 // Returns the choices made. One routine for every class: the rule table
 // carries what differs between them.
 unsigned StepRun(int *cost, unsigned cls, unsigned pc, int chars, int bytes, const Heads &heads) {
     int next[STATE_COUNT] = {INF, INF, INF, INF, INF, INF};
     unsigned choices = 0;
-    const SlotRule *rules = kRules.r[pc][cls];
-    for (unsigned slot = 0; slot < SLOT_COUNT; ++slot) {
-        const SlotRule &r = rules[slot];
+    for (unsigned i = kRules.first[cls]; i < kRules.first[cls + 1]; ++i) {
+        const SlotRule &r = kRules.r[pc][i];
+        const unsigned slot = kRules.slot[i];
         const unsigned mode = kSlotMode[slot];
         const int head = heads.bits[mode];
         int best = INF;
@@ -867,7 +886,7 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         }
         segCount += mode == MODE_8BIT ? runBytes : chars;
         const unsigned prev = first == 0 ? CLASS_START : plan[first - 1] >> 2 & 3;
-        const SlotRule &r = kRules.r[prev][cls][SlotOf(state, chars)];
+        const SlotRule &r = kRules.r[prev][kRules.index[cls][SlotOf(state, chars)]];
         const unsigned pick = (head >> 4) >> r.shift & ((1u << r.bits) - 1);
         state = r.from[pick];
         plan[first] = static_cast<unsigned char>((plan[first] & ~0x0Cu) | mode << 2);
