@@ -9,6 +9,11 @@
 namespace qrenc {
 namespace {
 
+// In a library of QR Code alone (kQrOnly) what only the other families need
+// (their workspace rule, their version range) is left out of the code; the
+// order of preference is rMQR's alone.
+constexpr bool kWithPreference = QR_WITH_RMQR;
+
 // The caller's workspace for symbols up to a version, from its first 8-byte
 // boundary (QR_WORKSPACE_BYTES gives the rule):
 //
@@ -102,7 +107,7 @@ static_assert(QrWorkspacePartsFollowTheMacros(), "one rule for the macros and th
 // QR_RMQR_WORKSPACE_BYTES) from the same rule, the layout's scratch of the
 // last version, which the stream's bytes of the largest symbol begin.
 WorkspaceParts WorkspaceOf(const SymbolDescription &d, int maxVersion) {
-    if (d.lastVersion == QR_VERSION_MAX_FULL) {
+    if (kQrOnly || d.lastVersion == QR_VERSION_MAX_FULL) {
         return QrWorkspaceParts(maxVersion);
     }
     const size_t scratch = LayoutScratchBytes(*d.layout, d.lastVersion);
@@ -161,17 +166,8 @@ bool ValidFnc1(const SymbolDescription &d, const qr_options &o) {
              (o.fnc1 == QR_FNC1_AIM && ValidApplication(o.fnc1_application))));
 }
 
-// The families built into the library (CMake options QR_WITH_MICRO and
-// QR_WITH_RMQR, on unless the build says otherwise). A family left out has no
-// description in the library: qr_encode refuses it as an unknown one.
-#ifndef QR_WITH_MICRO
-#define QR_WITH_MICRO 1
-#endif
-#ifndef QR_WITH_RMQR
-#define QR_WITH_RMQR 1
-#endif
-
-// The description of a family, or null (unknown, or left out of the build).
+// The description of a family, or null (unknown, or left out of the build:
+// qr_encode refuses it as an unknown one).
 const SymbolDescription *FamilyOf(int family) {
     switch (family) {
     case QR_FAMILY_QR:
@@ -193,7 +189,7 @@ const SymbolDescription *FamilyOf(int family) {
 // the family's last is its last, so that qr_options_init's range means any.
 qr_options Normalised(const SymbolDescription &d, const qr_options &o) {
     qr_options n = o;
-    if (d.lastVersion != QR_VERSION_MAX_FULL && n.max_version > d.lastVersion) {
+    if (!kQrOnly && d.lastVersion != QR_VERSION_MAX_FULL && n.max_version > d.lastVersion) {
         n.max_version = d.lastVersion;
     }
     return n;
@@ -306,11 +302,11 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     // run's versions holds it.
     int version = 0;
     int bits = 0;
-    if (d.preference != nullptr) {
+    const bool inOrder = kWithPreference && d.preference != nullptr;
+    if (inOrder) {
         version = ChooseInOrder(d, o, bytes, n, eciBits, ws, bits);
     }
-    for (int v = d.preference != nullptr ? o.max_version + 1 : o.min_version;
-         v <= o.max_version && version == 0;) {
+    for (int v = inOrder ? o.max_version + 1 : o.min_version; v <= o.max_version && version == 0;) {
         const int last = LastOfModeGroup(d, v, o.max_version);
         if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
             const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],

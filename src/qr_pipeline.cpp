@@ -10,16 +10,15 @@ namespace qrenc {
 int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
                  const TailBuffers &b) {
     const VersionEntry &row = d.versions[version];
-    const bool halfWord = (d.halfWordVersions >> version & 1) != 0;
+    const bool halfWord = HalfWordVersion(d, version);
     TerminateAndPad(b.data, bits, row.ncDataWords[level], d.terminatorBits[d.modeGroup[version]],
                     halfWord);
     InterleaveCodewords(row, level, b.data, b.codewords, b.eccWork);
     if (halfWord) {
         CloseHalfCodeword(b.codewords, row.ncDataWords[level], row.ncTotalWords);
     }
-    const int formatLevel = d.formatLevel != nullptr ? d.formatLevel[4 * version + level] : level;
-    return LayoutSymbol(*d.layout, version, formatLevel, mask, b.codewords, row.ncTotalWords,
-                        b.scratch, b.bitmap);
+    return LayoutSymbol(*d.layout, version, FormatLevel(d, version, level), mask, b.codewords,
+                        row.ncTotalWords, b.scratch, b.bitmap);
 }
 
 } // namespace qrenc

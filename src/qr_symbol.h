@@ -77,6 +77,30 @@ extern const SymbolDescription kQrSymbol;
 // rMQR R7x43 to R17x139 (qr_rmqr_symbol.cpp).
 extern const SymbolDescription kRmqrSymbol;
 
+// The families built into the library (CMake options QR_WITH_MICRO and
+// QR_WITH_RMQR, on unless the build says otherwise). A family left out has no
+// description in the library, and what only it needs is left out of the code:
+// in a QR-only library every description is kQrSymbol.
+#ifndef QR_WITH_MICRO
+#define QR_WITH_MICRO 1
+#endif
+#ifndef QR_WITH_RMQR
+#define QR_WITH_RMQR 1
+#endif
+constexpr bool kQrOnly = !QR_WITH_MICRO && !QR_WITH_RMQR;
+
+// Whether the last data codeword of the version has 4 bits (halfWordVersions:
+// Micro QR's alone).
+inline bool HalfWordVersion(const SymbolDescription &d, int version) {
+    return QR_WITH_MICRO && (d.halfWordVersions >> version & 1) != 0;
+}
+
+// Level index of the layout's format words for the version and level
+// (formatLevel: Micro QR's and rMQR's alone).
+inline int FormatLevel(const SymbolDescription &d, int version, int level) {
+    return !kQrOnly && d.formatLevel != nullptr ? d.formatLevel[4 * version + level] : level;
+}
+
 // Data bits that version v holds at the level (0 where it does not offer it).
 int DataCapacityBits(const SymbolDescription &d, int version, int level);
 

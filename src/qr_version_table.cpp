@@ -348,7 +348,7 @@ int IndicatorGroup(int version) {
 
 int DataCapacityBits(const SymbolDescription &d, int version, int level) {
     const int words = d.versions[version].ncDataWords[level];
-    const int half = words != 0 && (d.halfWordVersions >> version & 1) != 0 ? 4 : 0;
+    const int half = words != 0 && HalfWordVersion(d, version) ? 4 : 0;
     return 8 * words - half;
 }
 
