@@ -331,7 +331,7 @@ void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n
         if (c != 0) {
             const unsigned char *exp = kExp.v + byIntToExp[c];
             int j = 0;
-            for (; j + 4 <= n - 1; j += 4) { // four places a step: fewer loop tests
+            for (; !QR_FOR_SIZE && j + 4 <= n - 1; j += 4) { // four places a step: fewer tests
                 ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ exp[g[j]]);
                 ecc[j + 1] = static_cast<unsigned char>(ecc[j + 2] ^ exp[g[j + 1]]);
                 ecc[j + 2] = static_cast<unsigned char>(ecc[j + 3] ^ exp[g[j + 2]]);

@@ -91,10 +91,6 @@ constexpr int ALNUM_LAST = 0x5A;
 struct ByteTable {
     uint8_t flags[256];
     uint8_t alnumValue[ALNUM_LAST - ALNUM_FIRST + 1]; // of byte ALNUM_FIRST + i
-    // 1 << class of each byte in bits 0-3, for skipping runs eight bytes at
-    // a time; the same in bits 4-7 for texts read as Shift JIS, where a lead
-    // byte has none, so that the careful loop reads the pair.
-    uint8_t runs[256];
 };
 constexpr int RUNS_KANJI_SHIFT = 4;
 
@@ -124,15 +120,28 @@ constexpr ByteTable MakeByteTable() {
     t.alnumValue[GS - ALNUM_FIRST] = t.alnumValue[PERCENT - ALNUM_FIRST];
     t.flags[GS] |= FLAG_FNC1_GS | FLAG_PERCENT_FIRST;
     t.flags[PERCENT] |= FLAG_PERCENT_FIRST;
-    for (int b = 0; b < 256; ++b) {
-        const unsigned plain = 1u << (t.flags[b] & FLAG_CLASS);
-        const unsigned kanji = (t.flags[b] & FLAG_LEAD) ? 0 : plain;
-        t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
-    }
     return t;
 }
 
 constexpr ByteTable kBytes = MakeByteTable();
+
+// 1 << class of each byte in bits 0-3, for skipping runs eight bytes at a
+// time; the same in bits 4-7 for texts read as Shift JIS, where a lead byte
+// has none, so that the careful loop reads the pair. A table of its own, left
+// out of a build for size with the loop that reads it.
+struct RunTable {
+    uint8_t runs[256];
+};
+constexpr RunTable MakeRunTable() {
+    RunTable t{};
+    for (int b = 0; b < 256; ++b) {
+        const unsigned plain = 1u << (kBytes.flags[b] & FLAG_CLASS);
+        const unsigned kanji = (kBytes.flags[b] & FLAG_LEAD) ? 0 : plain;
+        t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
+    }
+    return t;
+}
+constexpr RunTable kRuns = MakeRunTable();
 
 // Value of a character of the alphanumeric set.
 inline unsigned AlnumValue(unsigned char b) {
@@ -423,15 +432,16 @@ inline unsigned ClassAt(bool fnc1, const unsigned char *t, int n, int i, bool ka
 inline int RunEnd(bool fnc1, const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
     if (cls < CLASS_KANJI && !fnc1) {
         // Whole groups of eight bytes first (under FNC1 the classes of GS and
-        // '%' differ from the table's: byte by byte).
-        const uint8_t *bit = kBytes.runs;
+        // '%' differ from the table's: byte by byte; for size, byte by byte).
+        const uint8_t *bit = kRuns.runs;
         const unsigned want = 1u << (cls + (kanji ? RUNS_KANJI_SHIFT : 0));
-        while (j + 8 <= n &&
+        while (!QR_FOR_SIZE && j + 8 <= n &&
                (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & bit[t[j + 4]] &
                 bit[t[j + 5]] & bit[t[j + 6]] & bit[t[j + 7]] & want)) {
             j += 8;
         }
-        if (j + 4 <= n && (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
+        if (!QR_FOR_SIZE && j + 4 <= n &&
+            (bit[t[j]] & bit[t[j + 1]] & bit[t[j + 2]] & bit[t[j + 3]] & want)) {
             j += 4;
         }
     } else if (cls == CLASS_KANJI) {
@@ -738,7 +748,7 @@ void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
         }
         break;
     case MODE_8BIT:
-        for (; k + 8 <= length; k += 8) {
+        for (; !QR_FOR_SIZE && k + 8 <= length; k += 8) {
             w.Put64(static_cast<uint64_t>(d[k]) << 56 | static_cast<uint64_t>(d[k + 1]) << 48 |
                     static_cast<uint64_t>(d[k + 2]) << 40 | static_cast<uint64_t>(d[k + 3]) << 32 |
                     static_cast<uint64_t>(d[k + 4]) << 24 | static_cast<uint64_t>(d[k + 5]) << 16 |
@@ -797,20 +807,22 @@ namespace {
 
 // The forward pass of PlanSegments: the costs after each run (from `cost`
 // before the text), and each run's choices in its record. One copy for each
-// character rule, so that plain texts pay nothing for FNC1's.
+// character rule (FNC1 fixed), so that plain texts pay nothing for FNC1's;
+// compiled for size, one copy that reads the rule from `fnc1`.
 template <bool FNC1>
-void PlanForward(const unsigned char *text, int length, bool kanji, const Heads &heads, int limit,
-                 int *cost, unsigned char *plan) {
+void PlanForward(const unsigned char *text, int length, bool kanji, bool fnc1, const Heads &heads,
+                 int limit, int *cost, unsigned char *plan) {
+    fnc1 = FNC1 || fnc1;
     unsigned pc = CLASS_START;
     const int shortDigits = ShortDigitsMax(heads);
     for (int first = 0; first < length;) {
         int bytes = 1;
-        const unsigned cls = ClassAt(FNC1, text, length, first, kanji, &bytes);
-        int end = RunEnd(FNC1, text, length, first + bytes, cls, kanji);
+        const unsigned cls = ClassAt(fnc1, text, length, first, kanji, &bytes);
+        int end = RunEnd(fnc1, text, length, first + bytes, cls, kanji);
         if (cls == CLASS_BYTE) {
-            end = ByteStretchEnd(FNC1, text, length, end, kanji, limit);
+            end = ByteStretchEnd(fnc1, text, length, end, kanji, limit);
         } else if (cls == CLASS_ALNUM) {
-            end = AlnumStretchEnd(FNC1, text, length, end, shortDigits);
+            end = AlnumStretchEnd(fnc1, text, length, end, shortDigits);
         }
         const unsigned choices =
             StepRun(cost, cls, pc, CharsOf(cls, end - first), end - first, heads);
@@ -846,10 +858,10 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
     cost[ST_START] = 0;
 
     // Forward: the costs after each run, and each run's choices in its record.
-    if (fnc1) {
-        PlanForward<true>(text, length, kanji, heads, limit, cost, plan);
+    if (fnc1 && !QR_FOR_SIZE) {
+        PlanForward<true>(text, length, kanji, true, heads, limit, cost, plan);
     } else {
-        PlanForward<false>(text, length, kanji, heads, limit, cost, plan);
+        PlanForward<false>(text, length, kanji, fnc1, heads, limit, cost, plan);
     }
 
     // The cheapest final state, the earliest on ties.

@@ -77,6 +77,16 @@ extern const SymbolDescription kQrSymbol;
 // rMQR R7x43 to R17x139 (qr_rmqr_symbol.cpp).
 extern const SymbolDescription kRmqrSymbol;
 
+// QR_FOR_SIZE is 1 when compiling for size (-Os, as MinSizeRel and the
+// firmware build): code that only saves time (a copy of a routine for each
+// value of a flag, loops that take several bytes a step ahead of the one that
+// takes one) is left out, and the result stays the same.
+#if defined(__OPTIMIZE_SIZE__)
+#define QR_FOR_SIZE 1
+#else
+#define QR_FOR_SIZE 0
+#endif
+
 // The families built into the library (CMake options QR_WITH_MICRO and
 // QR_WITH_RMQR, on unless the build says otherwise). A family left out has no
 // description in the library, and what only it needs is left out of the code:
