@@ -319,6 +319,17 @@ const unsigned char *GeneratorExponents(int n) {
                : nullptr;
 }
 
+// alpha^(log + g), given exp = kExp + log: read from the doubled table; when
+// compiled for size, from byExpToInt with the exponent reduced (the doubled
+// table is then left out of the program).
+inline unsigned char Times(const unsigned char *exp, unsigned log, unsigned g) {
+    if (QR_FOR_SIZE) {
+        const unsigned e = log + g;
+        return byExpToInt[e >= 255 ? e - 255 : e];
+    }
+    return exp[g];
+}
+
 // The remainder of D(x) * x^n divided by g_n(x), computed as the shift
 // register of ISO/IEC 18004 7.5.2: for each data codeword, the feedback
 // c = codeword + ecc[0] leaves the register and c * g_n(x) is added to what
@@ -329,7 +340,8 @@ void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n
     for (int i = 0; i < d; ++i) {
         const unsigned c = data[i] ^ ecc[0];
         if (c != 0) {
-            const unsigned char *exp = kExp.v + byIntToExp[c];
+            const unsigned log = byIntToExp[c];
+            const unsigned char *exp = kExp.v + log;
             int j = 0;
             for (; !QR_FOR_SIZE && j + 4 <= n - 1; j += 4) { // four places a step: fewer tests
                 ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ exp[g[j]]);
@@ -338,9 +350,9 @@ void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n
                 ecc[j + 3] = static_cast<unsigned char>(ecc[j + 4] ^ exp[g[j + 3]]);
             }
             for (; j < n - 1; ++j) {
-                ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ exp[g[j]]);
+                ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ Times(exp, log, g[j]));
             }
-            ecc[n - 1] = exp[g[n - 1]];
+            ecc[n - 1] = Times(exp, log, g[n - 1]);
         } else {
             memmove(ecc, ecc + 1, static_cast<size_t>(n - 1));
             ecc[n - 1] = 0;
