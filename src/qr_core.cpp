@@ -3,6 +3,7 @@
 // the record; everything here reads or writes it and hands its buffers to the
 // stages, which take what they use as parameters. Only a program that calls
 // EncodeData (or a record entry) links this file, and with it printf.
+#include "qr_code_symbol.h"
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"

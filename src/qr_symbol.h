@@ -71,8 +71,7 @@ struct SymbolDescription {
 // Micro QR M1 to M4 (qr_micro_symbol.cpp).
 extern const SymbolDescription kMicroSymbol;
 
-// QR Code, versions 1 to 40 (qr_version_table.cpp).
-extern const SymbolDescription kQrSymbol;
+// QR Code, versions 1 to 40: kQrSymbol (qr_code_symbol.h).
 
 // rMQR R7x43 to R17x139 (qr_rmqr_symbol.cpp).
 extern const SymbolDescription kRmqrSymbol;

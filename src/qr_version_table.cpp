@@ -1,5 +1,6 @@
 // Version table: capacities, alignment coordinates and Reed-Solomon block
 // structure of versions 1 to 40, and the choice of version for a bit count.
+#include "qr_code_symbol.h"
 #include "qr_layout.h"
 #include "qr_stages.h"
 
@@ -309,36 +310,6 @@ const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1] = {
 };
 
 static_assert(sizeof(VersionEntry) <= 44, "a table row is at most 44 bytes, 1,804 for the table");
-
-// Mode group of each QR version: the count-indicator groups of ISO/IEC 18004
-// Table 3, versions 1-9 (0), 10-26 (1) and 27-40 (2); row 0 has no version.
-static constexpr uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0-9
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // 10-19
-    1, 1, 1, 1, 1, 1, 1, 2, 2, 2, // 20-29
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // 30-39
-    2,                            // 40
-};
-
-// The terminator is four 0 bits in every QR version (ISO/IEC 18004 7.4.9).
-static constexpr uint8_t kQrTerminatorBits[3] = {4, 4, 4};
-
-const SymbolDescription kQrSymbol = {
-    1,
-    QR_VERSION_MAX_FULL,
-    0x0F, // L, M, Q, H
-    QR_VersonInfo,
-    kQrModeGroup,
-    kQrModeBits,
-    kQrTerminatorBits,
-    EciForm{4, 7}, // ECI mode indicator 0111
-    0,             // every data codeword has 8 bits
-    &kQrCodeLayout,
-    nullptr,           // format words by level
-    3,                 // structured append 0011
-    Fnc1Form{4, 5, 9}, // FNC1 first 0101, second 1001
-    nullptr,           // ascending versions
-};
 
 int IndicatorGroup(int version) {
     return kQrModeGroup[version < 1                     ? 1

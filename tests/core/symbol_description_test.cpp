@@ -3,6 +3,7 @@
 // types, which the family-free stages (version choice, capacity, text bound)
 // read correctly. The figures are those of ISO/IEC 18004 (QR Code, Micro QR)
 // and ISO/IEC 23941 (rMQR).
+#include "qr_code_symbol.h"
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 

@@ -7,6 +7,7 @@
 #ifndef QR_TESTS_SEGMENT_HELPERS_H
 #define QR_TESTS_SEGMENT_HELPERS_H
 
+#include "qr_code_symbol.h"
 #include "qr_encode_internal.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // error correction table (ISO/IEC 18004 table 9), the alignment coordinates
 // from their rule and from the strict reader's own copy of table E.1.
 #include "full_range_reference.h"
+#include "qr_code_symbol.h"
 #include "qr_encode_internal.h"
 #include "symbol_reader.h"
 
