@@ -278,29 +278,22 @@ int ChooseInOrder(const SymbolDescription &d, const qr_options &o, const unsigne
 QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
                             const unsigned char *bytes, size_t length, const Workspace &ws,
                             size_t bitmapBytes, Stream &out) {
-    // No mode packs more than 3 digits into 10 bits: a text longer than the
-    // largest version of any mode group in the range can hold cannot fit,
-    // whatever its segmentation. Such a text is refused before a byte of it
-    // is read.
+    // The workspace has room for the plan of the longest text that
+    // max_version can hold (a plan byte for each text byte); a longer text
+    // cannot fit.
     const int eciBits = HeaderBits(d, o);
     const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
-    size_t longest = 0;
-    for (int v = o.min_version; v <= o.max_version; v = LastOfModeGroup(d, v, o.max_version) + 1) {
-        const size_t most =
-            MostTextBytes(d, v, LastOfModeGroup(d, v, o.max_version), o.level, eciBits);
-        longest = most > longest ? most : longest;
-    }
-    if (length > longest) {
+    if (length > ws.planBytes || SegmentPlanBytes(static_cast<int>(length)) > ws.planBytes) {
         return QR_ERROR_TOO_LONG;
     }
     const int n = static_cast<int>(length);
-    if (SegmentPlanBytes(n) > ws.planBytes) {
-        return QR_ERROR_TOO_LONG; // never reached: the bound above is tighter
-    }
 
     // Segment and choose the version: the shortest segmentation for the
     // data modes of each run of versions that share them, until one of the
-    // run's versions holds it.
+    // run's versions holds it. No mode packs more than 3 digits into 10 bits:
+    // a run is not planned for a text longer than its largest version can
+    // hold whatever its segmentation, so such a text is refused before a
+    // byte of it is read.
     int version = 0;
     int bits = 0;
     const bool inOrder = kWithPreference && d.preference != nullptr;

@@ -264,21 +264,30 @@ static constexpr ExpTable kExp = MakeExpTable();
 // (x - alpha^(n-1)), each stored as the exponents of its coefficients of
 // x^(n-1) down to x^0, the leading 1 left out. The tests check them equal to
 // byRSExp, entry by entry.
-constexpr int GENERATOR_BYTES =
-    2 + 5 + 6 + 8 + 14 + 9 + 12 + 7 + 10 + 13 + 15 + 16 + 17 + 18 + 20 + 22 + 24 + 26 + 28 + 30;
+
+// QR Code's counts, and those of the families built into the library: Micro
+// QR's (2, 5, 6, 8, 14) and rMQR's (8, 9, 12, 14).
+static constexpr bool HasGenerator(int n) {
+    return n == 7 || n == 10 || n == 13 || (n >= 15 && n <= 18) ||
+           (n >= 20 && n <= MAX_BLOCK_ECC && n % 2 == 0) ||
+           (QR_WITH_MICRO && (n == 2 || n == 5 || n == 6 || n == 8 || n == 14)) ||
+           (QR_WITH_RMQR && (n == 8 || n == 9 || n == 12 || n == 14));
+}
+
+static constexpr int GeneratorBytes() {
+    int bytes = 0;
+    for (int n = 0; n <= MAX_BLOCK_ECC; ++n) {
+        bytes += HasGenerator(n) ? n : 0;
+    }
+    return bytes;
+}
+constexpr int GENERATOR_BYTES = GeneratorBytes();
 constexpr uint16_t NO_GENERATOR = 0xFFFF;
 
 struct GeneratorTable {
-    uint16_t offset[MAX_BLOCK_ECC + 1]; // NO_GENERATOR where byRSExp is null
+    uint16_t offset[MAX_BLOCK_ECC + 1]; // NO_GENERATOR where no generator is kept
     unsigned char exps[GENERATOR_BYTES];
 };
-
-// QR Code's counts, Micro QR's (2, 5, 6, 8, 14) and rMQR's (9, 12).
-static constexpr bool HasGenerator(int n) {
-    return n == 2 || n == 5 || n == 6 || n == 8 || n == 14 || n == 9 || n == 12 || n == 7 ||
-           n == 10 || n == 13 || (n >= 15 && n <= 18) ||
-           (n >= 20 && n <= MAX_BLOCK_ECC && n % 2 == 0);
-}
 
 static constexpr GeneratorTable MakeGenerators() {
     GeneratorTable t{};
