@@ -12,18 +12,11 @@
 
 namespace qrenc {
 
-// Mode group of each QR version: the count-indicator groups of ISO/IEC 18004
-// Table 3, versions 1-9 (0), 10-26 (1) and 27-40 (2); row 0 has no version.
-inline constexpr uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0-9
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // 10-19
-    1, 1, 1, 1, 1, 1, 1, 2, 2, 2, // 20-29
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // 30-39
-    2,                            // 40
-};
-
-// The terminator is four 0 bits in every QR version (ISO/IEC 18004 7.4.9).
-inline constexpr uint8_t kQrTerminatorBits[3] = {4, 4, 4};
+// Mode group of each QR version (the count-indicator groups of ISO/IEC 18004
+// Table 3) and the terminator of each group, in qr_version_table.cpp: the
+// description holds their addresses, so they are kept once in the library.
+extern const uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1];
+extern const uint8_t kQrTerminatorBits[3];
 
 inline constexpr SymbolDescription kQrSymbol = {
     1,

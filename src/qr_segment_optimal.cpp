@@ -315,6 +315,20 @@ inline int AlnumBits(int n) {
 constexpr int BYTE_BITS = 8;
 constexpr int KANJI_BITS = 13;
 
+// Data bits of `count` characters of a mode.
+inline int DataBits(unsigned mode, int count) {
+    switch (mode) {
+    case MODE_NUMERAL:
+        return NumericBits(count);
+    case MODE_ALPHABET:
+        return AlnumBits(count);
+    case MODE_8BIT:
+        return BYTE_BITS * count;
+    default:
+        return KANJI_BITS * count;
+    }
+}
+
 // Bits of a segment's mode and count indicators, by mode; INF for a mode the
 // version does not allow.
 struct Heads {
@@ -545,20 +559,14 @@ inline int AlnumStretchEnd(bool fnc1, const unsigned char *t, int n, int j, int 
     return j;
 }
 
-// Data bits of a run of `chars` characters in `bytes` bytes in a slot.
+// Data bits of a run of `chars` characters in `bytes` bytes in a slot: those
+// of the slot's mode, and for an alphanumeric segment whose count was odd
+// those that the run adds to it.
 inline int SlotBits(unsigned slot, int chars, int bytes) {
-    switch (slot) {
-    case SLOT_NUM:
-        return NumericBits(chars);
-    case SLOT_FRESH:
-        return AlnumBits(chars);
-    case SLOT_CARRY:
+    if (slot == SLOT_CARRY) {
         return AlnumBits(chars + 1) - AlnumBits(1);
-    case SLOT_BYTE:
-        return BYTE_BITS * bytes;
-    default:
-        return KANJI_BITS * chars;
     }
+    return DataBits(kSlotMode[slot], slot == SLOT_BYTE ? bytes : chars);
 }
 
 // State that a slot reaches after a run of `chars` characters.
@@ -697,20 +705,6 @@ struct BitWriter {
         }
     }
 };
-
-// Data bits of `count` characters of a mode.
-inline int DataBits(unsigned mode, int count) {
-    switch (mode) {
-    case MODE_NUMERAL:
-        return NumericBits(count);
-    case MODE_ALPHABET:
-        return AlnumBits(count);
-    case MODE_8BIT:
-        return BYTE_BITS * count;
-    default:
-        return KANJI_BITS * count;
-    }
-}
 
 // Writes a segment's mode and count indicators as one field (at most 16
 // bits each, and the count fits its indicator: checked by the caller).
