@@ -813,9 +813,11 @@ void PlanForward(const unsigned char *text, int length, bool kanji, bool fnc1, c
         int bytes = 1;
         const unsigned cls = ClassAt(fnc1, text, length, first, kanji, &bytes);
         int end = RunEnd(fnc1, text, length, first + bytes, cls, kanji);
-        if (cls == CLASS_BYTE) {
+        // Stretches certain to stay in one segment are taken as one run, to
+        // save steps (compiled for size, run by run: the same plan).
+        if (cls == CLASS_BYTE && !QR_FOR_SIZE) {
             end = ByteStretchEnd(fnc1, text, length, end, kanji, limit);
-        } else if (cls == CLASS_ALNUM) {
+        } else if (cls == CLASS_ALNUM && !QR_FOR_SIZE) {
             end = AlnumStretchEnd(fnc1, text, length, end, shortDigits);
         }
         const unsigned choices =
