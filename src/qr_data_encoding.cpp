@@ -306,47 +306,48 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
                  unsigned char *stream, int capacityBits) {
     const int cc = CountBits(mode, group);
     const int count = mode == MODE_KANJI ? length / 2 : length;
-    auto put = [&](uint32_t value, int bits) {
+    pos = WriteBits(pos, kModeIndicator[mode], MODE_INDICATOR_BITS, stream, capacityBits);
+    pos = WriteBits(pos, static_cast<uint32_t>(count) & ((1U << cc) - 1), cc, stream,
+                    capacityBits); // only the indicator's low bits
+    // One group of characters a step: numeric 3 digits in 10 bits (a last 2
+    // in 7, 1 in 4), alphanumeric 2 characters in 11 (a last one in 6), one
+    // byte in 8, one Kanji character (two bytes) in 13. A Kanji segment's odd
+    // last byte is not written.
+    for (int k = 0; k < length && pos != -1;) {
+        const int left = length - k;
+        uint32_t value;
+        int take, bits;
+        switch (mode) {
+        case MODE_NUMERAL:
+            take = left < 3 ? left : 3;
+            value = 0;
+            for (int i = 0; i < take; ++i) {
+                value = value * 10 + static_cast<uint32_t>(data[k + i] - '0');
+            }
+            bits = 3 * take + 1;
+            break;
+        case MODE_ALPHABET:
+            take = left < 2 ? left : 2;
+            value = take == 2 ? AlphabetToBinaly(data[k]) * 45u + AlphabetToBinaly(data[k + 1])
+                              : AlphabetToBinaly(data[k]);
+            bits = take == 2 ? 11 : 6;
+            break;
+        case MODE_8BIT:
+            take = 1;
+            value = data[k];
+            bits = 8;
+            break;
+        default: // MODE_KANJI
+            if (left < 2) {
+                return pos;
+            }
+            take = 2;
+            value = KanjiToBinaly(static_cast<uint16_t>(data[k] * 256 + data[k + 1]));
+            bits = 13;
+            break;
+        }
         pos = WriteBits(pos, value, bits, stream, capacityBits);
-    };
-    put(kModeIndicator[mode], MODE_INDICATOR_BITS);
-    put(static_cast<uint32_t>(count) & ((1U << cc) - 1), cc); // only the indicator's low bits
-    switch (mode) {
-    case MODE_NUMERAL:
-        for (int k = 0; k < length && pos != -1; k += 3) {
-            const int left = length - k;
-            if (left >= 3) {
-                put(static_cast<uint32_t>((data[k] - '0') * 100 + (data[k + 1] - '0') * 10 +
-                                          (data[k + 2] - '0')),
-                    10);
-            } else if (left == 2) {
-                put(static_cast<uint32_t>((data[k] - '0') * 10 + (data[k + 1] - '0')), 7);
-            } else {
-                put(static_cast<uint32_t>(data[k] - '0'), 4);
-            }
-        }
-        break;
-    case MODE_ALPHABET:
-        for (int k = 0; k < length && pos != -1; k += 2) {
-            if (length - k >= 2) {
-                put(static_cast<uint32_t>(AlphabetToBinaly(data[k]) * 45 +
-                                          AlphabetToBinaly(data[k + 1])),
-                    11);
-            } else {
-                put(AlphabetToBinaly(data[k]), 6);
-            }
-        }
-        break;
-    case MODE_8BIT:
-        for (int k = 0; k < length && pos != -1; ++k) {
-            put(data[k], 8);
-        }
-        break;
-    default: // MODE_KANJI
-        for (int k = 0; k + 1 < length && pos != -1; k += 2) {
-            put(KanjiToBinaly(static_cast<uint16_t>(data[k] * 256 + data[k + 1])), 13);
-        }
-        break;
+        k += take;
     }
     return pos;
 }
