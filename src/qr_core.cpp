@@ -3,7 +3,6 @@
 // the record; everything here reads or writes it and hands its buffers to the
 // stages, which take what they use as parameters. Only a program that calls
 // EncodeData (or a record entry) links this file, and with it printf.
-#include "qr_code_symbol.h"
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"
@@ -60,7 +59,7 @@ int GetEncodeVersion(const char *lpsSource, int ncLength, int *nBlockLength,
     if (!EncodeSourceData(lpsSource, ncLength, 0, nBlockLength, byBlockMode, byDataCodeWord)) {
         return 0;
     }
-    return SmallestVersion(kQrSymbol, g_state.m_ncDataCodeWordBit, g_state.m_nLevel, 1,
+    return SmallestVersion(QrCodeSymbol(), g_state.m_ncDataCodeWordBit, g_state.m_nLevel, 1,
                            QR_MAX_VERSION);
 }
 
@@ -224,7 +223,7 @@ extern "C" int EncodeData(int nLevel, int nVersion, const char *lpsSource, int s
     s.m_nSymbleSize = QR_WIDTH_OF(s.QR_m_nVersion);
     const TailBuffers buffers{s.m_byDataCodeWord, s.m_byRSWork, s.m_byAllCodeWord, g_layoutScratch,
                               QR_m_data};
-    s.m_nMaskingNo = FinishSymbol(kQrSymbol, s.QR_m_nVersion, nLevel, -1, bits, buffers);
+    s.m_nMaskingNo = FinishSymbol(QrCodeSymbol(), s.QR_m_nVersion, nLevel, -1, bits, buffers);
     UnpackModules(PlanesIn(g_layoutScratch, s.m_nSymbleSize, s.m_nSymbleSize), s.m_byModuleData);
     return s.m_nSymbleSize;
 }

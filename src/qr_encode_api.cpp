@@ -167,6 +167,14 @@ bool ValidFnc1(const SymbolDescription &d, const qr_options &o) {
              (o.fnc1 == QR_FNC1_AIM && ValidApplication(o.fnc1_application))));
 }
 
+} // namespace
+
+const SymbolDescription &QrCodeSymbol() {
+    return kQrSymbol;
+}
+
+namespace {
+
 // The description of a family, or null (unknown, or left out of the build:
 // qr_encode refuses it as an unknown one).
 const SymbolDescription *FamilyOf(int family) {

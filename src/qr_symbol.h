@@ -71,7 +71,11 @@ struct SymbolDescription {
 // Micro QR M1 to M4 (qr_micro_symbol.cpp).
 extern const SymbolDescription kMicroSymbol;
 
-// QR Code, versions 1 to 40: kQrSymbol (qr_code_symbol.h).
+// QR Code, versions 1 to 40: kQrSymbol (qr_code_symbol.h). QrCodeSymbol()
+// returns it for the files that do not include that header (the adapter of
+// EncodeData): an object that uses kQrSymbol itself keeps a copy of the
+// layout's tables, which only the link merges.
+const SymbolDescription &QrCodeSymbol();
 
 // rMQR R7x43 to R17x139 (qr_rmqr_symbol.cpp).
 extern const SymbolDescription kRmqrSymbol;
