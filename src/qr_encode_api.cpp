@@ -245,9 +245,12 @@ constexpr int GROUP_NOT_PLANNED = -3;
 // Version choice in the description's order of preference: the first
 // version in [min_version, max_version] that offers the level and holds the
 // text, segmented once per mode group. Leaves that group's plan in ws.plan
-// and its bits in `bits`; returns the version or 0.
-int ChooseInOrder(const SymbolDescription &d, const qr_options &o, const unsigned char *bytes,
-                  int n, int eciBits, const Workspace &ws, int &bits) {
+// and its bits in `bits`; returns the version or 0. Kept out of its caller,
+// so that its table of planned groups is not on the stack of a family that
+// has no order of preference.
+QR_NOINLINE int ChooseInOrder(const SymbolDescription &d, const qr_options &o,
+                              const unsigned char *bytes, int n, int eciBits, const Workspace &ws,
+                              int &bits) {
     int planned[MAX_PREFERENCE_GROUPS];
     for (int &p : planned) {
         p = GROUP_NOT_PLANNED;
