@@ -4,7 +4,10 @@
  * library (scripts/compare_qr_encode.sh). Uses the public interface only, so
  * that it builds against any commit's library.
  *
- * Usage: qr_encode_corpus [cases [seed]]
+ * Usage: qr_encode_corpus [cases [seed [families]]]
+ * With "families" (a library with Micro QR, rMQR and FNC1), a case may also
+ * ask for another family, FNC1 or a structured append header, and its line
+ * ends with the symbol's height and family.
  * Each line: case number, whether the text holds a Shift JIS double-byte
  * character read with Kanji mode on (the pair rule may segment it differently
  * from an older build), the result, the symbol information and a 64-bit
@@ -125,9 +128,43 @@ static uint64_t fnv1a(const unsigned char *p, size_t n) {
     return h;
 }
 
+#ifdef QR_FAMILY_RMQR
+/* Options of the other families and of FNC1 and structured append for a
+ * case; a shorter room for the smaller symbols. FNC1 texts get GS (0x1D) and
+ * '%' among their bytes. */
+static void other_family(qr_options *o, unsigned char *text, size_t *room) {
+    o->family = below(3);
+    if (o->family == QR_FAMILY_MICRO) {
+        o->level = below(4); /* H is refused */
+        o->min_version = 1 + below(QR_MICRO_VERSION_MAX);
+        o->max_version = o->min_version + below(QR_MICRO_VERSION_MAX + 1 - o->min_version);
+        o->mask = below(3) == 0 ? below(4) : QR_MASK_AUTO;
+        *room = (size_t)below(40);
+    } else if (o->family == QR_FAMILY_RMQR) {
+        o->level = below(2) ? LEVEL_M : LEVEL_H;
+        o->min_version = 1 + below(QR_RMQR_VERSION_MAX);
+        o->max_version = below(2) ? QR_RMQR_VERSION_MAX
+                                  : o->min_version + below(QR_RMQR_VERSION_MAX + 1 - o->min_version);
+        o->mask = QR_MASK_AUTO;
+        *room = (size_t)below(400);
+    }
+    if (o->family != QR_FAMILY_MICRO && below(3) == 0) {
+        o->fnc1 = below(2) ? QR_FNC1_GS1 : QR_FNC1_AIM;
+        o->fnc1_application = below(2) ? below(100) : 100 + 'a' + below(26);
+        text[0] = 0; /* marks the text for GS and '%' below */
+    }
+    if (o->family == QR_FAMILY_QR && below(6) == 0) {
+        o->sa_count = 2 + below(15);
+        o->sa_index = below(o->sa_count);
+        o->sa_parity = below(256);
+    }
+}
+#endif
+
 int main(int argc, char **argv) {
     const long cases = argc > 1 ? strtol(argv[1], NULL, 10) : 12000;
     g_seed = argc > 2 ? strtoull(argv[2], NULL, 10) : 15;
+    const int families = argc > 3 && strcmp(argv[3], "families") == 0;
     enum { MAX_TEXT = 7100 };
     static unsigned char text[MAX_TEXT];
     static unsigned char bitmap[QR_BITMAP_BYTES(QR_VERSION_MAX_FULL)];
@@ -153,17 +190,37 @@ int main(int argc, char **argv) {
         o.eci = eci == 0 ? QR_ECI_UTF8 : eci == 1 ? below(1000000) : QR_ECI_NONE;
         o.boost_level = below(4) == 0;
         /* Most texts are short; one in eight is long, up to the largest symbol. */
-        const size_t room = below(8) == 0 ? (size_t)(MAX_TEXT - below(2000)) : (size_t)below(400);
+        size_t room = below(8) == 0 ? (size_t)(MAX_TEXT - below(2000)) : (size_t)below(400);
+        int fnc1_text = 0;
+#ifdef QR_FAMILY_RMQR
+        if (families) {
+            text[0] = 1;
+            other_family(&o, text, &room);
+            fnc1_text = text[0] == 0;
+        }
+#endif
         const size_t n = make_text(text, room);
+        for (size_t k = 0; fnc1_text && k < n; ++k) {
+            if (below(8) == 0) {
+                text[k] = below(2) ? 0x1D : '%';
+            }
+        }
         qr_symbol_info info;
         memset(bitmap, 0x5A, sizeof bitmap);
-        const size_t bitmap_bytes = (size_t)QR_BITMAP_BYTES(o.max_version);
-        const int r = qr_encode(&o, text, n, workspace, qr_workspace_bytes(o.max_version), bitmap,
-                                bitmap_bytes, &info);
-        printf("%ld %d %d %d %d %d %d %d %016llx\n", i,
+        const size_t bitmap_bytes =
+            families ? sizeof bitmap : (size_t)QR_BITMAP_BYTES(o.max_version);
+        const size_t ws_bytes = families ? workspace_bytes : qr_workspace_bytes(o.max_version);
+        const int r = qr_encode(&o, text, n, workspace, ws_bytes, bitmap, bitmap_bytes, &info);
+        printf("%ld %d %d %d %d %d %d %d %016llx", i,
                o.kanji == QR_KANJI_SHIFT_JIS && has_shift_jis_pair(text, n), r, info.version,
                info.level, info.mask, info.data_bits, info.width,
                (unsigned long long)fnv1a(bitmap, sizeof bitmap));
+#ifdef QR_FAMILY_RMQR
+        if (families) {
+            printf(" %d %d", info.height, info.family);
+        }
+#endif
+        printf("\n");
     }
     free(workspace);
     return 0;

@@ -12,8 +12,9 @@
 #      corpora, with a fixed seed; a crashing input is kept in build-fuzz/ and
 #      printed in hex.
 #   5. cross-builds qr for s390x (build-s390x/, run under qemu-user) and builds
-#      it natively with QR_PORTABLE=ON and no optional package
-#      (build-portable/); both must match build-test/qr on a seeded corpus.
+#      it natively with QR_PORTABLE=ON, compiled for size (MinSizeRel), and no
+#      optional package (build-portable/); both must match build-test/qr on a
+#      seeded corpus, and the portable library's qr_encode the native one's.
 #   6. builds the library and its firmware for a Cortex-M0 and a Cortex-M4
 #      (build-m0/, build-m4/), runs the firmware under qemu-system-arm and
 #      compares its symbols with the host's (scripts/firmware_test.sh).
@@ -168,7 +169,8 @@ cmake -S . -B build-s390x --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/tool
     -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-s390x -j"$JOBS" --target qr
 mkdir -p build-portable
-cmake -S . -B build-portable -DQR_PORTABLE=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
+cmake -S . -B build-portable -DQR_PORTABLE=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
     >/dev/null 2>build-portable/configure.log || { cat build-portable/configure.log; exit 1; }
 cat build-portable/configure.log
@@ -182,6 +184,23 @@ cmake --build build-portable -j"$JOBS"
 compared=0
 scripts/cross_check.sh build-test/qr build-s390x/qr qemu-s390x-static || compared=1
 scripts/cross_check.sh build-test/qr build-portable/qr || compared=1
+# qr_encode of the portable build, compiled for size (MinSizeRel leaves out
+# the loops that only save time), against the native Release build on the
+# seeded corpora of texts and options of scripts/qr_encode_corpus.c: QR Code
+# alone, then every family with FNC1 and structured append.
+for dir in build-test build-portable; do
+    cc -std=c99 -O2 -Iinclude -c scripts/qr_encode_corpus.c -o "$dir/qr_encode_corpus.o"
+    c++ "$dir/qr_encode_corpus.o" "$dir/src/libqr_encode.a" -o "$dir/qr_encode_corpus"
+    { "$dir/qr_encode_corpus" 12000 15 && "$dir/qr_encode_corpus" 12000 16 families; } \
+        >"$dir/qr_encode_corpus.txt"
+done
+if cmp -s build-test/qr_encode_corpus.txt build-portable/qr_encode_corpus.txt; then
+    echo "qr_encode compiled for size: 24000 cases identical (12000 of them in every family)"
+else
+    echo "qr_encode compiled for size differs from the native build:"
+    diff build-test/qr_encode_corpus.txt build-portable/qr_encode_corpus.txt | head -20
+    compared=1
+fi
 echo "s390x and portable comparisons: $((SECONDS - start)) s"
 if [ "$compared" -ne 0 ]; then
     echo "the s390x or the portable build differs from the native build"
