@@ -120,16 +120,21 @@ template <> struct WordForm<WordPair> {
 // and 4 are carried on for ever; the carry out of the 4s (at most one per row
 // and column, since 7 + 5 < 16) goes to a counter of 8s of four digits that
 // is counted every FLUSH_STEPS columns. The dark modules: one word a column
-// into a counter of four digits. The counts so far are kept per half of each
+// into a counter of four digits. The pair form, whose words take twice the
+// registers, keeps counters of two digits instead (s1, s2; d1, d2), counted
+// every 3 columns. The counts so far are kept per half of each
 // 64-bit element (bits 0 to 31: the rows in bits 0 to 31; bits 32 to 63: the
 // rest), so that two candidates of one element stay apart.
 template <typename Word> struct Tally {
     using F = WordForm<Word>;
-    static constexpr int FLUSH_STEPS = 15; // a counter of four digits holds 15
-    Word w1{}, w2{}, w4{};                 // weighted, digits 1 to 4
-    Word s1{}, s2{}, s4{}, s8{};           // carries of weight 8, digits
-    Word d1{}, d2{}, d4{}, d8{};           // dark modules, digits
-    Word weighted{}, dark{}, finders{};    // counted so far, per half
+    // Digits of the counters of carries and dark modules: 4 (holds 15) or,
+    // in the pair form, 2 (holds 3).
+    static constexpr bool SHORT = F::ELEMENTS > 1;
+    static constexpr int FLUSH_STEPS = SHORT ? 3 : 15;
+    Word w1{}, w2{}, w4{};              // weighted, digits 1 to 4
+    Word s1{}, s2{}, s4{}, s8{};        // carries of weight 8, digits
+    Word d1{}, d2{}, d4{}, d8{};        // dark modules, digits
+    Word weighted{}, dark{}, finders{}; // counted so far, per half
     int steps = 0;
 
     // a + b + c as a sum bit and a carry bit (a full adder on every bit).
@@ -142,6 +147,10 @@ template <typename Word> struct Tally {
     static inline void Count(Word &c1, Word &c2, Word &c4, Word &c8, Word v) {
         Word k = c1 & v;
         c1 ^= v;
+        if constexpr (SHORT) {
+            c2 ^= k;
+            return;
+        }
         const Word k2 = c2 & k;
         c2 ^= k;
         k = c4 & k2;
@@ -184,8 +193,13 @@ template <typename Word> struct Tally {
     }
     // Counts the carries of 8 and the dark modules so far.
     inline void Flush() {
-        weighted += HalfSums(s1, s2, s4, s8) << 3;
-        dark += HalfSums(d1, d2, d4, d8);
+        if constexpr (SHORT) {
+            weighted += HalfSums(s1, s2, Word{}, Word{}) << 3;
+            dark += HalfSums(d1, d2, Word{}, Word{});
+        } else {
+            weighted += HalfSums(s1, s2, s4, s8) << 3;
+            dark += HalfSums(d1, d2, d4, d8);
+        }
         s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = Word{};
         steps = 0;
     }
@@ -236,16 +250,22 @@ static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD <= WINDOW && (WINDOW & (WINDOW - 
 // the pass (the plain form's: MASK_PHASES * MAX_COLUMN_WORDS; the pair
 // form's: two words a phase), then the format cells of the pair form's second
 // element as changes (CHANGE_WORDS), then where the format cells lie
-// (INFO_TARGETS_AT).
+// (INFO_TARGETS_AT). The changes: which cells of the row and of the column
+// that every format cell lies on (CHANGE_LINES: the row and the column, as
+// two's complement words; -1 for none) differ from the planes. A changed
+// cell (x, row) is bit x of the row's words, in the upper lane (halves, a
+// symbol of up to 32 columns) bit x + 32.
 constexpr int COND_AT = 2 * WINDOW;
 constexpr int CHANGES_AT = COND_AT + 2 * MASK_PHASES;
-constexpr int CHANGE_ROW_LOW = 0;                   // MAX_COLUMN_WORDS words: bit x
-constexpr int CHANGE_ROW_HIGH = MAX_COLUMN_WORDS;   // one word: bit x, upper half
-constexpr int CHANGE_COLUMN = MAX_COLUMN_WORDS + 1; // MAX_COLUMN_WORDS words: the column
-constexpr int CHANGE_WORDS = 2 * MAX_COLUMN_WORDS + 1;
+constexpr int CHANGE_ROW = 0;                      // MAX_COLUMN_WORDS words: bit x
+constexpr int CHANGE_COLUMN = MAX_COLUMN_WORDS;    // MAX_COLUMN_WORDS words: the column
+constexpr int CHANGE_LINES = 2 * MAX_COLUMN_WORDS; // the row, then the column
+constexpr int CHANGE_WORDS = CHANGE_LINES + 2;
+// The scores of a pass (up to four ints), behind the changes.
+constexpr int SCORES_AT = CHANGES_AT + CHANGE_WORDS;
 constexpr int INFO_TARGETS_AT = LAYOUT_WORK_WORDS - (2 * MAX_INFO_CELLS + 7) / 8;
 static_assert(COND_AT + MASK_PHASES * MAX_COLUMN_WORDS <= INFO_TARGETS_AT &&
-                  CHANGES_AT + CHANGE_WORDS <= INFO_TARGETS_AT,
+                  SCORES_AT + 2 <= INFO_TARGETS_AT,
               "the search's words fit the work area");
 
 // Finder-like patterns along the rows from column x (c(k) is the word of
@@ -279,35 +299,31 @@ static void JoinLanes(const BitPlanes &p) {
     }
 }
 
-// What a pass scores besides the planes. Each element of the word holds one
-// candidate, or two with `halves` (a symbol of one word a column, each
-// plane holding the second candidate's modules in bits 32 to 63, as
-// SplitLanes leaves them). The elements' mask condition words: the first's
-// at cond[phase * stride + i], the second's `other` words on. The pair
-// form's second element has format cells of its own: the cells along `row`
-// and `column` (every format cell lies on one of them) that differ from the
-// planes, at `changes` (CHANGE_WORDS).
-struct PassWords {
-    const uint64_t *cond;
-    int stride, other;
-    bool halves;
-    const uint64_t *changes;
-    int row, column;
-};
+// A line of the changes (the row or the column), -1 for none.
+static inline int ChangeLine(const uint64_t *changes, int which) {
+    return static_cast<int>(static_cast<int64_t>(changes[CHANGE_LINES + which]));
+}
 
 // The penalties of the candidates of one pass, into scores[] (element by
-// element, lower half first with halves). With one candidate the scoring
+// element, lower half first with halves). Each element of the word holds one
+// candidate, or two with `halves` (a symbol of one word a column, each plane
+// holding the second candidate's modules in bits 32 to 63, as SplitLanes
+// leaves them). The elements' mask condition words: the first's at
+// cond[phase * stride + i], the second's `other` words on. The pair form's
+// second element has format cells of its own: the planes' with the changes
+// in the work area (CHANGES_AT) applied. With one candidate the scoring
 // stops once the score reaches `limit`.
 // Kept out of its callers: inlined, its frame would add to theirs.
 template <typename Word>
-QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const PassWords &s, int limit,
-                                    int *scores) {
+QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, int stride, int other,
+                                    bool halves, int limit, int *scores) {
     using F = WordForm<Word>;
+    const uint64_t *const changes = p.work + CHANGES_AT;
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
-    const uint64_t upper = s.halves ? ~LOW_LANE : 0; // the second lane's bits
+    const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
     Tally<Word> tally;
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
@@ -328,13 +344,20 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const PassWords &s, int 
         const int shift = base & 63;
         const bool twoWords = shift != 0 && j + 1 < K;
         // The second element's format changes in this band (pair form).
-        uint64_t rowBit = 0, rowBitHigh = 0, columnBand = 0;
+        // A changed cell of the row: its bit of the row's word, moved down to
+        // bit 0 (and bit 32 for the upper lane), then up to the row's bit.
+        uint64_t rowFlags = 0, columnBand = 0;
+        int rowAt = 0, changedColumn = -1;
         if constexpr (F::ELEMENTS == 2) {
-            rowBit = s.row >= base && s.row < base + 64 ? 1ULL << (s.row - base) : 0;
-            rowBitHigh = s.halves ? rowBit << LANE_BITS : 0;
-            columnBand = s.changes[CHANGE_COLUMN + j] >> shift;
+            const int row = ChangeLine(changes, 0);
+            if (row >= base && row < base + 64) {
+                rowFlags = halves ? 1 | (1ULL << LANE_BITS) : 1;
+                rowAt = row - base;
+            }
+            columnBand = changes[CHANGE_COLUMN + j] >> shift;
+            changedColumn = ChangeLine(changes, 1);
             if (twoWords) {
-                columnBand |= s.changes[CHANGE_COLUMN + j + 1] << (64 - shift);
+                columnBand |= changes[CHANGE_COLUMN + j + 1] << (64 - shift);
             }
         }
 
@@ -345,8 +368,8 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const PassWords &s, int 
         // before: words of column n - 1 and older kept as below.
         const uint64_t *darkNext = p.dark + j;
         const uint64_t *freeNext = p.free + j;
-        const uint64_t *condNext = s.cond + j; // at column phase n mod 6
-        const uint64_t *const condEnd = s.cond + MASK_PHASES * s.stride + j;
+        const uint64_t *condNext = cond + j; // at column phase n mod 6
+        const uint64_t *const condEnd = cond + MASK_PHASES * stride + j;
         Word prev{};        // column n - 1
         Word prevSame{};    // its rows equal to the next row (within pairs)
         Word rowSame{};     // rows where columns n - 1 and n agree (own rows)
@@ -355,7 +378,6 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const PassWords &s, int 
         Word agree3Prev2{}; // ... n - 4 .. n - 2
         Word rowWindows1{}; // rows with five equal modules ending at n - 1
         Word rowWindows2{}; // ... at n - 2
-        Word rowMask{};     // own rows from the second column on
         // The window: column n's word into its slot, and the finder-like
         // patterns along the rows from column n - WINDOW_AHEAD.
         auto windowStep = [&](int n, Word l) QR_ALWAYS_INLINE {
@@ -387,26 +409,24 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const PassWords &s, int 
             }
         };
         for (int n = 0; n < w; ++n) {
-            Word l =
-                (F::Splat(darkNext[0]) ^ (F::Splat(freeNext[0]) & F::Cond(condNext, s.other))) >>
-                shift;
+            Word l = (F::Splat(darkNext[0]) ^ (F::Splat(freeNext[0]) & F::Cond(condNext, other))) >>
+                     shift;
             if (twoWords) {
-                l |= (F::Splat(darkNext[1]) ^
-                      (F::Splat(freeNext[1]) & F::Cond(condNext + 1, s.other)))
-                     << (64 - shift);
+                l |=
+                    (F::Splat(darkNext[1]) ^ (F::Splat(freeNext[1]) & F::Cond(condNext + 1, other)))
+                    << (64 - shift);
             }
             if constexpr (F::ELEMENTS == 2) {
                 // The second element's format cells.
-                uint64_t change =
-                    rowBit & (0 - ((s.changes[CHANGE_ROW_LOW + (n >> 6)] >> (n & 63)) & 1));
-                change |= rowBitHigh & (0 - ((s.changes[CHANGE_ROW_HIGH] >> (n & 63)) & 1));
-                change ^= n == s.column ? columnBand : 0;
+                uint64_t change = ((changes[CHANGE_ROW + (n >> 6)] >> (n & 63)) & rowFlags)
+                                  << rowAt;
+                change ^= n == changedColumn ? columnBand : 0;
                 l = F::ChangeSecond(l, change);
             }
             darkNext += K;
             freeNext += K;
-            condNext += s.stride;
-            condNext = condNext == condEnd ? s.cond + j : condNext;
+            condNext += stride;
+            condNext = condNext == condEnd ? cond + j : condNext;
 
             // Along column n. Runs: a maximal run of k >= 5 modules scores
             // k - 2. Its windows of five equal modules start at its first k - 4
@@ -437,12 +457,11 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const PassWords &s, int 
             // Along every row, ending at column n: 2 x 2 blocks of columns
             // n - 1 and n, windows of five equal modules from column n - 4,
             // spread over the two columns after as along a column.
-            rowSame = ~(prev ^ l) & rowMask;
+            rowSame = ~(prev ^ l) & F::Splat(n == 0 ? 0 : ownBits); // from the second column
             const Word blocks = rowSame & prevSame & same;
             const Word agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
             const Word rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
             tally.Add(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
-            rowMask = own;
             prev = l;
             prevSame = same;
             rowSamePrev = rowSame;
@@ -474,7 +493,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const PassWords &s, int 
         const uint64_t weighted = F::Element(tally.weighted, e);
         const uint64_t finders = F::Element(tally.finders, e);
         const uint64_t dark = F::Element(tally.dark, e);
-        if (s.halves) {
+        if (halves) {
             scores[2 * e] = LowerHalf(weighted) + PENALTY_FINDER * LowerHalf(finders) +
                             BalancePenalty(LowerHalf(dark), w * h);
             scores[2 * e + 1] = UpperHalf(weighted) + PENALTY_FINDER * UpperHalf(finders) +
@@ -491,8 +510,7 @@ QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
     int score = 0;
-    const PassWords s = {cond, MAX_COLUMN_WORDS, 0, false, nullptr, -1, -1};
-    PenaltyPass<uint64_t>(p, s, limit, &score);
+    PenaltyPass<uint64_t>(p, cond, MAX_COLUMN_WORDS, 0, false, limit, &score);
     return score;
 }
 static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
@@ -531,7 +549,8 @@ static inline unsigned InfoTarget(const unsigned char *targets, int n) {
     memcpy(&t, targets + 2 * n, sizeof t);
     return t;
 }
-static void FindInfoTargets(const InfoField &f, const BitPlanes &p, unsigned char *targets) {
+QR_NOINLINE static void FindInfoTargets(const InfoField &f, const BitPlanes &p,
+                                        unsigned char *targets) {
     for (int n = 0; n < f.copies * f.bits && n < MAX_INFO_CELLS; ++n) {
         const int y = Resolve(f.cells[n].y, p.height);
         const auto t = static_cast<uint16_t>(
@@ -542,8 +561,8 @@ static void FindInfoTargets(const InfoField &f, const BitPlanes &p, unsigned cha
 
 // Writes `word` into the cells of an info field (dark where its bit is 1),
 // each copy after the first XORed with the field's copyXor.
-static void WriteInfoTargets(const InfoField &f, const unsigned char *targets, uint32_t word,
-                             uint64_t *dark) {
+QR_NOINLINE static void WriteInfoTargets(const InfoField &f, const unsigned char *targets,
+                                         uint32_t word, uint64_t *dark) {
     for (int n = 0; n < f.copies * f.bits; n += f.bits) {
         uint32_t v = n == 0 ? word : word ^ f.copyXor;
         for (int k = 0; k < f.bits; ++k, v >>= 1) {
@@ -557,8 +576,8 @@ static void WriteInfoTargets(const InfoField &f, const unsigned char *targets, u
 // Inverts the cells of an info field for the bits set in `change`, each
 // moved up by `at` bits in its word: from one candidate's format word to the
 // next only the cells that differ are touched.
-static void ToggleInfoBits(const InfoField &f, const unsigned char *targets, uint32_t change,
-                           uint64_t *dark, int at) {
+QR_NOINLINE static void ToggleInfoBits(const InfoField &f, const unsigned char *targets,
+                                       uint32_t change, uint64_t *dark, int at) {
     const int cells = f.copies * f.bits;
     for (int k = 0; change != 0; ++k, change >>= 1) {
         if ((change & 1) != 0) {
@@ -573,7 +592,8 @@ static void ToggleInfoBits(const InfoField &f, const unsigned char *targets, uin
 // The edge rule's search: a few masks on a small symbol, each candidate's
 // format word written whole; the small work area holds only the condition
 // words of a mask. Highest score wins, the first on ties.
-static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const BitPlanes &p) {
+QR_NOINLINE static int ChooseByEdgeDarkness(const LayoutDescription &d, int level,
+                                            const BitPlanes &p) {
     int best = 0;
     int bestScore = 0;
     for (int k = 0; k < d.maskCount; ++k) {
@@ -608,10 +628,10 @@ constexpr MaskColumnTable MakeMaskColumnTable() {
 static constexpr MaskColumnTable kMaskColumnTable = MakeMaskColumnTable();
 
 // Whether every cell of an info field lies on one row or one column (QR
-// Code's format cells: row 8 and column 8), and which: the pair form keeps
-// its second candidate's format cells as changes along them. -1: no such
-// row (or column) is needed.
-static bool FindCross(const InfoField &f, const BitPlanes &p, int &row, int &column) {
+// Code's format cells: row 8 and column 8): if so, the row and the column go
+// to the changes' lines (-1: none needed), where the pair form keeps its
+// second element's format cells as changes along them.
+QR_NOINLINE static bool FindCross(const InfoField &f, const BitPlanes &p) {
     const int cells = f.copies * f.bits < MAX_INFO_CELLS ? f.copies * f.bits : MAX_INFO_CELLS;
     for (int byRow = 0; byRow < 2; ++byRow) {
         // The first cell's column (or row) is one line; the other is that of
@@ -630,20 +650,23 @@ static bool FindCross(const InfoField &f, const BitPlanes &p, int &row, int &col
             }
         }
         if (cross) {
-            column = line[0];
-            row = line[1];
+            uint64_t *const changes = p.work + CHANGES_AT;
+            changes[CHANGE_LINES] = static_cast<uint64_t>(static_cast<int64_t>(line[1]));
+            changes[CHANGE_LINES + 1] = static_cast<uint64_t>(static_cast<int64_t>(line[0]));
             return true;
         }
     }
     return false;
 }
 
-// Adds to `changes` (CHANGE_WORDS) the cells of an info field for the bits
-// set in `change`: a cell on `column` to the column's words (moved up to the
-// upper half with `high`), any other, on `row`, to the row's bit of its
+// Adds to the changes the cells of an info field for the bits set in
+// `change`: a cell on the column to the column's words (moved up to the
+// upper half with `high`), any other, on the row, to the row's bit of its
 // column.
-static void AddCellChanges(const InfoField &f, const BitPlanes &p, uint32_t change, int row,
-                           int column, bool high, uint64_t *changes) {
+static void AddCellChanges(const InfoField &f, const BitPlanes &p, uint32_t change, bool high) {
+    uint64_t *const changes = p.work + CHANGES_AT;
+    const int row = ChangeLine(changes, 0);
+    const int column = ChangeLine(changes, 1);
     const int cells = f.copies * f.bits;
     for (int k = 0; change != 0; ++k, change >>= 1) {
         for (int n = k; (change & 1) != 0 && n < cells && n < MAX_INFO_CELLS; n += f.bits) {
@@ -651,15 +674,145 @@ static void AddCellChanges(const InfoField &f, const BitPlanes &p, uint32_t chan
             const int y = Resolve(f.cells[n].y, p.height);
             if (x == column) {
                 changes[CHANGE_COLUMN + (y >> 6)] ^= 1ULL << ((y & 63) + (high ? LANE_BITS : 0));
-            } else if (high) {
-                changes[CHANGE_ROW_HIGH] ^= 1ULL << x;
-            } else if (y == row) {
-                changes[CHANGE_ROW_LOW + (x >> 6)] ^= 1ULL << (x & 63);
+            } else if (y != row) {
+                continue; // not on the cross (FindCross rules it out)
+            } else {
+                const int bit = x + (high ? LANE_BITS : 0); // the upper lane: x < 32
+                changes[CHANGE_ROW + (bit >> 6)] ^= 1ULL << (bit & 63);
             }
         }
     }
 }
+
+// Before a pass of the pair form over candidates k to k + 3 (`halves`) or k
+// and k + 1, whose first's format word is in the planes: the second
+// element's format cells as changes, and with halves the lanes of
+// SplitLanes (k + 1's format cells in the upper lane) and the condition
+// words of the four candidates (COND_AT, two words a phase).
+QR_NOINLINE static void StartPairPass(const LayoutDescription &d, int level, int k, bool halves,
+                                      const BitPlanes &p, const unsigned char *targets) {
+    uint64_t *const changes = p.work + CHANGES_AT;
+    for (int i = 0; i < CHANGE_LINES; ++i) {
+        changes[i] = 0;
+    }
+    const uint32_t word = FormatWordFor(d, level, k);
+    const uint32_t second = FormatWordFor(d, level, k + 1);
+    if (!halves) {
+        AddCellChanges(d.format, p, word ^ second, false);
+        return;
+    }
+    // The first element's lanes as the plain form's; the second element
+    // holds k + 2 and k + 3, changed from k and k + 1.
+    AddCellChanges(d.format, p, word ^ FormatWordFor(d, level, k + 2), false);
+    AddCellChanges(d.format, p, second ^ FormatWordFor(d, level, k + 3), true);
+    uint64_t *const cond = p.work + COND_AT;
+    for (int phase = 0; phase < MASK_PHASES; ++phase) {
+        for (int e = 0; e < 2; ++e) {
+            cond[2 * phase + e] = (MaskWord(d.masks[k + 2 * e], phase, 0) & LOW_LANE) |
+                                  (MaskWord(d.masks[k + 2 * e + 1], phase, 0) << LANE_BITS);
+        }
+    }
+    ToggleInfoBits(d.format, targets, word ^ second, p.dark, LANE_BITS);
+    SplitLanes(p);
+}
 #endif
+
+// Before a pass over two lanes of candidates k and k + 1, whose first's
+// format word is in the planes: the second's format cells as changes in the
+// upper lane, the condition words of both, and the lanes split.
+QR_NOINLINE static void StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
+                                   const unsigned char *targets) {
+    ToggleInfoBits(d.format, targets, FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1),
+                   p.dark, LANE_BITS);
+    uint64_t *const cond = p.work + COND_AT;
+    for (int phase = 0; phase < MASK_PHASES; ++phase) {
+        cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
+                                         (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
+    }
+    SplitLanes(p);
+}
+
+// Before a pass of one candidate: the condition words of its pattern.
+QR_NOINLINE static void StartOne(unsigned pattern, const BitPlanes &p) {
+    MaskColumnWords(pattern, p.words, p.work + COND_AT);
+}
+
+// After a pass over two lanes: the planes as before it.
+QR_NOINLINE static void EndLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
+                                 const unsigned char *targets) {
+    JoinLanes(p);
+    ToggleInfoBits(d.format, targets, FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1),
+                   p.dark, LANE_BITS);
+}
+
+// The penalty's search (the full work area), kept out of ChooseMaskBits so
+// that the search's frame is the only one under the kernel's.
+QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, const BitPlanes &p,
+                                       int *scores) {
+    // The penalty (the full work area). Symbols of one word a column and up
+    // to LANE_ROWS rows score two candidates in one pass.
+    const bool paired = p.words == 1 && p.height <= LANE_ROWS;
+    uint64_t *const cond = p.work + COND_AT;
+    int best = 0;
+    int bestScore = 0;
+    auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
+    FindInfoTargets(d.format, p, targets);
+    uint32_t written = FormatWordFor(d, level, 0);
+    WriteInfoTargets(d.format, targets, written, p.dark);
+    // In the work area rather than in this frame, which lies under the kernel's.
+    int *const passScores = reinterpret_cast<int *>(p.work + SCORES_AT);
+#if QR_VECTOR_KERNEL
+    // The pair form: two passes' candidates side by side, 4 a pass on a
+    // symbol of up to LANE_ROWS rows and LANE_BITS columns, else 2.
+    const bool cross = (!paired || p.width <= LANE_BITS) && FindCross(d.format, p);
+    const int group = paired ? 2 * MAX_LANES : 2;
+#endif
+    for (int k = 0; k < d.maskCount;) {
+        const uint32_t word = FormatWordFor(d, level, k);
+        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
+        written = word;
+        int passed = 1;
+#if QR_VECTOR_KERNEL
+        if (cross && k + group <= d.maskCount) {
+            StartPairPass(d, level, k, paired, p, targets);
+            if (paired) {
+                PenaltyPass<WordPair>(p, cond, 2, 1, true, PENALTY_NO_LIMIT, passScores);
+                EndLanes(d, level, k, p, targets);
+            } else {
+                PenaltyPass<WordPair>(p, &kMaskColumnTable.word[d.masks[k]][0][0], MAX_COLUMN_WORDS,
+                                      (d.masks[k + 1] - d.masks[k]) * MASK_PHASES *
+                                          MAX_COLUMN_WORDS,
+                                      false, PENALTY_NO_LIMIT, passScores);
+            }
+            passed = group;
+        } else
+#endif
+            if (paired && k + 1 < d.maskCount) {
+            StartLanes(d, level, k, p, targets);
+            PenaltyPass<uint64_t>(p, cond, MAX_COLUMN_WORDS, 0, true, PENALTY_NO_LIMIT, passScores);
+            EndLanes(d, level, k, p, targets);
+            passed = 2;
+        } else {
+            // A candidate's penalty is scored only until it reaches the best
+            // (in full when every score is asked for).
+            StartOne(d.masks[k], p);
+            PenaltyPass<uint64_t>(p, cond, MAX_COLUMN_WORDS, 0, false,
+                                  k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
+                                  passScores);
+        }
+        // Lowest penalty wins (the first on ties).
+        for (int i = 0; i < passed; ++i, ++k) {
+            if (scores != nullptr) {
+                scores[k] = passScores[i];
+            }
+            if (k == 0 || passScores[i] < bestScore) {
+                bestScore = passScores[i];
+                best = k;
+            }
+        }
+    }
+    return best;
+}
 
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, int *scores) {
     if (d.scoring == MaskScoring::None) {
@@ -668,110 +821,7 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, in
     if (d.scoring == MaskScoring::EdgeDarkness) {
         return ChooseByEdgeDarkness(d, level, p);
     }
-    // The penalty (the full work area). Symbols of one word a column and up
-    // to LANE_ROWS rows score two candidates in one pass.
-    const bool paired = p.words == 1 && p.height <= LANE_ROWS;
-    uint64_t *const cond = p.work + COND_AT;
-    int best = 0;
-    int bestScore = 0;
-    // Lowest penalty wins (the first on ties).
-    auto consider = [&](int k, int score) {
-        if (scores != nullptr) {
-            scores[k] = score;
-        }
-        if (k == 0 || score < bestScore) {
-            bestScore = score;
-            best = k;
-        }
-    };
-    auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
-    FindInfoTargets(d.format, p, targets);
-    uint32_t written = FormatWordFor(d, level, 0);
-    WriteInfoTargets(d.format, targets, written, p.dark);
-#if QR_VECTOR_KERNEL
-    // The pair form: two passes' candidates side by side, 4 a pass on a
-    // symbol of up to LANE_ROWS rows and 64 columns, else 2.
-    int row = -1, column = -1;
-    const bool cross = FindCross(d.format, p, row, column) && (!paired || p.width <= 64);
-    const int group = paired ? 2 * MAX_LANES : 2;
-#endif
-    for (int k = 0; k < d.maskCount;) {
-        const uint32_t word = FormatWordFor(d, level, k);
-        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
-        written = word;
-        int passScores[2 * MAX_LANES];
-#if QR_VECTOR_KERNEL
-        if (cross && k + group <= d.maskCount) {
-            uint64_t *const changes = p.work + CHANGES_AT;
-            for (int i = 0; i < CHANGE_WORDS; ++i) {
-                changes[i] = 0;
-            }
-            PassWords s = {nullptr, MAX_COLUMN_WORDS, 0, paired, changes, row, column};
-            const uint32_t second = FormatWordFor(d, level, k + 1);
-            if (paired) {
-                // Lanes of the first element as below; the second element
-                // holds candidates k + 2 and k + 3, their format cells as
-                // changes from k's and k + 1's.
-                AddCellChanges(d.format, p, word ^ FormatWordFor(d, level, k + 2), row, column,
-                               false, changes);
-                AddCellChanges(d.format, p, second ^ FormatWordFor(d, level, k + 3), row, column,
-                               true, changes);
-                for (int phase = 0; phase < MASK_PHASES; ++phase) {
-                    for (int e = 0; e < 2; ++e) {
-                        cond[2 * phase + e] =
-                            (MaskWord(d.masks[k + 2 * e], phase, 0) & LOW_LANE) |
-                            (MaskWord(d.masks[k + 2 * e + 1], phase, 0) << LANE_BITS);
-                    }
-                }
-                s.cond = cond;
-                s.stride = 2;
-                s.other = 1;
-                ToggleInfoBits(d.format, targets, word ^ second, p.dark, LANE_BITS);
-                SplitLanes(p);
-                PenaltyPass<WordPair>(p, s, PENALTY_NO_LIMIT, passScores);
-                JoinLanes(p);
-                ToggleInfoBits(d.format, targets, word ^ second, p.dark, LANE_BITS);
-            } else {
-                AddCellChanges(d.format, p, word ^ second, row, column, false, changes);
-                s.cond = &kMaskColumnTable.word[d.masks[k]][0][0];
-                s.other = (d.masks[k + 1] - d.masks[k]) * MASK_PHASES * MAX_COLUMN_WORDS;
-                PenaltyPass<WordPair>(p, s, PENALTY_NO_LIMIT, passScores);
-            }
-            for (int i = 0; i < group; ++i) {
-                consider(k + i, passScores[i]);
-            }
-            k += group;
-            continue;
-        }
-#endif
-        if (paired && k + 1 < d.maskCount) {
-            // The second candidate's format cells as changes in the upper lane.
-            const uint32_t change = word ^ FormatWordFor(d, level, k + 1);
-            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
-            for (int phase = 0; phase < MASK_PHASES; ++phase) {
-                cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
-                                                 (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
-            }
-            const PassWords s = {cond, MAX_COLUMN_WORDS, 0, true, nullptr, -1, -1};
-            SplitLanes(p);
-            PenaltyPass<uint64_t>(p, s, PENALTY_NO_LIMIT, passScores);
-            JoinLanes(p);
-            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
-            consider(k, passScores[0]);
-            consider(k + 1, passScores[1]);
-            k += 2;
-            continue;
-        }
-        // A candidate's penalty is scored only until it reaches the best
-        // (in full when every score is asked for).
-        MaskColumnWords(d.masks[k], p.words, cond);
-        const PassWords s = {cond, MAX_COLUMN_WORDS, 0, false, nullptr, -1, -1};
-        PenaltyPass<uint64_t>(p, s, k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
-                              passScores);
-        consider(k, passScores[0]);
-        ++k;
-    }
-    return best;
+    return ChooseByPenalty(d, level, p, scores);
 }
 
 int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
