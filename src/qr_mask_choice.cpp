@@ -663,21 +663,24 @@ QR_NOINLINE static bool FindCross(const InfoField &f, const BitPlanes &p) {
 // `change`: a cell on the column to the column's words (moved up to the
 // upper half with `high`), any other, on the row, to the row's bit of its
 // column.
-static void AddCellChanges(const InfoField &f, const BitPlanes &p, uint32_t change, bool high) {
+// The cells are read from their targets (plane word x * words + y / 64, bit
+// y % 64): a word of the column's set is a change of the column, any other
+// one of the row at x.
+static void AddCellChanges(const InfoField &f, const BitPlanes &p, const unsigned char *targets,
+                           uint32_t change, bool high) {
     uint64_t *const changes = p.work + CHANGES_AT;
-    const int row = ChangeLine(changes, 0);
     const int column = ChangeLine(changes, 1);
+    const unsigned columnWord = static_cast<unsigned>(column * p.words); // -words: none
+    const unsigned up = high ? LANE_BITS : 0;
     const int cells = f.copies * f.bits;
     for (int k = 0; change != 0; ++k, change >>= 1) {
         for (int n = k; (change & 1) != 0 && n < cells && n < MAX_INFO_CELLS; n += f.bits) {
-            const int x = Resolve(f.cells[n].x, p.width);
-            const int y = Resolve(f.cells[n].y, p.height);
-            if (x == column) {
-                changes[CHANGE_COLUMN + (y >> 6)] ^= 1ULL << ((y & 63) + (high ? LANE_BITS : 0));
-            } else if (y != row) {
-                continue; // not on the cross (FindCross rules it out)
+            const unsigned t = InfoTarget(targets, n);
+            const unsigned word = (t >> 6) - columnWord;
+            if (word < static_cast<unsigned>(p.words)) {
+                changes[CHANGE_COLUMN + word] ^= 1ULL << ((t & 63) + up);
             } else {
-                const int bit = x + (high ? LANE_BITS : 0); // the upper lane: x < 32
+                const unsigned bit = (t >> 6) / static_cast<unsigned>(p.words) + up; // x
                 changes[CHANGE_ROW + (bit >> 6)] ^= 1ULL << (bit & 63);
             }
         }
@@ -698,13 +701,13 @@ QR_NOINLINE static void StartPairPass(const LayoutDescription &d, int level, int
     const uint32_t word = FormatWordFor(d, level, k);
     const uint32_t second = FormatWordFor(d, level, k + 1);
     if (!halves) {
-        AddCellChanges(d.format, p, word ^ second, false);
+        AddCellChanges(d.format, p, targets, word ^ second, false);
         return;
     }
     // The first element's lanes as the plain form's; the second element
     // holds k + 2 and k + 3, changed from k and k + 1.
-    AddCellChanges(d.format, p, word ^ FormatWordFor(d, level, k + 2), false);
-    AddCellChanges(d.format, p, second ^ FormatWordFor(d, level, k + 3), true);
+    AddCellChanges(d.format, p, targets, word ^ FormatWordFor(d, level, k + 2), false);
+    AddCellChanges(d.format, p, targets, second ^ FormatWordFor(d, level, k + 3), true);
     uint64_t *const cond = p.work + COND_AT;
     for (int phase = 0; phase < MASK_PHASES; ++phase) {
         for (int e = 0; e < 2; ++e) {
