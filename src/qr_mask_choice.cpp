@@ -58,8 +58,11 @@ constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
 // QR_VECTOR_KERNEL is set (CMake sets it unless QR_PORTABLE) and the compiler
 // has GCC's vector extensions, a pair of 64-bit words that scores the
 // candidates of two passes side by side (SSE2 on x86-64, which every x86-64
-// has; other targets lower the pair to their own code).
-#if !defined(QR_VECTOR_KERNEL) || !(defined(__GNUC__) || defined(__clang__))
+// has; other 64-bit targets lower the pair to their own code).
+// Targets of 64-bit pointers only: a small 32-bit core would only lower the
+// pair to twice the code and stack of the plain form.
+#if !defined(QR_VECTOR_KERNEL) || !(defined(__GNUC__) || defined(__clang__)) ||                    \
+    !defined(__SIZEOF_POINTER__) || __SIZEOF_POINTER__ < 8
 #undef QR_VECTOR_KERNEL
 #define QR_VECTOR_KERNEL 0
 #endif
