@@ -693,10 +693,12 @@ static void AddCellChanges(const InfoField &f, const BitPlanes &p, const unsigne
 // Before a pass of the pair form over candidates k to k + 3 (`halves`) or k
 // and k + 1, whose first's format word is in the planes: the second
 // element's format cells as changes, and with halves the lanes of
-// SplitLanes (k + 1's format cells in the upper lane) and the condition
-// words of the four candidates (COND_AT, two words a phase).
-QR_NOINLINE static void StartPairPass(const LayoutDescription &d, int level, int k, bool halves,
-                                      const BitPlanes &p, const unsigned char *targets) {
+// SplitLanes (k + 1's format cells in the upper lane, from `held` as
+// StartLanes) and the condition words of the four candidates (COND_AT, two
+// words a phase). Returns the changes the upper lane holds.
+QR_NOINLINE static uint32_t StartPairPass(const LayoutDescription &d, int level, int k, bool halves,
+                                          const BitPlanes &p, const unsigned char *targets,
+                                          uint32_t held) {
     uint64_t *const changes = p.work + CHANGES_AT;
     for (int i = 0; i < CHANGE_LINES; ++i) {
         changes[i] = 0;
@@ -705,7 +707,7 @@ QR_NOINLINE static void StartPairPass(const LayoutDescription &d, int level, int
     const uint32_t second = FormatWordFor(d, level, k + 1);
     if (!halves) {
         AddCellChanges(d.format, p, targets, word ^ second, false);
-        return;
+        return held;
     }
     // The first element's lanes as the plain form's; the second element
     // holds k + 2 and k + 3, changed from k and k + 1.
@@ -718,37 +720,35 @@ QR_NOINLINE static void StartPairPass(const LayoutDescription &d, int level, int
                                   (MaskWord(d.masks[k + 2 * e + 1], phase, 0) << LANE_BITS);
         }
     }
-    ToggleInfoBits(d.format, targets, word ^ second, p.dark, LANE_BITS);
+    ToggleInfoBits(d.format, targets, word ^ second ^ held, p.dark, LANE_BITS);
     SplitLanes(p);
+    return word ^ second;
 }
 #endif
 
 // Before a pass over two lanes of candidates k and k + 1, whose first's
 // format word is in the planes: the second's format cells as changes in the
 // upper lane, the condition words of both, and the lanes split.
-QR_NOINLINE static void StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
-                                   const unsigned char *targets) {
-    ToggleInfoBits(d.format, targets, FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1),
-                   p.dark, LANE_BITS);
+// `held`: the changes the upper lane holds from the pass before (JoinLanes
+// leaves them), so that only the cells that differ are inverted; returns
+// what it holds now.
+QR_NOINLINE static uint32_t StartLanes(const LayoutDescription &d, int level, int k,
+                                       const BitPlanes &p, const unsigned char *targets,
+                                       uint32_t held) {
+    const uint32_t change = FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1);
+    ToggleInfoBits(d.format, targets, change ^ held, p.dark, LANE_BITS);
     uint64_t *const cond = p.work + COND_AT;
     for (int phase = 0; phase < MASK_PHASES; ++phase) {
         cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
                                          (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
     }
     SplitLanes(p);
+    return change;
 }
 
 // Before a pass of one candidate: the condition words of its pattern.
 QR_NOINLINE static void StartOne(unsigned pattern, const BitPlanes &p) {
     MaskColumnWords(pattern, p.words, p.work + COND_AT);
-}
-
-// After a pass over two lanes: the planes as before it.
-QR_NOINLINE static void EndLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
-                                 const unsigned char *targets) {
-    JoinLanes(p);
-    ToggleInfoBits(d.format, targets, FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1),
-                   p.dark, LANE_BITS);
 }
 
 // The penalty's search (the full work area), kept out of ChooseMaskBits so
@@ -765,6 +765,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
     FindInfoTargets(d.format, p, targets);
     uint32_t written = FormatWordFor(d, level, 0);
     WriteInfoTargets(d.format, targets, written, p.dark);
+    uint32_t held = 0; // format changes in the upper lane (two-lane passes)
     // In the work area rather than in this frame, which lies under the kernel's.
     int *const passScores = reinterpret_cast<int *>(p.work + SCORES_AT);
 #if QR_VECTOR_KERNEL
@@ -780,10 +781,10 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
         int passed = 1;
 #if QR_VECTOR_KERNEL
         if (cross && k + group <= d.maskCount) {
-            StartPairPass(d, level, k, paired, p, targets);
+            held = StartPairPass(d, level, k, paired, p, targets, held);
             if (paired) {
                 PenaltyPass<WordPair>(p, cond, 2, 1, true, PENALTY_NO_LIMIT, passScores);
-                EndLanes(d, level, k, p, targets);
+                JoinLanes(p);
             } else {
                 PenaltyPass<WordPair>(p, &kMaskColumnTable.word[d.masks[k]][0][0], MAX_COLUMN_WORDS,
                                       (d.masks[k + 1] - d.masks[k]) * MASK_PHASES *
@@ -794,11 +795,13 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
         } else
 #endif
             if (paired && k + 1 < d.maskCount) {
-            StartLanes(d, level, k, p, targets);
+            held = StartLanes(d, level, k, p, targets, held);
             PenaltyPass<uint64_t>(p, cond, MAX_COLUMN_WORDS, 0, true, PENALTY_NO_LIMIT, passScores);
-            EndLanes(d, level, k, p, targets);
+            JoinLanes(p);
             passed = 2;
         } else {
+            ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // one lane: none held
+            held = 0;
             // A candidate's penalty is scored only until it reaches the best
             // (in full when every score is asked for).
             StartOne(d.masks[k], p);
@@ -817,6 +820,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             }
         }
     }
+    ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // rows past the height light
     return best;
 }
 
