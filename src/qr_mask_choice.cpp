@@ -48,69 +48,26 @@ static inline uint64_t BitRange(int first, int last) {
 // to 63. The rows between (at least four) stay light, as the rows past the
 // edge of a symbol are, so that the patterns along a column that look past
 // the edge read light there and never the other candidate.
-constexpr int MAX_LANES = 2;
 constexpr int LANE_BITS = 32;
 constexpr int LANE_ROWS = LANE_BITS - 4;
 constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
 
-// The word forms of the kernel. The kernel is written once over a word type:
-// the plain 64-bit word, which is the product everywhere, and, where
-// QR_VECTOR_KERNEL is set (CMake sets it unless QR_PORTABLE) and the compiler
-// has GCC's vector extensions, a pair of 64-bit words that scores the
-// candidates of two passes side by side (SSE2 on x86-64, which every x86-64
-// has; other 64-bit targets lower the pair to their own code).
-// Targets of 64-bit pointers only: a small 32-bit core would only lower the
-// pair to twice the code and stack of the plain form.
-#if !defined(QR_VECTOR_KERNEL) || !(defined(__GNUC__) || defined(__clang__)) ||                    \
-    !defined(__SIZEOF_POINTER__) || __SIZEOF_POINTER__ < 8
-#undef QR_VECTOR_KERNEL
-#define QR_VECTOR_KERNEL 0
-#endif
-
+// The word form of the kernel: the kernel and its counters are written once
+// over a word type, described here, so that a wider word could score more
+// candidates a pass. The plain 64-bit word is the only form: a pair of them
+// in 128-bit vector registers (SSE2) scored twice the candidates a pass but
+// made a whole encode only 1.03 to 1.24 times as fast, too little for its
+// code and stack.
 template <typename Word> struct WordForm;
 
 template <> struct WordForm<uint64_t> {
-    static constexpr int ELEMENTS = 1;
     static inline uint64_t Splat(uint64_t v) {
         return v;
     }
     static inline bool Any(uint64_t v) {
         return v != 0;
     }
-    static inline uint64_t Element(uint64_t v, int) {
-        return v;
-    }
-    // Condition words of the element(s) at c (the second `other` words on).
-    static inline uint64_t Cond(const uint64_t *c, int) {
-        return *c;
-    }
-    // The word with `change` applied to the second element (none here).
-    static inline uint64_t ChangeSecond(uint64_t v, uint64_t) {
-        return v;
-    }
 };
-
-#if QR_VECTOR_KERNEL
-typedef uint64_t WordPair __attribute__((vector_size(16)));
-template <> struct WordForm<WordPair> {
-    static constexpr int ELEMENTS = 2;
-    static inline WordPair Splat(uint64_t v) {
-        return WordPair{v, v};
-    }
-    static inline bool Any(WordPair v) {
-        return (v[0] | v[1]) != 0;
-    }
-    static inline uint64_t Element(WordPair v, int e) {
-        return v[e];
-    }
-    static inline WordPair Cond(const uint64_t *c, int other) {
-        return WordPair{c[0], c[other]};
-    }
-    static inline WordPair ChangeSecond(WordPair v, uint64_t change) {
-        return v ^ WordPair { 0, change };
-    }
-};
-#endif
 
 // Running counts of set bits, bit-sliced (carry-save adders, as in Harley
 // and Seal's population count): every bit position (row) keeps its own small
@@ -123,21 +80,16 @@ template <> struct WordForm<WordPair> {
 // and 4 are carried on for ever; the carry out of the 4s (at most one per row
 // and column, since 7 + 5 < 16) goes to a counter of 8s of four digits that
 // is counted every FLUSH_STEPS columns. The dark modules: one word a column
-// into a counter of four digits. The pair form, whose words take twice the
-// registers, keeps counters of two digits instead (s1, s2; d1, d2), counted
-// every 3 columns. The counts so far are kept per half of each
-// 64-bit element (bits 0 to 31: the rows in bits 0 to 31; bits 32 to 63: the
-// rest), so that two candidates of one element stay apart.
+// into a counter of four digits. The counts so far are kept per half of the
+// word (bits 0 to 31: the rows in bits 0 to 31; bits 32 to 63: the rest), so
+// that two candidates of one word stay apart.
 template <typename Word> struct Tally {
     using F = WordForm<Word>;
-    // Digits of the counters of carries and dark modules: 4 (holds 15) or,
-    // in the pair form, 2 (holds 3).
-    static constexpr bool SHORT = F::ELEMENTS > 1;
-    static constexpr int FLUSH_STEPS = SHORT ? 3 : 15;
-    Word w1{}, w2{}, w4{};              // weighted, digits 1 to 4
-    Word s1{}, s2{}, s4{}, s8{};        // carries of weight 8, digits
-    Word d1{}, d2{}, d4{}, d8{};        // dark modules, digits
-    Word weighted{}, dark{}, finders{}; // counted so far, per half
+    static constexpr int FLUSH_STEPS = 15; // a counter of four digits holds 15
+    Word w1{}, w2{}, w4{};                 // weighted, digits 1 to 4
+    Word s1{}, s2{}, s4{}, s8{};           // carries of weight 8, digits
+    Word d1{}, d2{}, d4{}, d8{};           // dark modules, digits
+    Word weighted{}, dark{}, finders{};    // counted so far, per half
     int steps = 0;
 
     // a + b + c as a sum bit and a carry bit (a full adder on every bit).
@@ -150,10 +102,6 @@ template <typename Word> struct Tally {
     static inline void Count(Word &c1, Word &c2, Word &c4, Word &c8, Word v) {
         Word k = c1 & v;
         c1 ^= v;
-        if constexpr (SHORT) {
-            c2 ^= k;
-            return;
-        }
         const Word k2 = c2 & k;
         c2 ^= k;
         k = c4 & k2;
@@ -166,7 +114,7 @@ template <typename Word> struct Tally {
         v = (v & F::Splat(0x3333333333333333ULL)) + ((v >> 2) & F::Splat(0x3333333333333333ULL));
         return (v + (v >> 4)) & F::Splat(0x0F0F0F0F0F0F0F0FULL);
     }
-    // The counter's value summed over the rows of each half of an element:
+    // The counter's value summed over the rows of each half of the word:
     // c1 + 2 c2 + 4 c4 + 8 c8 per byte (at most 120), then bytes added in
     // pairs and pairs of pairs. Bits 0 to 15 hold the lower half's sum, bits
     // 32 to 47 the upper half's.
@@ -196,13 +144,8 @@ template <typename Word> struct Tally {
     }
     // Counts the carries of 8 and the dark modules so far.
     inline void Flush() {
-        if constexpr (SHORT) {
-            weighted += HalfSums(s1, s2, Word{}, Word{}) << 3;
-            dark += HalfSums(d1, d2, Word{}, Word{});
-        } else {
-            weighted += HalfSums(s1, s2, s4, s8) << 3;
-            dark += HalfSums(d1, d2, d4, d8);
-        }
+        weighted += HalfSums(s1, s2, s4, s8) << 3;
+        dark += HalfSums(d1, d2, d4, d8);
         s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = Word{};
         steps = 0;
     }
@@ -240,9 +183,8 @@ static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margin
 
 // The window of column words for the finder-like patterns along the rows:
 // the pattern from column x looks at columns x - 4 to x + 10, so it is
-// scored once column x + 10 is in. 16 slots; the plain form stores each
-// twice (slot and slot + 16), so that they lie at fixed offsets from the
-// slot of column x - 4, the pair form (two words a slot) once.
+// scored once column x + 10 is in. 16 slots, each stored twice (slot and
+// slot + 16), so that they lie at fixed offsets from the slot of column x - 4.
 constexpr int WINDOW_BEHIND = 4;
 constexpr int WINDOW_AHEAD = 10;
 constexpr int WINDOW = 16;
@@ -250,25 +192,11 @@ static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD <= WINDOW && (WINDOW & (WINDOW - 
               "window slots are found by masking");
 
 // The work area during the search: the window, then the condition words of
-// the pass (the plain form's: MASK_PHASES * MAX_COLUMN_WORDS; the pair
-// form's: two words a phase), then the format cells of the pair form's second
-// element as changes (CHANGE_WORDS), then where the format cells lie
-// (INFO_TARGETS_AT). The changes: which cells of the row and of the column
-// that every format cell lies on (CHANGE_LINES: the row and the column, as
-// two's complement words; -1 for none) differ from the planes. A changed
-// cell (x, row) is bit x of the row's words, in the upper lane (halves, a
-// symbol of up to 32 columns) bit x + 32.
+// the pass, the scores of a pass, and where the format cells lie.
 constexpr int COND_AT = 2 * WINDOW;
-constexpr int CHANGES_AT = COND_AT + 2 * MASK_PHASES;
-constexpr int CHANGE_ROW = 0;                      // MAX_COLUMN_WORDS words: bit x
-constexpr int CHANGE_COLUMN = MAX_COLUMN_WORDS;    // MAX_COLUMN_WORDS words: the column
-constexpr int CHANGE_LINES = 2 * MAX_COLUMN_WORDS; // the row, then the column
-constexpr int CHANGE_WORDS = CHANGE_LINES + 2;
-// The scores of a pass (up to four ints), behind the changes.
-constexpr int SCORES_AT = CHANGES_AT + CHANGE_WORDS;
-constexpr int INFO_TARGETS_AT = LAYOUT_WORK_WORDS - (2 * MAX_INFO_CELLS + 7) / 8;
-static_assert(COND_AT + MASK_PHASES * MAX_COLUMN_WORDS <= INFO_TARGETS_AT &&
-                  SCORES_AT + 2 <= INFO_TARGETS_AT,
+constexpr int SCORES_AT = COND_AT + MASK_PHASES * MAX_COLUMN_WORDS; // two ints
+constexpr int INFO_TARGETS_AT = SCORES_AT + 1;
+static_assert(INFO_TARGETS_AT + (2 * MAX_INFO_CELLS + 7) / 8 <= LAYOUT_WORK_WORDS,
               "the search's words fit the work area");
 
 // Finder-like patterns along the rows from column x (c(k) is the word of
@@ -302,26 +230,17 @@ static void JoinLanes(const BitPlanes &p) {
     }
 }
 
-// A line of the changes (the row or the column), -1 for none.
-static inline int ChangeLine(const uint64_t *changes, int which) {
-    return static_cast<int>(static_cast<int64_t>(changes[CHANGE_LINES + which]));
-}
-
-// The penalties of the candidates of one pass, into scores[] (element by
-// element, lower half first with halves). Each element of the word holds one
-// candidate, or two with `halves` (a symbol of one word a column, each plane
-// holding the second candidate's modules in bits 32 to 63, as SplitLanes
-// leaves them). The elements' mask condition words: the first's at
-// cond[phase * stride + i], the second's `other` words on. The pair form's
-// second element has format cells of its own: the planes' with the changes
-// in the work area (CHANGES_AT) applied. With one candidate the scoring
-// stops once the score reaches `limit`.
+// The penalties of the candidates of one pass, into scores[] (the lower
+// half's first with halves). The word holds one candidate, or
+// two with `halves` (a symbol of one word a column, each plane holding the
+// second candidate's modules in bits 32 to 63, as SplitLanes leaves them);
+// the mask condition words are at cond[phase * MAX_COLUMN_WORDS + i]. With
+// one candidate the scoring stops once the score reaches `limit`.
 // Kept out of its callers: inlined, its frame would add to theirs.
 template <typename Word>
-QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, int stride, int other,
-                                    bool halves, int limit, int *scores) {
+QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
+                                    int limit, int *scores) {
     using F = WordForm<Word>;
-    const uint64_t *const changes = p.work + CHANGES_AT;
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
@@ -346,23 +265,6 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, in
         const int j = base >> 6; // the plane words that hold the band
         const int shift = base & 63;
         const bool twoWords = shift != 0 && j + 1 < K;
-        // The second element's format changes in this band (pair form).
-        // A changed cell of the row: its bit of the row's word, moved down to
-        // bit 0 (and bit 32 for the upper lane), then up to the row's bit.
-        uint64_t rowFlags = 0, columnBand = 0;
-        int rowAt = 0, changedColumn = -1;
-        if constexpr (F::ELEMENTS == 2) {
-            const int row = ChangeLine(changes, 0);
-            if (row >= base && row < base + 64) {
-                rowFlags = halves ? 1 | (1ULL << LANE_BITS) : 1;
-                rowAt = row - base;
-            }
-            columnBand = changes[CHANGE_COLUMN + j] >> shift;
-            changedColumn = ChangeLine(changes, 1);
-            if (twoWords) {
-                columnBand |= changes[CHANGE_COLUMN + j + 1] << (64 - shift);
-            }
-        }
 
         for (int i = 0; i < 2 * WINDOW; ++i) {
             win[i] = 0; // light before the first column
@@ -372,7 +274,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, in
         const uint64_t *darkNext = p.dark + j;
         const uint64_t *freeNext = p.free + j;
         const uint64_t *condNext = cond + j; // at column phase n mod 6
-        const uint64_t *const condEnd = cond + MASK_PHASES * stride + j;
+        const uint64_t *const condEnd = cond + MASK_PHASES * MAX_COLUMN_WORDS + j;
         Word prev{};        // column n - 1
         Word prevSame{};    // its rows equal to the next row (within pairs)
         Word rowSame{};     // rows where columns n - 1 and n agree (own rows)
@@ -385,50 +287,25 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, in
         // patterns along the rows from column n - WINDOW_AHEAD.
         auto windowStep = [&](int n, Word l) QR_ALWAYS_INLINE {
             const int slot = n & (WINDOW - 1);
-            if constexpr (F::ELEMENTS == 1) {
-                win[slot] = win[slot + WINDOW] = F::Element(l, 0);
-            } else {
-                memcpy(win + F::ELEMENTS * slot, &l, sizeof l);
-            }
+            win[slot] = win[slot + WINDOW] = l;
             if (n < WINDOW_AHEAD) {
                 return;
             }
             const int from = n - WINDOW_AHEAD; // the slot of column x
-            Word m;
-            if constexpr (F::ELEMENTS == 1) {
-                const uint64_t *c = win + ((from - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND;
-                m = RowFinders<Word>([c](int k) QR_ALWAYS_INLINE { return Word(c[k]); }, own);
-            } else {
-                m = RowFinders<Word>(
-                    [win, from](int k) QR_ALWAYS_INLINE {
-                        Word v;
-                        memcpy(&v, win + F::ELEMENTS * ((from + k) & (WINDOW - 1)), sizeof v);
-                        return v;
-                    },
-                    own);
-            }
+            const Word *c = win + ((from - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND;
+            const Word m = RowFinders<Word>([c](int k) QR_ALWAYS_INLINE { return c[k]; }, own);
             if (F::Any(m)) {
                 tally.AddFinders(m);
             }
         };
         for (int n = 0; n < w; ++n) {
-            Word l = (F::Splat(darkNext[0]) ^ (F::Splat(freeNext[0]) & F::Cond(condNext, other))) >>
-                     shift;
+            Word l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
             if (twoWords) {
-                l |=
-                    (F::Splat(darkNext[1]) ^ (F::Splat(freeNext[1]) & F::Cond(condNext + 1, other)))
-                    << (64 - shift);
-            }
-            if constexpr (F::ELEMENTS == 2) {
-                // The second element's format cells.
-                uint64_t change = ((changes[CHANGE_ROW + (n >> 6)] >> (n & 63)) & rowFlags)
-                                  << rowAt;
-                change ^= n == changedColumn ? columnBand : 0;
-                l = F::ChangeSecond(l, change);
+                l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
             darkNext += K;
             freeNext += K;
-            condNext += stride;
+            condNext += MAX_COLUMN_WORDS;
             condNext = condNext == condEnd ? cond + j : condNext;
 
             // Along column n. Runs: a maximal run of k >= 5 modules scores
@@ -474,9 +351,9 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, in
             rowWindows1 = rowWindows;
             windowStep(n, l);
             // Stop once the mask cannot win: every part of the score only grows.
-            if (F::ELEMENTS == 1 && tally.steps == 0) {
-                const int sofar = BothHalves(F::Element(tally.weighted, 0)) +
-                                  PENALTY_FINDER * BothHalves(F::Element(tally.finders, 0));
+            if (tally.steps == 0) {
+                const int sofar =
+                    BothHalves(tally.weighted) + PENALTY_FINDER * BothHalves(tally.finders);
                 if (sofar >= limit) {
                     scores[0] = sofar;
                     return;
@@ -492,19 +369,15 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, in
         tally.Add(Word{}, rowWindows1, Word{}, Word{});
     }
     tally.Finish();
-    for (int e = 0; e < F::ELEMENTS; ++e) {
-        const uint64_t weighted = F::Element(tally.weighted, e);
-        const uint64_t finders = F::Element(tally.finders, e);
-        const uint64_t dark = F::Element(tally.dark, e);
-        if (halves) {
-            scores[2 * e] = LowerHalf(weighted) + PENALTY_FINDER * LowerHalf(finders) +
-                            BalancePenalty(LowerHalf(dark), w * h);
-            scores[2 * e + 1] = UpperHalf(weighted) + PENALTY_FINDER * UpperHalf(finders) +
-                                BalancePenalty(UpperHalf(dark), w * h);
-        } else {
-            scores[e] = BothHalves(weighted) + PENALTY_FINDER * BothHalves(finders) +
-                        BalancePenalty(BothHalves(dark), w * h);
-        }
+    const uint64_t weighted = tally.weighted, finders = tally.finders, dark = tally.dark;
+    if (halves) {
+        scores[0] = LowerHalf(weighted) + PENALTY_FINDER * LowerHalf(finders) +
+                    BalancePenalty(LowerHalf(dark), w * h);
+        scores[1] = UpperHalf(weighted) + PENALTY_FINDER * UpperHalf(finders) +
+                    BalancePenalty(UpperHalf(dark), w * h);
+    } else {
+        scores[0] = BothHalves(weighted) + PENALTY_FINDER * BothHalves(finders) +
+                    BalancePenalty(BothHalves(dark), w * h);
     }
 }
 
@@ -513,7 +386,7 @@ QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
     int score = 0;
-    PenaltyPass<uint64_t>(p, cond, MAX_COLUMN_WORDS, 0, false, limit, &score);
+    PenaltyPass<uint64_t>(p, cond, false, limit, &score);
     return score;
 }
 static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
@@ -610,122 +483,6 @@ QR_NOINLINE static int ChooseByEdgeDarkness(const LayoutDescription &d, int leve
     return best;
 }
 
-#if QR_VECTOR_KERNEL
-// The condition words of every pattern for columns of up to MAX_COLUMN_WORDS
-// words, as MaskColumnWords writes them: the pair form reads its two
-// candidates' words from here rather than from the work area.
-struct MaskColumnTable {
-    uint64_t word[8][MASK_PHASES][MAX_COLUMN_WORDS];
-};
-constexpr MaskColumnTable MakeMaskColumnTable() {
-    MaskColumnTable t{};
-    for (unsigned m = 0; m < 8; ++m) {
-        for (int phase = 0; phase < MASK_PHASES; ++phase) {
-            for (int i = 0; i < MAX_COLUMN_WORDS; ++i) {
-                t.word[m][phase][i] = MaskWord(m, phase, i);
-            }
-        }
-    }
-    return t;
-}
-static constexpr MaskColumnTable kMaskColumnTable = MakeMaskColumnTable();
-
-// Whether every cell of an info field lies on one row or one column (QR
-// Code's format cells: row 8 and column 8): if so, the row and the column go
-// to the changes' lines (-1: none needed), where the pair form keeps its
-// second element's format cells as changes along them.
-QR_NOINLINE static bool FindCross(const InfoField &f, const BitPlanes &p) {
-    const int cells = f.copies * f.bits < MAX_INFO_CELLS ? f.copies * f.bits : MAX_INFO_CELLS;
-    for (int byRow = 0; byRow < 2; ++byRow) {
-        // The first cell's column (or row) is one line; the other is that of
-        // the first cell off it.
-        int line[2] = {-1, -1}; // column, row
-        bool cross = true;
-        for (int n = 0; n < cells && cross; ++n) {
-            const int at[2] = {Resolve(f.cells[n].x, p.width), Resolve(f.cells[n].y, p.height)};
-            if (n == 0) {
-                line[byRow] = at[byRow];
-            }
-            if (at[byRow] != line[byRow]) {
-                const int other = 1 - byRow;
-                line[other] = line[other] < 0 ? at[other] : line[other];
-                cross = at[other] == line[other];
-            }
-        }
-        if (cross) {
-            uint64_t *const changes = p.work + CHANGES_AT;
-            changes[CHANGE_LINES] = static_cast<uint64_t>(static_cast<int64_t>(line[1]));
-            changes[CHANGE_LINES + 1] = static_cast<uint64_t>(static_cast<int64_t>(line[0]));
-            return true;
-        }
-    }
-    return false;
-}
-
-// Adds to the changes the cells of an info field for the bits set in
-// `change`: a cell on the column to the column's words (moved up to the
-// upper half with `high`), any other, on the row, to the row's bit of its
-// column.
-// The cells are read from their targets (plane word x * words + y / 64, bit
-// y % 64): a word of the column's set is a change of the column, any other
-// one of the row at x.
-static void AddCellChanges(const InfoField &f, const BitPlanes &p, const unsigned char *targets,
-                           uint32_t change, bool high) {
-    uint64_t *const changes = p.work + CHANGES_AT;
-    const int column = ChangeLine(changes, 1);
-    const unsigned columnWord = static_cast<unsigned>(column * p.words); // -words: none
-    const unsigned up = high ? LANE_BITS : 0;
-    const int cells = f.copies * f.bits;
-    for (int k = 0; change != 0; ++k, change >>= 1) {
-        for (int n = k; (change & 1) != 0 && n < cells && n < MAX_INFO_CELLS; n += f.bits) {
-            const unsigned t = InfoTarget(targets, n);
-            const unsigned word = (t >> 6) - columnWord;
-            if (word < static_cast<unsigned>(p.words)) {
-                changes[CHANGE_COLUMN + word] ^= 1ULL << ((t & 63) + up);
-            } else {
-                const unsigned bit = (t >> 6) / static_cast<unsigned>(p.words) + up; // x
-                changes[CHANGE_ROW + (bit >> 6)] ^= 1ULL << (bit & 63);
-            }
-        }
-    }
-}
-
-// Before a pass of the pair form over candidates k to k + 3 (`halves`) or k
-// and k + 1, whose first's format word is in the planes: the second
-// element's format cells as changes, and with halves the lanes of
-// SplitLanes (k + 1's format cells in the upper lane, from `held` as
-// StartLanes) and the condition words of the four candidates (COND_AT, two
-// words a phase). Returns the changes the upper lane holds.
-QR_NOINLINE static uint32_t StartPairPass(const LayoutDescription &d, int level, int k, bool halves,
-                                          const BitPlanes &p, const unsigned char *targets,
-                                          uint32_t held) {
-    uint64_t *const changes = p.work + CHANGES_AT;
-    for (int i = 0; i < CHANGE_LINES; ++i) {
-        changes[i] = 0;
-    }
-    const uint32_t word = FormatWordFor(d, level, k);
-    const uint32_t second = FormatWordFor(d, level, k + 1);
-    if (!halves) {
-        AddCellChanges(d.format, p, targets, word ^ second, false);
-        return held;
-    }
-    // The first element's lanes as the plain form's; the second element
-    // holds k + 2 and k + 3, changed from k and k + 1.
-    AddCellChanges(d.format, p, targets, word ^ FormatWordFor(d, level, k + 2), false);
-    AddCellChanges(d.format, p, targets, second ^ FormatWordFor(d, level, k + 3), true);
-    uint64_t *const cond = p.work + COND_AT;
-    for (int phase = 0; phase < MASK_PHASES; ++phase) {
-        for (int e = 0; e < 2; ++e) {
-            cond[2 * phase + e] = (MaskWord(d.masks[k + 2 * e], phase, 0) & LOW_LANE) |
-                                  (MaskWord(d.masks[k + 2 * e + 1], phase, 0) << LANE_BITS);
-        }
-    }
-    ToggleInfoBits(d.format, targets, word ^ second ^ held, p.dark, LANE_BITS);
-    SplitLanes(p);
-    return word ^ second;
-}
-#endif
-
 // Before a pass over two lanes of candidates k and k + 1, whose first's
 // format word is in the planes: the second's format cells as changes in the
 // upper lane, the condition words of both, and the lanes split.
@@ -768,35 +525,14 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
     uint32_t held = 0; // format changes in the upper lane (two-lane passes)
     // In the work area rather than in this frame, which lies under the kernel's.
     int *const passScores = reinterpret_cast<int *>(p.work + SCORES_AT);
-#if QR_VECTOR_KERNEL
-    // The pair form: two passes' candidates side by side, 4 a pass on a
-    // symbol of up to LANE_ROWS rows and LANE_BITS columns, else 2.
-    const bool cross = (!paired || p.width <= LANE_BITS) && FindCross(d.format, p);
-    const int group = paired ? 2 * MAX_LANES : 2;
-#endif
     for (int k = 0; k < d.maskCount;) {
         const uint32_t word = FormatWordFor(d, level, k);
         ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
         written = word;
         int passed = 1;
-#if QR_VECTOR_KERNEL
-        if (cross && k + group <= d.maskCount) {
-            held = StartPairPass(d, level, k, paired, p, targets, held);
-            if (paired) {
-                PenaltyPass<WordPair>(p, cond, 2, 1, true, PENALTY_NO_LIMIT, passScores);
-                JoinLanes(p);
-            } else {
-                PenaltyPass<WordPair>(p, &kMaskColumnTable.word[d.masks[k]][0][0], MAX_COLUMN_WORDS,
-                                      (d.masks[k + 1] - d.masks[k]) * MASK_PHASES *
-                                          MAX_COLUMN_WORDS,
-                                      false, PENALTY_NO_LIMIT, passScores);
-            }
-            passed = group;
-        } else
-#endif
-            if (paired && k + 1 < d.maskCount) {
+        if (paired && k + 1 < d.maskCount) {
             held = StartLanes(d, level, k, p, targets, held);
-            PenaltyPass<uint64_t>(p, cond, MAX_COLUMN_WORDS, 0, true, PENALTY_NO_LIMIT, passScores);
+            PenaltyPass<uint64_t>(p, cond, true, PENALTY_NO_LIMIT, passScores);
             JoinLanes(p);
             passed = 2;
         } else {
@@ -805,7 +541,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             // A candidate's penalty is scored only until it reaches the best
             // (in full when every score is asked for).
             StartOne(d.masks[k], p);
-            PenaltyPass<uint64_t>(p, cond, MAX_COLUMN_WORDS, 0, false,
+            PenaltyPass<uint64_t>(p, cond, false,
                                   k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
                                   passScores);
         }

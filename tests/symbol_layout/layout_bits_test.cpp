@@ -276,12 +276,10 @@ TEST(LayoutBits, NoScoringAppliesTheOnlyMask) {
     EXPECT_EQ(chosen, expected);
 }
 
-// The mask search scores several candidates a pass (two or four on symbols
-// of up to 28 rows, two on taller ones with the pair form of the kernel) and
-// the plain form stops scoring a candidate once it reaches the best on the
-// others; the scores of every candidate equal the plain one-candidate
-// kernel's, it picks what scoring every candidate in full picks (the first
-// lowest), and
+// The mask search scores two candidates a pass on symbols of up to 28 rows
+// and stops scoring a candidate once it reaches the best on the others; the
+// scores it reports when asked for all equal the one-candidate kernel's, it
+// picks what scoring every candidate in full picks (the first lowest), and
 // leaves the free plane as it was and the rows past the height light. On
 // random planes of every density (the format cells reserved), every width
 // from 21 to 177 and heights 21 to 177 (where the format cells of the two
@@ -326,8 +324,8 @@ TEST(LayoutBits, MaskSearchPicksTheFirstLowestFullScore) {
         }
         ASSERT_EQ(qrenc::ChooseMaskBits(kQrCodeLayout, level, p), best)
             << "width " << w << " height " << h << " level " << level;
-        // Every candidate's score as the plain one-candidate kernel gives it
-        // (the search may score several candidates a pass, in wider words).
+        // Every candidate's score as the one-candidate kernel gives it (the
+        // search scores two a pass on the shorter symbols).
         int scores[8];
         ASSERT_EQ(qrenc::ChooseMaskBits(kQrCodeLayout, level, p, scores), best);
         for (int k = 0; k < 8; ++k) {
