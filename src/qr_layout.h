@@ -461,8 +461,8 @@ void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p);
 uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // Index into d.masks of the candidate that the description's scoring rule
 // prefers (the first on ties); the format word of each candidate is written
-// while it is scored. With `scores`, every candidate's score in full goes to
-// scores[index] (d.maskCount of them; the penalty rule only).
+// while it is scored, and the chosen one's is left written. With `scores`, every candidate's score
+// in full goes to scores[index] (d.maskCount of them; the penalty rule only).
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p,
                    int *scores = nullptr);
 // Penalty of the symbol whose dark modules are dark ^ (free & mask

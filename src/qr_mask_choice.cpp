@@ -480,6 +480,7 @@ QR_NOINLINE static int ChooseByEdgeDarkness(const LayoutDescription &d, int leve
             best = k;
         }
     }
+    WriteInfoBits(d.format, FormatWordFor(d, level, best), p);
     return best;
 }
 
@@ -557,11 +558,14 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
         }
     }
     ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // rows past the height light
+    // The chosen candidate's format word, from the last one's.
+    ToggleInfoBits(d.format, targets, written ^ FormatWordFor(d, level, best), p.dark, 0);
     return best;
 }
 
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, int *scores) {
     if (d.scoring == MaskScoring::None) {
+        WriteInfoBits(d.format, FormatWordFor(d, level, 0), p);
         return 0;
     }
     if (d.scoring == MaskScoring::EdgeDarkness) {
@@ -582,10 +586,11 @@ int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
     DrawFunctionBits(d, version, p);
     PlaceCodewordBits(d, p, codewords, count); // the last read of the codewords
     if (mask == -1) {
-        mask = ChooseMaskBits(d, level, p);
+        mask = ChooseMaskBits(d, level, p); // its format word written
+    } else {
+        WriteInfoBits(d.format, FormatWordFor(d, level, mask), p);
     }
-    ApplyMaskBits(p, d.masks[mask]);
-    WriteInfoBits(d.format, FormatWordFor(d, level, mask), p);
+    ApplyMaskBits(p, d.masks[mask]); // free modules only: the format cells stay
     PackBits(p, bitmap);
     return mask;
 }
