@@ -425,8 +425,7 @@ static inline unsigned InfoTarget(const unsigned char *targets, int n) {
     memcpy(&t, targets + 2 * n, sizeof t);
     return t;
 }
-QR_NOINLINE static void FindInfoTargets(const InfoField &f, const BitPlanes &p,
-                                        unsigned char *targets) {
+static void FindInfoTargets(const InfoField &f, const BitPlanes &p, unsigned char *targets) {
     for (int n = 0; n < f.copies * f.bits && n < MAX_INFO_CELLS; ++n) {
         const int y = Resolve(f.cells[n].y, p.height);
         const auto t = static_cast<uint16_t>(
@@ -437,8 +436,8 @@ QR_NOINLINE static void FindInfoTargets(const InfoField &f, const BitPlanes &p,
 
 // Writes `word` into the cells of an info field (dark where its bit is 1),
 // each copy after the first XORed with the field's copyXor.
-QR_NOINLINE static void WriteInfoTargets(const InfoField &f, const unsigned char *targets,
-                                         uint32_t word, uint64_t *dark) {
+static void WriteInfoTargets(const InfoField &f, const unsigned char *targets, uint32_t word,
+                             uint64_t *dark) {
     for (int n = 0; n < f.copies * f.bits; n += f.bits) {
         uint32_t v = n == 0 ? word : word ^ f.copyXor;
         for (int k = 0; k < f.bits; ++k, v >>= 1) {
@@ -468,8 +467,7 @@ QR_NOINLINE static void ToggleInfoBits(const InfoField &f, const unsigned char *
 // The edge rule's search: a few masks on a small symbol, each candidate's
 // format word written whole; the small work area holds only the condition
 // words of a mask. Highest score wins, the first on ties.
-QR_NOINLINE static int ChooseByEdgeDarkness(const LayoutDescription &d, int level,
-                                            const BitPlanes &p) {
+static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const BitPlanes &p) {
     int best = 0;
     int bestScore = 0;
     for (int k = 0; k < d.maskCount; ++k) {
@@ -490,9 +488,8 @@ QR_NOINLINE static int ChooseByEdgeDarkness(const LayoutDescription &d, int leve
 // `held`: the changes the upper lane holds from the pass before (JoinLanes
 // leaves them), so that only the cells that differ are inverted; returns
 // what it holds now.
-QR_NOINLINE static uint32_t StartLanes(const LayoutDescription &d, int level, int k,
-                                       const BitPlanes &p, const unsigned char *targets,
-                                       uint32_t held) {
+static uint32_t StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
+                           const unsigned char *targets, uint32_t held) {
     const uint32_t change = FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1);
     ToggleInfoBits(d.format, targets, change ^ held, p.dark, LANE_BITS);
     uint64_t *const cond = p.work + COND_AT;
@@ -505,7 +502,7 @@ QR_NOINLINE static uint32_t StartLanes(const LayoutDescription &d, int level, in
 }
 
 // Before a pass of one candidate: the condition words of its pattern.
-QR_NOINLINE static void StartOne(unsigned pattern, const BitPlanes &p) {
+static void StartOne(unsigned pattern, const BitPlanes &p) {
     MaskColumnWords(pattern, p.words, p.work + COND_AT);
 }
 
