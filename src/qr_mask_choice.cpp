@@ -56,7 +56,7 @@ constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
 // over a word type, described here, so that a wider word could score more
 // candidates a pass. The plain 64-bit word is the only form: a pair of them
 // in 128-bit vector registers (SSE2) scored twice the candidates a pass but
-// made a whole encode only 1.03 to 1.24 times as fast, too little for its
+// made a whole encode only 1.03 to 1.27 times as fast, too little for its
 // code and stack.
 template <typename Word> struct WordForm;
 
