@@ -120,13 +120,16 @@ std::string FullRangeTextFor(int version, TextMode mode, std::vector<unsigned ch
 // each thread with its own workspace.
 void BM_QrEncode(benchmark::State &state) {
     const int version = static_cast<int>(state.range(0));
-    std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL));
-    std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(QR_VERSION_MAX_FULL));
+    // Buffers sized for the version, as a caller that knows its max_version
+    // sizes them (the library clears the bitmap up to the size it is given).
+    std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(version));
+    std::vector<unsigned char> bitmap(QR_BITMAP_BYTES(version));
     const std::string text =
         FullRangeTextFor(version, static_cast<TextMode>(state.range(1)), workspace, bitmap);
     qr_options options;
     qr_options_init(&options);
     options.level = LEVEL_H;
+    options.max_version = version;
     qr_symbol_info info{};
     for (auto _ : state) {
         const int width = qr_encode(&options, text.data(), text.size(), workspace.data(),

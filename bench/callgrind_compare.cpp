@@ -27,18 +27,25 @@ int main(int argc, char **argv) {
     const int count = atoi(argv[5]);
     static unsigned char workspace[QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL)];
     static unsigned char bitmap[QR_BITMAP_BYTES(QR_VERSION_MAX_FULL)];
+    // Buffers sized as a caller that knows its max_version sizes them: the
+    // library clears the bitmap up to the size it is given.
+    if (version < 1 || version > QR_VERSION_MAX_FULL) {
+        return 1;
+    }
+    const size_t workspaceBytes = QR_WORKSPACE_BYTES(version);
+    const size_t bitmapBytes = QR_BITMAP_BYTES(version);
     qr_options options;
     qr_options_init(&options);
     options.level = high ? LEVEL_H : LEVEL_M;
     options.min_version = version;
     options.max_version = version;
 
-    const std::string text = LongestFittingText(options, numeric, 4096, workspace, sizeof workspace,
-                                                bitmap, sizeof bitmap);
+    const std::string text =
+        LongestFittingText(options, numeric, 4096, workspace, workspaceBytes, bitmap, bitmapBytes);
     for (int i = 0; i < count; ++i) {
         if (ours) {
-            if (qr_encode(&options, text.data(), text.size(), workspace, sizeof workspace, bitmap,
-                          sizeof bitmap, nullptr) != QR_WIDTH_OF(version)) {
+            if (qr_encode(&options, text.data(), text.size(), workspace, workspaceBytes, bitmap,
+                          bitmapBytes, nullptr) != QR_WIDTH_OF(version)) {
                 return 2;
             }
         } else {

@@ -461,8 +461,10 @@ void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p);
 uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // Index into d.masks of the candidate that the description's scoring rule
 // prefers (the first on ties); the format word of each candidate is written
-// while it is scored.
-int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p);
+// while it is scored, and the chosen one's is left written. With `scores`, every candidate's score
+// in full goes to scores[index] (d.maskCount of them; the penalty rule only).
+int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p,
+                   int *scores = nullptr);
 // Penalty of the symbol whose dark modules are dark ^ (free & mask
 // condition of `pattern`, 0 to 7). Once the score so far reaches `limit` the
 // scoring may stop and return that partial score (>= limit), since no part

@@ -48,10 +48,26 @@ static inline uint64_t BitRange(int first, int last) {
 // to 63. The rows between (at least four) stay light, as the rows past the
 // edge of a symbol are, so that the patterns along a column that look past
 // the edge read light there and never the other candidate.
-constexpr int MAX_LANES = 2;
 constexpr int LANE_BITS = 32;
 constexpr int LANE_ROWS = LANE_BITS - 4;
 constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
+
+// The word form of the kernel: the kernel and its counters are written once
+// over a word type, described here, so that a wider word could score more
+// candidates a pass. The plain 64-bit word is the only form: a pair of them
+// in 128-bit vector registers (SSE2) scored twice the candidates a pass but
+// made a whole encode only 1.03 to 1.27 times as fast, too little for its
+// code and stack.
+template <typename Word> struct WordForm;
+
+template <> struct WordForm<uint64_t> {
+    static inline uint64_t Splat(uint64_t v) {
+        return v;
+    }
+    static inline bool Any(uint64_t v) {
+        return v != 0;
+    }
+};
 
 // Running counts of set bits, bit-sliced (carry-save adders, as in Harley
 // and Seal's population count): every bit position (row) keeps its own small
@@ -64,64 +80,55 @@ constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
 // and 4 are carried on for ever; the carry out of the 4s (at most one per row
 // and column, since 7 + 5 < 16) goes to a counter of 8s of four digits that
 // is counted every FLUSH_STEPS columns. The dark modules: one word a column
-// into a counter of four digits.
-struct Tally {
-    static constexpr int FLUSH_STEPS = 15;   // a counter of four digits holds 15
-    uint64_t w1 = 0, w2 = 0, w4 = 0;         // weighted, digits 1 to 4
-    uint64_t s1 = 0, s2 = 0, s4 = 0, s8 = 0; // carries of weight 8, digits
-    uint64_t d1 = 0, d2 = 0, d4 = 0, d8 = 0; // dark modules, digits
-    bool two;                                // a second candidate in bits 32 to 63
-    // Counted so far, per candidate (scalars, so that the counters stay in
-    // registers).
-    int weighted0 = 0, weighted1 = 0, dark0 = 0, dark1 = 0;
+// into a counter of four digits. The counts so far are kept per half of the
+// word (bits 0 to 31: the rows in bits 0 to 31; bits 32 to 63: the rest), so
+// that two candidates of one word stay apart.
+template <typename Word> struct Tally {
+    using F = WordForm<Word>;
+    static constexpr int FLUSH_STEPS = 15; // a counter of four digits holds 15
+    Word w1{}, w2{}, w4{};                 // weighted, digits 1 to 4
+    Word s1{}, s2{}, s4{}, s8{};           // carries of weight 8, digits
+    Word d1{}, d2{}, d4{}, d8{};           // dark modules, digits
+    Word weighted{}, dark{}, finders{};    // counted so far, per half
     int steps = 0;
 
-    explicit Tally(bool second) : two(second) {}
-
     // a + b + c as a sum bit and a carry bit (a full adder on every bit).
-    static inline void Add3(uint64_t &sum, uint64_t &carry, uint64_t a, uint64_t b, uint64_t c) {
-        const uint64_t u = a ^ b;
+    static inline void Add3(Word &sum, Word &carry, Word a, Word b, Word c) {
+        const Word u = a ^ b;
         carry = (a & b) | (u & c);
         sum = u ^ c;
     }
     // One word into a counter of four digits that cannot overflow.
-    static inline void Count(uint64_t &c1, uint64_t &c2, uint64_t &c4, uint64_t &c8, uint64_t v) {
-        uint64_t k = c1 & v;
+    static inline void Count(Word &c1, Word &c2, Word &c4, Word &c8, Word v) {
+        Word k = c1 & v;
         c1 ^= v;
-        const uint64_t k2 = c2 & k;
+        const Word k2 = c2 & k;
         c2 ^= k;
         k = c4 & k2;
         c4 ^= k2;
         c8 ^= k;
     }
     // Bits set in each byte of v (at most 8).
-    static inline uint64_t ByteCounts(uint64_t v) {
-        v = v - ((v >> 1) & 0x5555555555555555ULL);
-        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
-        return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    static inline Word ByteCounts(Word v) {
+        v = v - ((v >> 1) & F::Splat(0x5555555555555555ULL));
+        v = (v & F::Splat(0x3333333333333333ULL)) + ((v >> 2) & F::Splat(0x3333333333333333ULL));
+        return (v + (v >> 4)) & F::Splat(0x0F0F0F0F0F0F0F0FULL);
     }
     // The counter's value summed over the rows of each half of the word:
     // c1 + 2 c2 + 4 c4 + 8 c8 per byte (at most 120), then bytes added in
     // pairs and pairs of pairs. Bits 0 to 15 hold the lower half's sum, bits
     // 32 to 47 the upper half's.
-    static uint64_t HalfSums(uint64_t c1, uint64_t c2, uint64_t c4, uint64_t c8) {
-        const uint64_t b =
-            ByteCounts(c1) + 2 * ByteCounts(c2) + 4 * ByteCounts(c4) + 8 * ByteCounts(c8);
-        const uint64_t pairs = (b & 0x00FF00FF00FF00FFULL) + ((b >> 8) & 0x00FF00FF00FF00FFULL);
-        return (pairs + (pairs >> 16)) & 0x0000FFFF0000FFFFULL;
-    }
-    // Adds the halves' sums to the first candidate's count and, with two
-    // candidates, the upper half to the second's.
-    inline void AddHalves(uint64_t sums, int scale, int &first, int &second) const {
-        const int lower = static_cast<int>(sums & 0xFFFF);
-        const int upper = static_cast<int>(sums >> 32);
-        first += scale * (two ? lower : lower + upper);
-        second += scale * upper;
+    static inline Word HalfSums(Word c1, Word c2, Word c4, Word c8) {
+        const Word b =
+            ByteCounts(c1) + (ByteCounts(c2) << 1) + (ByteCounts(c4) << 2) + (ByteCounts(c8) << 3);
+        const Word pairs =
+            (b & F::Splat(0x00FF00FF00FF00FFULL)) + ((b >> 8) & F::Splat(0x00FF00FF00FF00FFULL));
+        return (pairs + (pairs >> 16)) & F::Splat(0x0000FFFF0000FFFFULL);
     }
 
     // A column: one1 and one2 count once, three three times, dark once.
-    inline void Add(uint64_t one1, uint64_t one2, uint64_t three, uint64_t darkRows) {
-        uint64_t sum, c2a, c2b, c4a, c4b, c8;
+    inline void Add(Word one1, Word one2, Word three, Word darkRows) {
+        Word sum, c2a, c2b, c4a, c4b, c8;
         Add3(sum, c2a, w1, one1, one2);
         c2b = sum & three;
         w1 = sum ^ three;
@@ -136,19 +143,34 @@ struct Tally {
         }
     }
     // Counts the carries of 8 and the dark modules so far.
-    void Flush() {
-        AddHalves(HalfSums(s1, s2, s4, s8), 8, weighted0, weighted1);
-        AddHalves(HalfSums(d1, d2, d4, d8), 1, dark0, dark1);
-        s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = 0;
+    inline void Flush() {
+        weighted += HalfSums(s1, s2, s4, s8) << 3;
+        dark += HalfSums(d1, d2, d4, d8);
+        s1 = s2 = s4 = s8 = d1 = d2 = d4 = d8 = Word{};
         steps = 0;
     }
     // Everything, once the last column is in.
-    void Finish() {
+    inline void Finish() {
         Flush();
-        AddHalves(HalfSums(w1, w2, w4, 0), 1, weighted0, weighted1);
-        w1 = w2 = w4 = 0;
+        weighted += HalfSums(w1, w2, w4, Word{});
+        w1 = w2 = w4 = Word{};
+    }
+    // Finder-like patterns found at the set bits of m.
+    inline void AddFinders(Word m) {
+        finders += HalfSums(m, Word{}, Word{}, Word{});
     }
 };
+
+// A half of a count word, and both.
+static inline int LowerHalf(uint64_t v) {
+    return static_cast<int>(v & LOW_LANE);
+}
+static inline int UpperHalf(uint64_t v) {
+    return static_cast<int>(v >> LANE_BITS);
+}
+static inline int BothHalves(uint64_t v) {
+    return LowerHalf(v) + UpperHalf(v);
+}
 
 // Bands: the rows are scored in bands of up to 50 (a symbol of up to 64 rows
 // in one), each read as one 64-bit word per column that also holds the 4
@@ -166,20 +188,28 @@ static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margin
 constexpr int WINDOW_BEHIND = 4;
 constexpr int WINDOW_AHEAD = 10;
 constexpr int WINDOW = 16;
-static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD <= WINDOW && (WINDOW & (WINDOW - 1)) == 0 &&
-                  2 * WINDOW + MASK_PHASES * MAX_COLUMN_WORDS <= LAYOUT_WORK_WORDS,
+static_assert(WINDOW_BEHIND + 1 + WINDOW_AHEAD <= WINDOW && (WINDOW & (WINDOW - 1)) == 0,
               "window slots are found by masking");
 
-// Finder-like patterns along the rows from column x (c points at its word
-// in the window): dark, light, dark x 3, light, dark, light at x - 1 and
+// The work area during the search: the window, then the condition words of
+// the pass, the scores of a pass, and where the format cells lie.
+constexpr int COND_AT = 2 * WINDOW;
+constexpr int SCORES_AT = COND_AT + MASK_PHASES * MAX_COLUMN_WORDS; // two ints
+constexpr int INFO_TARGETS_AT = SCORES_AT + 1;
+static_assert(INFO_TARGETS_AT + (2 * MAX_INFO_CELLS + 7) / 8 <= LAYOUT_WORK_WORDS,
+              "the search's words fit the work area");
+
+// Finder-like patterns along the rows from column x (c(k) is the word of
+// column x + k): dark, light, dark x 3, light, dark, light at x - 1 and
 // x + 7, and light at x - 4..x - 2 or x + 8..x + 10. The rows where one starts.
-static inline uint64_t RowFinders(const uint64_t *c, uint64_t own) {
-    const uint64_t match = c[0] & ~c[1] & c[2] & c[3] & c[4] & ~c[5] & c[6] & ~c[-1] & ~c[7] & own;
-    if (match == 0) {
-        return 0;
+template <typename Word, typename Column> static inline Word RowFinders(Column c, Word own) {
+    using F = WordForm<Word>;
+    const Word match = c(0) & ~c(1) & c(2) & c(3) & c(4) & ~c(5) & c(6) & ~c(-1) & ~c(7) & own;
+    if (!F::Any(match)) {
+        return Word{};
     }
-    const uint64_t before = ~(c[-2] | c[-3] | c[-4]);
-    const uint64_t after = ~(c[8] | c[9] | c[10]);
+    const Word before = ~(c(-2) | c(-3) | c(-4));
+    const Word after = ~(c(8) | c(9) | c(10));
     return match & (before | after);
 }
 
@@ -200,25 +230,23 @@ static void JoinLanes(const BitPlanes &p) {
     }
 }
 
-// The penalties of one candidate (lanes 1) or two (lanes 2, one column word
-// a symbol, each plane holding the second candidate's modules in bits 32 to
-// 63, as SplitLanes leaves them) whose mask condition words are in `cond`
-// (cond[phase * MAX_COLUMN_WORDS + i], both candidates' in one word with
-// lanes 2). With one lane the scoring stops once the score reaches `limit`.
+// The penalties of the candidates of one pass, into scores[] (the lower
+// half's first with halves). The word holds one candidate, or
+// two with `halves` (a symbol of one word a column, each plane holding the
+// second candidate's modules in bits 32 to 63, as SplitLanes leaves them);
+// the mask condition words are at cond[phase * MAX_COLUMN_WORDS + i]. With
+// one candidate the scoring stops once the score reaches `limit`.
 // Kept out of its callers: inlined, its frame would add to theirs.
-QR_NOINLINE static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, int lanes, int limit,
-                                     int *scores) {
+template <typename Word>
+QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
+                                    int limit, int *scores) {
+    using F = WordForm<Word>;
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
     const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
-    const uint64_t upper = lanes == 1 ? 0 : ~LOW_LANE; // the second lane's bits
-    Tally tally(lanes == 2);
-    int finders0 = 0, finders1 = 0;
-    // Finder-like patterns found at the set bits of m.
-    auto addFinders = [&](uint64_t m) QR_ALWAYS_INLINE {
-        tally.AddHalves(Tally::HalfSums(m, 0, 0, 0), PENALTY_FINDER, finders0, finders1);
-    };
+    const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
+    Tally<Word> tally;
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
         // Bit t of a band word is row base + t; the band's own rows are
@@ -226,12 +254,14 @@ QR_NOINLINE static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, i
         const int first = band * BAND_ROWS;
         const int last = bands == 1 ? h : (first + BAND_ROWS < h ? first + BAND_ROWS : h);
         const int base = first > BAND_BEHIND ? first - BAND_BEHIND : 0;
-        uint64_t own = BitRange(first - base, last - base);
-        uint64_t pairs = BitRange(0, h - 1 - base);        // rows that have a next one
-        uint64_t starts = BitRange(0, h - 6 - base) & own; // rows where seven modules fit
-        own |= (own << LANE_BITS) & upper;
-        pairs |= (pairs << LANE_BITS) & upper;
-        starts |= (starts << LANE_BITS) & upper;
+        uint64_t ownBits = BitRange(first - base, last - base);
+        uint64_t pairBits = BitRange(0, h - 1 - base);            // rows that have a next one
+        uint64_t startBits = BitRange(0, h - 6 - base) & ownBits; // rows where seven modules fit
+        ownBits |= (ownBits << LANE_BITS) & upper;
+        pairBits |= (pairBits << LANE_BITS) & upper;
+        startBits |= (startBits << LANE_BITS) & upper;
+        const Word own = F::Splat(ownBits), pairs = F::Splat(pairBits),
+                   starts = F::Splat(startBits);
         const int j = base >> 6; // the plane words that hold the band
         const int shift = base & 63;
         const bool twoWords = shift != 0 && j + 1 < K;
@@ -245,17 +275,31 @@ QR_NOINLINE static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, i
         const uint64_t *freeNext = p.free + j;
         const uint64_t *condNext = cond + j; // at column phase n mod 6
         const uint64_t *const condEnd = cond + MASK_PHASES * MAX_COLUMN_WORDS + j;
-        uint64_t prev = 0;        // column n - 1
-        uint64_t prevSame = 0;    // its rows equal to the next row (within pairs)
-        uint64_t rowSame = 0;     // rows where columns n - 1 and n agree (own rows)
-        uint64_t rowSamePrev = 0; // rows where columns n - 2 and n - 1 agree
-        uint64_t agree3Prev1 = 0; // rows where columns n - 3 .. n - 1 agree
-        uint64_t agree3Prev2 = 0; // ... n - 4 .. n - 2
-        uint64_t rowWindows1 = 0; // rows with five equal modules ending at n - 1
-        uint64_t rowWindows2 = 0; // ... at n - 2
-        uint64_t rowMask = 0;     // own rows from the second column on
+        Word prev{};        // column n - 1
+        Word prevSame{};    // its rows equal to the next row (within pairs)
+        Word rowSame{};     // rows where columns n - 1 and n agree (own rows)
+        Word rowSamePrev{}; // rows where columns n - 2 and n - 1 agree
+        Word agree3Prev1{}; // rows where columns n - 3 .. n - 1 agree
+        Word agree3Prev2{}; // ... n - 4 .. n - 2
+        Word rowWindows1{}; // rows with five equal modules ending at n - 1
+        Word rowWindows2{}; // ... at n - 2
+        // The window: column n's word into its slot, and the finder-like
+        // patterns along the rows from column n - WINDOW_AHEAD.
+        auto windowStep = [&](int n, Word l) QR_ALWAYS_INLINE {
+            const int slot = n & (WINDOW - 1);
+            win[slot] = win[slot + WINDOW] = l;
+            if (n < WINDOW_AHEAD) {
+                return;
+            }
+            const int from = n - WINDOW_AHEAD; // the slot of column x
+            const Word *c = win + ((from - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND;
+            const Word m = RowFinders<Word>([c](int k) QR_ALWAYS_INLINE { return c[k]; }, own);
+            if (F::Any(m)) {
+                tally.AddFinders(m);
+            }
+        };
         for (int n = 0; n < w; ++n) {
-            uint64_t l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
+            Word l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
             if (twoWords) {
                 l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
@@ -263,7 +307,6 @@ QR_NOINLINE static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, i
             freeNext += K;
             condNext += MAX_COLUMN_WORDS;
             condNext = condNext == condEnd ? cond + j : condNext;
-            win[n & (WINDOW - 1)] = win[(n & (WINDOW - 1)) + WINDOW] = l;
 
             // Along column n. Runs: a maximal run of k >= 5 modules scores
             // k - 2. Its windows of five equal modules start at its first k - 4
@@ -271,35 +314,34 @@ QR_NOINLINE static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, i
             // never reach the next run, which starts five rows on at least.
             // Counted on the band's own rows (so a run across bands is counted
             // once).
-            const uint64_t turns = l ^ (l << 1);         // row y differs from row y - 1
-            const uint64_t same = ~(turns >> 1) & pairs; // row y equals row y + 1
-            const uint64_t same2 = same & (same >> 1);
-            const uint64_t windows = same2 & (same2 >> 2);
-            const uint64_t runs = (windows | (windows << 1) | (windows << 2)) & own;
+            const Word turns = l ^ (l << 1);         // row y differs from row y - 1
+            const Word same = ~(turns >> 1) & pairs; // row y equals row y + 1
+            const Word same2 = same & (same >> 1);
+            const Word windows = same2 & (same2 >> 2);
+            const Word runs = (windows | (windows << 1) | (windows << 2)) & own;
             // Finder-like: dark, light, dark x 3, light, dark from row y,
             // light at y - 1 and y + 7, and light at y - 4..y - 2 or y + 8..y + 10.
             // The core (light, 1011101, light from row y - 1) as its changes of
             // colour: at rows y, y + 1, y + 2, none at y + 3 and y + 4, at y + 5
             // and y + 6 (above the top row is light), row y dark and row y + 7
             // light (read as a module, as it may lie past the word's last bit).
-            const uint64_t turns2 = turns & (turns >> 1);
-            const uint64_t match = l & turns2 & (turns >> 2) & (turns2 >> 5) & ~(l >> 7) &
-                                   ~((turns | (turns >> 1)) >> 3) & starts;
-            if (match != 0) {
-                const uint64_t before = ~((l << 2) | (l << 3) | (l << 4));
-                const uint64_t after = ~((l >> 8) | (l >> 9) | (l >> 10));
-                addFinders(match & (before | after));
+            const Word turns2 = turns & (turns >> 1);
+            const Word match = l & turns2 & (turns >> 2) & (turns2 >> 5) & ~(l >> 7) &
+                               ~((turns | (turns >> 1)) >> 3) & starts;
+            if (F::Any(match)) {
+                const Word before = ~((l << 2) | (l << 3) | (l << 4));
+                const Word after = ~((l >> 8) | (l >> 9) | (l >> 10));
+                tally.AddFinders(match & (before | after));
             }
 
             // Along every row, ending at column n: 2 x 2 blocks of columns
             // n - 1 and n, windows of five equal modules from column n - 4,
             // spread over the two columns after as along a column.
-            rowSame = ~(prev ^ l) & rowMask;
-            const uint64_t blocks = rowSame & prevSame & same;
-            const uint64_t agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
-            const uint64_t rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
+            rowSame = ~(prev ^ l) & F::Splat(n == 0 ? 0 : ownBits); // from the second column
+            const Word blocks = rowSame & prevSame & same;
+            const Word agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
+            const Word rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
             tally.Add(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
-            rowMask = own;
             prev = l;
             prevSame = same;
             rowSamePrev = rowSame;
@@ -307,47 +349,44 @@ QR_NOINLINE static void PenaltyLanes(const BitPlanes &p, const uint64_t *cond, i
             agree3Prev1 = agree3;
             rowWindows2 = rowWindows1;
             rowWindows1 = rowWindows;
-            if (n >= WINDOW_AHEAD) {
-                const uint64_t m = RowFinders(
-                    win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
-                if (m != 0) {
-                    addFinders(m);
-                }
-            }
+            windowStep(n, l);
             // Stop once the mask cannot win: every part of the score only grows.
-            if (tally.steps == 0 && tally.weighted0 + finders0 >= limit) {
-                scores[0] = tally.weighted0 + finders0;
-                return;
+            if (tally.steps == 0) {
+                const int sofar =
+                    BothHalves(tally.weighted) + PENALTY_FINDER * BothHalves(tally.finders);
+                if (sofar >= limit) {
+                    scores[0] = sofar;
+                    return;
+                }
             }
         }
         // The row patterns from the last columns, light past the edge, and
         // the row runs spread over the two columns past it.
         for (int n = w; n < w + WINDOW_AHEAD - 6; ++n) {
-            win[n & (WINDOW - 1)] = win[(n & (WINDOW - 1)) + WINDOW] = 0;
-            if (n >= WINDOW_AHEAD) {
-                const uint64_t m = RowFinders(
-                    win + ((n - WINDOW_AHEAD - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND, own);
-                if (m != 0) {
-                    addFinders(m);
-                }
-            }
+            windowStep(n, Word{});
         }
-        tally.Add(0, rowWindows1 | rowWindows2, 0, 0);
-        tally.Add(0, rowWindows1, 0, 0);
+        tally.Add(Word{}, rowWindows1 | rowWindows2, Word{}, Word{});
+        tally.Add(Word{}, rowWindows1, Word{}, Word{});
     }
     tally.Finish();
-    scores[0] = tally.weighted0 + finders0 + BalancePenalty(tally.dark0, w * h);
-    if (lanes == 2) {
-        scores[1] = tally.weighted1 + finders1 + BalancePenalty(tally.dark1, w * h);
+    const uint64_t weighted = tally.weighted, finders = tally.finders, dark = tally.dark;
+    if (halves) {
+        scores[0] = LowerHalf(weighted) + PENALTY_FINDER * LowerHalf(finders) +
+                    BalancePenalty(LowerHalf(dark), w * h);
+        scores[1] = UpperHalf(weighted) + PENALTY_FINDER * UpperHalf(finders) +
+                    BalancePenalty(UpperHalf(dark), w * h);
+    } else {
+        scores[0] = BothHalves(weighted) + PENALTY_FINDER * BothHalves(finders) +
+                    BalancePenalty(BothHalves(dark), w * h);
     }
 }
 
 QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
-    uint64_t *const cond = p.work + 2 * WINDOW; // behind the window
+    uint64_t *const cond = p.work + COND_AT; // behind the window
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
     int score = 0;
-    PenaltyLanes(p, cond, 1, limit, &score);
+    PenaltyPass<uint64_t>(p, cond, false, limit, &score);
     return score;
 }
 static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
@@ -375,13 +414,11 @@ QR_NOINLINE static int EdgeDarkness(const BitPlanes &p, int pattern) {
 }
 
 // Where the cells of an info field lie in the dark plane, found once per
-// mask search and kept in the planes' work area behind the penalty's window
-// and condition words (not on the stack beside the penalty): cell n as its
-// plane word index times 64 plus its bit, in the 16 bits at byte 2n (read
-// and written through memcpy, as bytes of the work words).
-constexpr int INFO_TARGETS_AT = 2 * WINDOW + MASK_PHASES * MAX_COLUMN_WORDS;
-static_assert(INFO_TARGETS_AT + (2 * MAX_INFO_CELLS + 7) / 8 <= LAYOUT_WORK_WORDS &&
-                  QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS * 64 <= 65536,
+// mask search and kept at the end of the planes' work area (not on the
+// stack beside the penalty): cell n as its plane word index times 64 plus its
+// bit, in the 16 bits at byte 2n (read and written through memcpy, as bytes
+// of the work words).
+static_assert(QR_MAX_FULL_WIDTH * MAX_COLUMN_WORDS * 64 <= 65536,
               "the info cells fit the work area in 16 bits each");
 static inline unsigned InfoTarget(const unsigned char *targets, int n) {
     uint16_t t;
@@ -414,8 +451,8 @@ static void WriteInfoTargets(const InfoField &f, const unsigned char *targets, u
 // Inverts the cells of an info field for the bits set in `change`, each
 // moved up by `at` bits in its word: from one candidate's format word to the
 // next only the cells that differ are touched.
-static void ToggleInfoBits(const InfoField &f, const unsigned char *targets, uint32_t change,
-                           uint64_t *dark, int at) {
+QR_NOINLINE static void ToggleInfoBits(const InfoField &f, const unsigned char *targets,
+                                       uint32_t change, uint64_t *dark, int at) {
     const int cells = f.copies * f.bits;
     for (int k = 0; change != 0; ++k, change >>= 1) {
         if ((change & 1) != 0) {
@@ -441,63 +478,97 @@ static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const Bit
             best = k;
         }
     }
+    WriteInfoBits(d.format, FormatWordFor(d, level, best), p);
     return best;
 }
 
-int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p) {
+// Before a pass over two lanes of candidates k and k + 1, whose first's
+// format word is in the planes: the second's format cells as changes in the
+// upper lane, the condition words of both, and the lanes split.
+// `held`: the changes the upper lane holds from the pass before (JoinLanes
+// leaves them), so that only the cells that differ are inverted; returns
+// what it holds now.
+static uint32_t StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
+                           const unsigned char *targets, uint32_t held) {
+    const uint32_t change = FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1);
+    ToggleInfoBits(d.format, targets, change ^ held, p.dark, LANE_BITS);
+    uint64_t *const cond = p.work + COND_AT;
+    for (int phase = 0; phase < MASK_PHASES; ++phase) {
+        cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
+                                         (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
+    }
+    SplitLanes(p);
+    return change;
+}
+
+// Before a pass of one candidate: the condition words of its pattern.
+static void StartOne(unsigned pattern, const BitPlanes &p) {
+    MaskColumnWords(pattern, p.words, p.work + COND_AT);
+}
+
+// The penalty's search (the full work area), kept out of ChooseMaskBits so
+// that the search's frame is the only one under the kernel's.
+QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, const BitPlanes &p,
+                                       int *scores) {
+    // The penalty (the full work area). Symbols of one word a column and up
+    // to LANE_ROWS rows score two candidates in one pass.
+    const bool paired = p.words == 1 && p.height <= LANE_ROWS;
+    uint64_t *const cond = p.work + COND_AT;
+    int best = 0;
+    int bestScore = 0;
+    auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
+    FindInfoTargets(d.format, p, targets);
+    uint32_t written = FormatWordFor(d, level, 0);
+    WriteInfoTargets(d.format, targets, written, p.dark);
+    uint32_t held = 0; // format changes in the upper lane (two-lane passes)
+    // In the work area rather than in this frame, which lies under the kernel's.
+    int *const passScores = reinterpret_cast<int *>(p.work + SCORES_AT);
+    for (int k = 0; k < d.maskCount;) {
+        const uint32_t word = FormatWordFor(d, level, k);
+        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
+        written = word;
+        int passed = 1;
+        if (paired && k + 1 < d.maskCount) {
+            held = StartLanes(d, level, k, p, targets, held);
+            PenaltyPass<uint64_t>(p, cond, true, PENALTY_NO_LIMIT, passScores);
+            JoinLanes(p);
+            passed = 2;
+        } else {
+            ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // one lane: none held
+            held = 0;
+            // A candidate's penalty is scored only until it reaches the best
+            // (in full when every score is asked for).
+            StartOne(d.masks[k], p);
+            PenaltyPass<uint64_t>(p, cond, false,
+                                  k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
+                                  passScores);
+        }
+        // Lowest penalty wins (the first on ties).
+        for (int i = 0; i < passed; ++i, ++k) {
+            if (scores != nullptr) {
+                scores[k] = passScores[i];
+            }
+            if (k == 0 || passScores[i] < bestScore) {
+                bestScore = passScores[i];
+                best = k;
+            }
+        }
+    }
+    ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // rows past the height light
+    // The chosen candidate's format word, from the last one's.
+    ToggleInfoBits(d.format, targets, written ^ FormatWordFor(d, level, best), p.dark, 0);
+    return best;
+}
+
+int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, int *scores) {
     if (d.scoring == MaskScoring::None) {
+        WriteInfoBits(d.format, FormatWordFor(d, level, 0), p);
         return 0;
     }
     if (d.scoring == MaskScoring::EdgeDarkness) {
         return ChooseByEdgeDarkness(d, level, p);
     }
-    // The penalty (the full work area). Symbols of one word a column and up
-    // to LANE_ROWS rows score two candidates in one pass.
-    const bool paired = p.words == 1 && p.height <= LANE_ROWS;
-    uint64_t *const cond = p.work + 2 * WINDOW; // behind the penalty's window
-    int best = 0;
-    int bestScore = 0;
-    // Lowest penalty wins (the first on ties).
-    auto consider = [&](int k, int score) {
-        if (k == 0 || score < bestScore) {
-            bestScore = score;
-            best = k;
-        }
-    };
-    auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
-    FindInfoTargets(d.format, p, targets);
-    uint32_t written = FormatWordFor(d, level, 0);
-    WriteInfoTargets(d.format, targets, written, p.dark);
-    for (int k = 0; k < d.maskCount;) {
-        const uint32_t word = FormatWordFor(d, level, k);
-        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
-        written = word;
-        if (paired && k + 1 < d.maskCount) {
-            // The second candidate's format cells as changes in the upper lane.
-            const uint32_t change = word ^ FormatWordFor(d, level, k + 1);
-            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
-            for (int phase = 0; phase < MASK_PHASES; ++phase) {
-                cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
-                                                 (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
-            }
-            int scores[MAX_LANES];
-            SplitLanes(p);
-            PenaltyLanes(p, cond, 2, PENALTY_NO_LIMIT, scores);
-            JoinLanes(p);
-            ToggleInfoBits(d.format, targets, change, p.dark, LANE_BITS);
-            consider(k, scores[0]);
-            consider(k + 1, scores[1]);
-            k += 2;
-            continue;
-        }
-        // A candidate's penalty is scored only until it reaches the best.
-        int score = 0;
-        MaskColumnWords(d.masks[k], p.words, cond);
-        PenaltyLanes(p, cond, 1, k == 0 ? PENALTY_NO_LIMIT : bestScore, &score);
-        consider(k, score);
-        ++k;
-    }
-    return best;
+    return ChooseByPenalty(d, level, p, scores);
 }
 
 int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
@@ -512,10 +583,11 @@ int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
     DrawFunctionBits(d, version, p);
     PlaceCodewordBits(d, p, codewords, count); // the last read of the codewords
     if (mask == -1) {
-        mask = ChooseMaskBits(d, level, p);
+        mask = ChooseMaskBits(d, level, p); // its format word written
+    } else {
+        WriteInfoBits(d.format, FormatWordFor(d, level, mask), p);
     }
-    ApplyMaskBits(p, d.masks[mask]);
-    WriteInfoBits(d.format, FormatWordFor(d, level, mask), p);
+    ApplyMaskBits(p, d.masks[mask]); // free modules only: the format cells stay
     PackBits(p, bitmap);
     return mask;
 }

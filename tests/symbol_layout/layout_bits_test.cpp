@@ -277,17 +277,18 @@ TEST(LayoutBits, NoScoringAppliesTheOnlyMask) {
 }
 
 // The mask search scores two candidates a pass on symbols of up to 28 rows
-// and stops scoring a candidate once it reaches the best on the others; it
+// and stops scoring a candidate once it reaches the best on the others; the
+// scores it reports when asked for all equal the one-candidate kernel's, it
 // picks what scoring every candidate in full picks (the first lowest), and
 // leaves the free plane as it was and the rows past the height light. On
-// random planes of every density (the format cells reserved), widths 21 to
-// 64 and heights 21 to 177 (where the format cells of the two copies do
-// not meet).
+// random planes of every density (the format cells reserved), every width
+// from 21 to 177 and heights 21 to 177 (where the format cells of the two
+// copies do not meet).
 TEST(LayoutBits, MaskSearchPicksTheFirstLowestFullScore) {
     std::mt19937 rng(1530);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int trial = 0; trial < 600; ++trial) {
-        const int w = 21 + trial % 44;
+        const int w = 21 + trial % 157;
         const int h = trial % 5 == 4 ? 65 + (trial * 7) % 113 : 21 + (trial * 3) % 44;
         const int level = trial % 4;
         std::vector<uint64_t> scratch(qrenc::LayoutScratchWords(w, h));
@@ -308,12 +309,14 @@ TEST(LayoutBits, MaskSearchPicksTheFirstLowestFullScore) {
         qrenc::WriteInfoBits(kQrCodeLayout.format, 0, p);
         const std::vector<uint64_t> before = scratch;
         int best = 0, bestScore = 0;
+        int full[8];
         for (int k = 0; k < 8; ++k) {
             std::vector<uint64_t> copy = before;
             const qrenc::BitPlanes c = qrenc::PlanesIn(copy.data(), w, h);
             qrenc::WriteInfoBits(kQrCodeLayout.format,
                                  qrenc::FormatWordFor(kQrCodeLayout, level, k), c);
             const int score = qrenc::PenaltyBits(c, k);
+            full[k] = score;
             if (k == 0 || score < bestScore) {
                 best = k;
                 bestScore = score;
@@ -321,6 +324,13 @@ TEST(LayoutBits, MaskSearchPicksTheFirstLowestFullScore) {
         }
         ASSERT_EQ(qrenc::ChooseMaskBits(kQrCodeLayout, level, p), best)
             << "width " << w << " height " << h << " level " << level;
+        // Every candidate's score as the one-candidate kernel gives it (the
+        // search scores two a pass on the shorter symbols).
+        int scores[8];
+        ASSERT_EQ(qrenc::ChooseMaskBits(kQrCodeLayout, level, p, scores), best);
+        for (int k = 0; k < 8; ++k) {
+            ASSERT_EQ(scores[k], full[k]) << "mask " << k << " width " << w << " height " << h;
+        }
         for (int x = 0; x < w; ++x) {
             for (int i = 0; i < p.words; ++i) {
                 ASSERT_EQ(p.Free(x)[i], before[static_cast<size_t>(x * p.words + i)]);
