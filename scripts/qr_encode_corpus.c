@@ -143,8 +143,9 @@ static void other_family(qr_options *o, unsigned char *text, size_t *room) {
     } else if (o->family == QR_FAMILY_RMQR) {
         o->level = below(2) ? LEVEL_M : LEVEL_H;
         o->min_version = 1 + below(QR_RMQR_VERSION_MAX);
-        o->max_version = below(2) ? QR_RMQR_VERSION_MAX
-                                  : o->min_version + below(QR_RMQR_VERSION_MAX + 1 - o->min_version);
+        o->max_version = below(2)
+                             ? QR_RMQR_VERSION_MAX
+                             : o->min_version + below(QR_RMQR_VERSION_MAX + 1 - o->min_version);
         o->mask = QR_MASK_AUTO;
         *room = (size_t)below(400);
     }
