@@ -73,7 +73,7 @@ static_assert(QR_RMQR_WORKSPACE_BYTES == 7 + RMQR_SCRATCH_BYTES &&
 size_t LargestData(const SymbolDescription &d) {
     size_t most = 0;
     for (int l = 0; l < 4; ++l) {
-        const size_t words = d.versions[d.lastVersion].ncDataWords[l];
+        const size_t words = static_cast<size_t>(DataWords(d, d.lastVersion, l));
         most = words > most ? words : most;
     }
     return most;
@@ -262,7 +262,7 @@ QR_NOINLINE int ChooseInOrder(const SymbolDescription &d, const qr_options &o,
         const int v = d.preference[k];
         const int g = d.modeGroup[v];
         if (v < o.min_version || v > o.max_version || g >= MAX_PREFERENCE_GROUPS ||
-            d.versions[v].ncDataWords[o.level] == 0 ||
+            DataWords(d, v, o.level) == 0 ||
             static_cast<size_t>(n) > MostTextBytes(d, v, v, o.level, eciBits)) {
             continue;
         }
@@ -346,7 +346,7 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     // structured append header, the ECI header, the FNC1 indicator (and
     // application indicator), then the planned segments.
     const int capacityBits = DataCapacityBits(d, version, level);
-    memset(ws.data, 0, static_cast<size_t>(d.versions[version].ncDataWords[level]));
+    memset(ws.data, 0, static_cast<size_t>(DataWords(d, version, level)));
     int pos = 0;
     if (o.sa_count != 0) {
         pos = WriteBits(pos, d.structuredAppend, d.eci.indicatorBits, ws.data, capacityBits);

@@ -387,28 +387,22 @@ void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWo
 // codeword of a group-2 block follows all the others, in block order. Every
 // block of a level has the same number E of error correction codewords;
 // codeword j of block b goes to cap + j * S + b.
-void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char *data,
-                         unsigned char *out, unsigned char *rsWork) {
-    const BlockGroup &g1 = row.blockGroup1[level];
-    const BlockGroup &g2 = row.blockGroup2[level];
-    const int blocks = g1.ncBlocks + g2.ncBlocks;
-    const int cap = row.ncDataWords[level];
-    // Every block of a level has the same error correction count.
-    const unsigned char *generator = GeneratorExponents(g1.ncBlockWords - g1.ncBlockData);
+void InterleaveCodewords(const BlockSplit &s, const unsigned char *data, unsigned char *out,
+                         unsigned char *rsWork) {
+    const int blocks = s.blocks;
+    const int d1 = s.shortData;
+    const int e = s.ecc;
+    const unsigned char *generator = GeneratorExponents(e);
     int src = 0;
     for (int b = 0; b < blocks; ++b) {
-        const bool inGroup2 = b >= g1.ncBlocks;
-        const BlockGroup &g = inGroup2 ? g2 : g1;
-        const int d = g.ncBlockData;
-        const int e = g.ncBlockWords - g.ncBlockData;
+        const int d = b >= s.shortBlocks ? d1 + 1 : d1;
         for (int j = 0; j < d; ++j) {
-            const int dst =
-                j < g1.ncBlockData ? j * blocks + b : blocks * g1.ncBlockData + (b - g1.ncBlocks);
+            const int dst = j < d1 ? j * blocks + b : blocks * d1 + (b - s.shortBlocks);
             out[dst] = data[src + j];
         }
         RemainderBy(generator, data + src, d, e, rsWork);
         for (int j = 0; j < e; ++j) {
-            out[cap + j * blocks + b] = rsWork[j];
+            out[s.data + j * blocks + b] = rsWork[j];
         }
         src += d;
     }

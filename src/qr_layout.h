@@ -71,18 +71,48 @@ struct TimingLine {
 };
 
 // Alignment patterns. QR Code centres its 5 x 5 patterns at every pair of
-// the version's coordinates {6} + rows[version] except where a finder lies.
+// the version's coordinates except where a finder lies: firstCoordinate (6),
+// then spread[version].count - 1 more, `step` apart, the last at width - 7.
 // rMQR centres 3 x 3 patterns on the second and the last but one row at the
 // columns rows[version] lists, with a timing line down each such column.
 enum class AlignmentPlacement : uint8_t {
-    Grid,    // every pair of the coordinates, except where a finder lies
+    None,    // no alignment patterns (Micro QR)
+    Spread,  // every pair of the spread coordinates, except where a finder lies
     Columns, // top and bottom of each listed column, timing between (rMQR)
+};
+// The alignment coordinates of a version: how many, and the step between
+// all but the first two (the first gap takes what is left).
+struct AlignmentSpread {
+    uint8_t count; // 0: none
+    uint8_t step;
 };
 struct AlignmentRule {
     AlignmentPlacement placement;
-    const VersionEntry *rows; // ncAlignPos / nAlignPos of each version; null = none
-    int8_t firstCoordinate;   // the coordinate every version shares (QR: 6)
+    const VersionEntry *rows;      // Columns: nAlignPos lists the columns
+    const AlignmentSpread *spread; // Spread: by version
+    int8_t firstCoordinate;        // Spread: the coordinate every version shares (QR: 6)
 };
+
+// QR Code's alignment coordinates (ISO/IEC 18004 Annex E): none in version
+// 1; from version 2 on version / 7 + 2 of them from 6 to width - 7, the gaps
+// equal and even except the first, which takes the remainder. The common gap
+// is the distance 4 v + 4 over the gaps, rounded up to even, except version
+// 32, whose gaps are 28 then 26 (Table E.1). qr_version_table.cpp checks the
+// coordinates against the table of the record at compile time.
+struct QrAlignmentTable {
+    AlignmentSpread version[QR_VERSION_MAX_FULL + 1];
+};
+constexpr QrAlignmentTable MakeQrAlignmentSpread() {
+    QrAlignmentTable t{};
+    for (int v = 2; v <= QR_VERSION_MAX_FULL; ++v) {
+        const int count = v / 7 + 2;
+        const int twice = 2 * (count - 1);
+        const int step = v == 32 ? 26 : 2 * ((4 * v + 4 + twice - 1) / twice);
+        t.version[v] = AlignmentSpread{static_cast<uint8_t>(count), static_cast<uint8_t>(step)};
+    }
+    return t;
+}
+inline constexpr QrAlignmentTable kQrAlignmentSpread = MakeQrAlignmentSpread();
 
 // Format or version information: `bits` modules per copy, bit k of the word
 // at cell[copy * bits + k]; `copies` copies. An info field is function area:
@@ -282,7 +312,7 @@ inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // QR Code, versions 1 to 40. Micro QR fills the same fields as: sizes 9 + 2v
 // (M1 to M4, base 9 and step 2), one Finder at {0, 0}, timing lines along row
-// 0 and column 0 from 8 to -1, no alignment (rows null), no skipped column,
+// 0 and column 0 from 8 to -1, no alignment (AlignmentPlacement::None), no skipped column,
 // one format copy of 15 cells around the finder whose words are indexed by
 // the symbol number (in place of the level: levelCount 8) and mask (XOR
 // 0x4445), no dark module, no version information, masks {1, 4, 6, 7} scored
@@ -305,7 +335,7 @@ inline constexpr LayoutDescription kQrCodeLayout{
     3,
     kQrTiming,
     2,
-    {AlignmentPlacement::Grid, QR_VersonInfo, 6},
+    {AlignmentPlacement::Spread, nullptr, kQrAlignmentSpread.version, 6},
     6,
     {15, 2, kQrFormatCells.cell, 0},
     QR_FORMAT_CODE,

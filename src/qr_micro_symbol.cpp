@@ -72,7 +72,7 @@ constexpr LayoutDescription kMicroLayout{
     1,
     kMicroTiming,
     2,
-    {AlignmentPlacement::Grid, nullptr, 0},
+    {AlignmentPlacement::None, nullptr, nullptr, 0},
     NO_SKIP_COLUMN,
     {15, 1, kMicroFormatCells.cell, 0},
     {FORMAT_INFO_GENERATOR, 10, 0, MICRO_FORMAT_XOR_MASK},
@@ -94,6 +94,7 @@ const SymbolDescription kMicroSymbol = {
     QR_MICRO_VERSION_MAX,
     0x07, // L, M, Q
     kMicroRows,
+    nullptr, // codewords: the rows hold them
     kMicroModeGroup,
     kMicroModes,
     kMicroTerminator,

@@ -9,16 +9,15 @@ namespace qrenc {
 
 int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
                  const TailBuffers &b) {
-    const VersionEntry &row = d.versions[version];
+    const BlockSplit split = SplitOf(d, version, level);
     const bool halfWord = HalfWordVersion(d, version);
-    TerminateAndPad(b.data, bits, row.ncDataWords[level], d.terminatorBits[d.modeGroup[version]],
-                    halfWord);
-    InterleaveCodewords(row, level, b.data, b.codewords, b.eccWork);
+    TerminateAndPad(b.data, bits, split.data, d.terminatorBits[d.modeGroup[version]], halfWord);
+    InterleaveCodewords(split, b.data, b.codewords, b.eccWork);
     if (halfWord) {
-        CloseHalfCodeword(b.codewords, row.ncDataWords[level], row.ncTotalWords);
+        CloseHalfCodeword(b.codewords, split.data, split.total);
     }
     return LayoutSymbol(*d.layout, version, FormatLevel(d, version, level), mask, b.codewords,
-                        row.ncTotalWords, b.scratch, b.bitmap);
+                        split.total, b.scratch, b.bitmap);
 }
 
 } // namespace qrenc

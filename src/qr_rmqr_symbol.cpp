@@ -316,7 +316,7 @@ constexpr LayoutDescription kRmqrLayout{
     4,
     kRmqrTiming,
     4,
-    {AlignmentPlacement::Columns, kRmqrRows, 0},
+    {AlignmentPlacement::Columns, kRmqrRows, nullptr, 0},
     -1, // the right edge: the zigzag starts at columns w - 2, w - 3
     {18, 2, kRmqrFormatCells.cell, RMQR_FORMAT_XOR_FINDER ^ RMQR_FORMAT_XOR_SUB_PATTERN},
     {VERSION_INFO_GENERATOR, 12, 0, RMQR_FORMAT_XOR_FINDER},
@@ -338,6 +338,7 @@ const SymbolDescription kRmqrSymbol = {
     RMQR_SIZES,
     (1u << LEVEL_M) | (1u << LEVEL_H),
     kRmqrRows,
+    nullptr, // codewords: the rows hold them
     kRmqrModes.group,
     kRmqrModes.modes,
     kRmqrTerminators.bits,

@@ -184,10 +184,10 @@ void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWo
 
 // Splits the data codewords of a version and level into blocks, computes each
 // block's error correction codewords in `rsWork` (at least 30 bytes) and
-// writes the final interleaved sequence of ncTotalWords codewords to `out`
+// writes the final interleaved sequence of split.total codewords to `out`
 // (ISO/IEC 18004 7.6).
-void InterleaveCodewords(const VersionEntry &row, int level, const unsigned char *data,
-                         unsigned char *out, unsigned char *rsWork);
+void InterleaveCodewords(const BlockSplit &split, const unsigned char *data, unsigned char *out,
+                         unsigned char *rsWork);
 
 } // namespace qrenc
 

@@ -32,10 +32,29 @@ struct Fnc1Form {
     uint8_t second;
 };
 
+// The Reed-Solomon blocks of one version and level in two numbers: every
+// block has `ecc` error correction codewords; blocks 0: level not offered.
+// The data codewords are the total less blocks x ecc, and the total splits
+// into blocks of equal length, the last (total mod blocks) one longer
+// (ISO/IEC 18004 Table 9), so the rest of the block groups follows by rule.
+struct BlockCode {
+    uint8_t ecc;
+    uint8_t blocks;
+};
+// A version's codeword structure in that compact form: 10 bytes a version.
+struct CodewordRow {
+    uint16_t total; // data and error correction codewords
+    BlockCode level[4];
+};
+
 // One family of symbols.
 //   versions      rows indexed by the version number, firstVersion to
 //                 lastVersion: total codewords, data codewords by level index
 //                 (0 where the version does not offer the level), block groups;
+//                 null where `codewords` holds them (QR Code);
+//   codewords     the same structure as compact rows (CodewordRow), or null:
+//                 `versions` holds it. The stages read either through
+//                 TotalWords, DataWords and SplitOf;
 //   levels        bit l set: the family offers level index l at some version;
 //   modeGroup     index into `modes` for each version number: the mode and
 //                 count indicators (ISO/IEC 18004 Tables 2 and 3) and the
@@ -49,6 +68,7 @@ struct SymbolDescription {
     uint8_t lastVersion;
     uint8_t levels;
     const VersionEntry *versions;
+    const CodewordRow *codewords;
     const uint8_t *modeGroup;
     const ModeBits *modes;
     const uint8_t *terminatorBits; // by mode group
@@ -113,6 +133,28 @@ inline bool HalfWordVersion(const SymbolDescription &d, int version) {
 inline int FormatLevel(const SymbolDescription &d, int version, int level) {
     return !kQrOnly && d.formatLevel != nullptr ? d.formatLevel[4 * version + level] : level;
 }
+
+// A version's blocks at one level as the interleaving takes them: `blocks`
+// blocks of `ecc` error correction codewords; the first `shortBlocks` carry
+// `shortData` data codewords, the others one more; `data` in all, `total`
+// with the error correction.
+struct BlockSplit {
+    int total;
+    int data;
+    int blocks;
+    int shortBlocks;
+    int shortData;
+    int ecc;
+};
+
+// Codewords of version v, data and error correction.
+int TotalWords(const SymbolDescription &d, int version);
+// Data codewords of version v at the level (0 where it does not offer it).
+int DataWords(const SymbolDescription &d, int version, int level);
+// The blocks of version v at the level.
+BlockSplit SplitOf(const SymbolDescription &d, int version, int level);
+// The blocks of a table row at the level (the families with VersionEntry rows).
+BlockSplit SplitOfRow(const VersionEntry &row, int level);
 
 // Data bits that version v holds at the level (0 where it does not offer it).
 int DataCapacityBits(const SymbolDescription &d, int version, int level);

@@ -411,19 +411,17 @@ static void DrawAlignmentColumns(const VersionEntry &row, const BitPlanes &p) {
 // Alignment patterns at every pair of coordinates whose centre no finder
 // covers, or by the columns of the rule.
 static void DrawAlignmentBits(const AlignmentRule &rule, int version, const BitPlanes &p) {
-    if (rule.rows == nullptr || rule.rows[version].ncAlignPos == 0) {
-        return;
-    }
-    const VersionEntry &row = rule.rows[version];
     if (rule.placement == AlignmentPlacement::Columns) {
-        DrawAlignmentColumns(row, p);
+        DrawAlignmentColumns(rule.rows[version], p);
         return;
     }
-    const int n = row.ncAlignPos + 1;
+    const int n = rule.placement == AlignmentPlacement::Spread ? rule.spread[version].count : 0;
+    const int step = n != 0 ? rule.spread[version].step : 0;
+    const int last = p.width - 7;
     for (int a = 0; a < n; ++a) {
-        const int cx = a == 0 ? rule.firstCoordinate : row.nAlignPos[a - 1];
+        const int cx = a == 0 ? rule.firstCoordinate : last - (n - 1 - a) * step;
         for (int b = 0; b < n; ++b) {
-            const int cy = b == 0 ? rule.firstCoordinate : row.nAlignPos[b - 1];
+            const int cy = b == 0 ? rule.firstCoordinate : last - (n - 1 - b) * step;
             if ((p.Free(cx)[cy >> 6] >> (cy & 63)) & 1) {
                 DrawShape(p, kAlignmentShape, cx - 2, cy - 2);
             }

@@ -19,7 +19,7 @@ namespace qrenc {
 // - the alignment coordinates run from 6 to W - 7 in version / 7 + 2 steps,
 //   all equal and even except the first (Annex E);
 // - capacities grow strictly with the version; no block exceeds 153 codewords.
-const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1] = {
+constexpr VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1] = {
     {0,
      0,
      {0, 0, 0, 0},
@@ -311,6 +311,44 @@ const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1] = {
 
 static_assert(sizeof(VersionEntry) <= 44, "a table row is at most 44 bytes, 1,804 for the table");
 
+// qr_encode reads the block structure from kQrCodewords and the alignment
+// coordinates from kQrAlignmentSpread, both by rule from a few numbers; they
+// must give this table's rows for every version and level.
+constexpr bool CompactFormsGiveTheTable() {
+    for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
+        const VersionEntry &e = QR_VersonInfo[v];
+        const CodewordRow &c = kQrCodewords.row[v];
+        if (c.total != e.ncTotalWords) {
+            return false;
+        }
+        for (int l = 0; l < 4; ++l) {
+            const BlockGroup &g1 = e.blockGroup1[l];
+            const BlockGroup &g2 = e.blockGroup2[l];
+            const int blocks = c.level[l].blocks;
+            const int shortTotal = c.total / blocks;
+            const int longBlocks = c.total % blocks;
+            if (blocks != g1.ncBlocks + g2.ncBlocks || g2.ncBlocks != longBlocks ||
+                g1.ncBlockWords != shortTotal || g1.ncBlockData != shortTotal - c.level[l].ecc ||
+                (longBlocks != 0 && (g2.ncBlockWords != shortTotal + 1 ||
+                                     g2.ncBlockData != shortTotal + 1 - c.level[l].ecc)) ||
+                e.ncDataWords[l] != c.total - blocks * c.level[l].ecc) {
+                return false;
+            }
+        }
+        const AlignmentSpread &a = kQrAlignmentSpread.version[v];
+        if (a.count != (e.ncAlignPos == 0 ? 0 : e.ncAlignPos + 1)) {
+            return false;
+        }
+        for (int k = 1; k < a.count; ++k) {
+            if (e.nAlignPos[k - 1] != QR_WIDTH_OF(v) - 7 - (a.count - 1 - k) * a.step) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(CompactFormsGiveTheTable(), "kQrCodewords and kQrAlignmentSpread follow the table");
+
 // Mode group of each QR version: the count-indicator groups of ISO/IEC 18004
 // Table 3, versions 1-9 (0), 10-26 (1) and 27-40 (2); row 0 has no version.
 constexpr uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1] = {
@@ -330,8 +368,50 @@ int IndicatorGroup(int version) {
                                                         : version];
 }
 
+int TotalWords(const SymbolDescription &d, int version) {
+    if (kQrOnly || d.codewords != nullptr) {
+        return d.codewords[version].total;
+    }
+    return d.versions[version].ncTotalWords;
+}
+
+int DataWords(const SymbolDescription &d, int version, int level) {
+    if (kQrOnly || d.codewords != nullptr) {
+        const CodewordRow &c = d.codewords[version];
+        return c.total - c.level[level].blocks * c.level[level].ecc;
+    }
+    return d.versions[version].ncDataWords[level];
+}
+
+BlockSplit SplitOfRow(const VersionEntry &row, int level) {
+    const BlockGroup &g1 = row.blockGroup1[level];
+    const BlockGroup &g2 = row.blockGroup2[level];
+    return BlockSplit{row.ncTotalWords, row.ncDataWords[level], g1.ncBlocks + g2.ncBlocks,
+                      g1.ncBlocks,      g1.ncBlockData,         g1.ncBlockWords - g1.ncBlockData};
+}
+
+BlockSplit SplitOf(const SymbolDescription &d, int version, int level) {
+    if (!kQrOnly && d.codewords == nullptr) {
+        return SplitOfRow(d.versions[version], level);
+    }
+    const CodewordRow &c = d.codewords[version];
+    const int blocks = c.level[level].blocks;
+    const int ecc = c.level[level].ecc;
+    // The short block length, total / blocks, bit by bit: it is below 256
+    // (at most 153 codewords a block), and Cortex-M0 has no divide.
+    int shortTotal = 0;
+    for (int bit = 128; bit != 0; bit >>= 1) {
+        if ((shortTotal + bit) * blocks <= c.total) {
+            shortTotal += bit;
+        }
+    }
+    const int longBlocks = c.total - shortTotal * blocks;
+    return BlockSplit{
+        c.total, c.total - blocks * ecc, blocks, blocks - longBlocks, shortTotal - ecc, ecc};
+}
+
 int DataCapacityBits(const SymbolDescription &d, int version, int level) {
-    const int words = d.versions[version].ncDataWords[level];
+    const int words = DataWords(d, version, level);
     const int half = words != 0 && HalfWordVersion(d, version) ? 4 : 0;
     return 8 * words - half;
 }
@@ -350,7 +430,7 @@ int SmallestVersion(const SymbolDescription &d, int bits, int level, int minVers
         return 0;
     }
     for (int v = minVersion; v <= maxVersion; ++v) {
-        if (d.versions[v].ncDataWords[level] != 0 && DataCapacityBits(d, v, level) >= bits) {
+        if (DataWords(d, v, level) != 0 && DataCapacityBits(d, v, level) >= bits) {
             return v;
         }
     }

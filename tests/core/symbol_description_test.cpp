@@ -38,41 +38,66 @@ constexpr ModeBits kRmqrModes[5] = {
 };
 constexpr uint8_t kRmqrTerminator[5] = {3, 3, 3, 3, 3};
 constexpr SymbolDescription kRmqr = {
-    1, 5,       0x0A,    kRmqrRows, kRmqrModeGroup,    kRmqrModes, kRmqrTerminator, EciForm{3, 7},
-    0, nullptr, nullptr, 0,         Fnc1Form{3, 5, 6}, nullptr,
+    1,
+    5,
+    0x0A,
+    kRmqrRows,
+    nullptr,
+    kRmqrModeGroup,
+    kRmqrModes,
+    kRmqrTerminator,
+    EciForm{3, 7},
+    0,
+    nullptr,
+    nullptr,
+    0,
+    Fnc1Form{3, 5, 6},
+    nullptr,
 };
 
-// The rules every description obeys: the blocks of an offered level add up to
-// the total and data codewords, a second group is one codeword longer, a
-// level not offered has no blocks, and capacities grow with the version (for
-// rMQR with the width, at one height).
+// The rules every description obeys, read through the accessors the stages
+// use: the blocks of an offered level add up to the total and data
+// codewords, the long blocks are one data codeword longer, a level not
+// offered has no blocks, and capacities grow with the version (for rMQR with
+// the width, at one height). Rows of VersionEntry also keep a second group
+// one codeword longer than the first.
 void ExpectWellFormed(const SymbolDescription &d) {
     for (int v = d.firstVersion; v <= d.lastVersion; ++v) {
-        const VersionEntry &e = d.versions[v];
-        EXPECT_EQ(e.nVersion, v);
+        if (d.versions != nullptr) {
+            EXPECT_EQ(d.versions[v].nVersion, v);
+        }
         for (int l = 0; l < 4; ++l) {
             SCOPED_TRACE(testing::Message() << "version " << v << " level " << l);
-            const BlockGroup &g1 = e.blockGroup1[l];
-            const BlockGroup &g2 = e.blockGroup2[l];
-            if (e.ncDataWords[l] == 0) {
-                EXPECT_EQ(g1.ncBlocks + g2.ncBlocks, 0);
+            const qrenc::BlockSplit s = qrenc::SplitOf(d, v, l);
+            EXPECT_EQ(s.total, qrenc::TotalWords(d, v));
+            EXPECT_EQ(s.data, qrenc::DataWords(d, v, l));
+            if (s.data == 0) {
+                EXPECT_EQ(s.blocks, 0);
                 continue;
             }
             EXPECT_TRUE(d.levels >> l & 1);
-            EXPECT_EQ(g1.ncBlocks * g1.ncBlockWords + g2.ncBlocks * g2.ncBlockWords,
-                      e.ncTotalWords);
-            EXPECT_EQ(g1.ncBlocks * g1.ncBlockData + g2.ncBlocks * g2.ncBlockData,
-                      e.ncDataWords[l]);
-            if (g2.ncBlocks != 0) {
-                EXPECT_EQ(g2.ncBlockWords, g1.ncBlockWords + 1);
-                EXPECT_EQ(g2.ncBlockData, g1.ncBlockData + 1);
+            const int longBlocks = s.blocks - s.shortBlocks;
+            EXPECT_GT(s.shortBlocks, 0);
+            EXPECT_GE(longBlocks, 0);
+            EXPECT_EQ(s.shortBlocks * (s.shortData + s.ecc) +
+                          longBlocks * (s.shortData + 1 + s.ecc),
+                      s.total);
+            EXPECT_EQ(s.shortBlocks * s.shortData + longBlocks * (s.shortData + 1), s.data);
+            if (d.versions != nullptr) {
+                const BlockGroup &g1 = d.versions[v].blockGroup1[l];
+                const BlockGroup &g2 = d.versions[v].blockGroup2[l];
+                EXPECT_EQ(g2.ncBlocks, longBlocks);
+                if (g2.ncBlocks != 0) {
+                    EXPECT_EQ(g2.ncBlockWords, g1.ncBlockWords + 1);
+                    EXPECT_EQ(g2.ncBlockData, g1.ncBlockData + 1);
+                }
             }
             // rMQR: within one height (a smaller height can hold more).
             const bool comparable =
                 d.preference == nullptr ||
                 (v > d.firstVersion && qrenc::DescriptionHeight(*d.layout, v) ==
                                            qrenc::DescriptionHeight(*d.layout, v - 1));
-            if (v > d.firstVersion && d.versions[v - 1].ncDataWords[l] != 0 && comparable) {
+            if (v > d.firstVersion && qrenc::DataWords(d, v - 1, l) != 0 && comparable) {
                 EXPECT_GT(qrenc::DataCapacityBits(d, v, l), qrenc::DataCapacityBits(d, v - 1, l));
             }
         }
@@ -153,7 +178,8 @@ TEST(SymbolDescription, RmqrDescriptionHoldsTogether) {
 }
 
 // QR Code: the mode groups are the count-indicator groups of Table 3, the
-// terminator is 4 bits, ECI is mode 0111, every codeword has 8 bits.
+// terminator is 4 bits, ECI is mode 0111, every codeword has 8 bits, and the
+// blocks qr_encode reads are those of the record's table (QR_VersonInfo).
 TEST(SymbolDescription, QrCodeFollowsItsTables) {
     const SymbolDescription &d = qrenc::kQrSymbol;
     EXPECT_EQ(d.firstVersion, 1);
@@ -167,10 +193,18 @@ TEST(SymbolDescription, QrCodeFollowsItsTables) {
         EXPECT_EQ(d.terminatorBits[group], 4);
         EXPECT_EQ(qrenc::LastOfModeGroup(d, v, 40), v <= 9 ? 9 : v <= 26 ? 26 : 40);
         for (int l = 0; l < 4; ++l) {
-            EXPECT_EQ(qrenc::DataCapacityBits(d, v, l), 8 * d.versions[v].ncDataWords[l]);
+            EXPECT_EQ(qrenc::DataCapacityBits(d, v, l), 8 * qrenc::DataWords(d, v, l));
             // The interleaving has the generator of every block's count.
-            const qrenc::BlockGroup &g = d.versions[v].blockGroup1[l];
-            EXPECT_NE(qrenc::GeneratorExponents(g.ncBlockWords - g.ncBlockData), nullptr);
+            EXPECT_NE(qrenc::GeneratorExponents(qrenc::SplitOf(d, v, l).ecc), nullptr);
+            // qr_encode's compact rows give the record's table, block by block.
+            const qrenc::BlockSplit s = qrenc::SplitOf(d, v, l);
+            const qrenc::BlockSplit r = qrenc::SplitOfRow(qrenc::QR_VersonInfo[v], l);
+            EXPECT_EQ(s.total, r.total) << "version " << v << " level " << l;
+            EXPECT_EQ(s.data, r.data) << "version " << v << " level " << l;
+            EXPECT_EQ(s.blocks, r.blocks) << "version " << v << " level " << l;
+            EXPECT_EQ(s.shortBlocks, r.shortBlocks) << "version " << v << " level " << l;
+            EXPECT_EQ(s.shortData, r.shortData) << "version " << v << " level " << l;
+            EXPECT_EQ(s.ecc, r.ecc) << "version " << v << " level " << l;
         }
     }
     EXPECT_EQ(d.modes[1].countBits[qrenc::MODE_8BIT], 16);

@@ -19,12 +19,14 @@ namespace {
 using qrenc::QR_VersonInfo;
 
 std::vector<uint8_t> Interleave(int version, int level, const std::vector<uint8_t> &data) {
-    const qrenc::VersionEntry &row = QR_VersonInfo[version];
+    // The blocks as qr_encode reads them; the test below checks them against
+    // the record's table.
+    const qrenc::BlockSplit split = qrenc::SplitOf(qrenc::QrCodeSymbol(), version, level);
     // Each buffer a heap block of exactly its size, for AddressSanitizer; the
     // work area as small as the stage allows.
-    std::vector<uint8_t> out(static_cast<size_t>(row.ncTotalWords), 0xA5);
+    std::vector<uint8_t> out(static_cast<size_t>(split.total), 0xA5);
     std::vector<uint8_t> work(30, 0xA6); // the size the stage asks for
-    qrenc::InterleaveCodewords(row, level, data.data(), out.data(), work.data());
+    qrenc::InterleaveCodewords(split, data.data(), out.data(), work.data());
     return out;
 }
 
