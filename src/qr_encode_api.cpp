@@ -103,13 +103,39 @@ constexpr bool QrWorkspacePartsFollowTheMacros() {
 }
 static_assert(QrWorkspacePartsFollowTheMacros(), "one rule for the macros and the library");
 
+// The stream and data parts by max_version as data, computed at compile time
+// by the rule above: it divides by 7, 100 and 5, which a Cortex-M0 would do
+// with libgcc's routines at run time. The whole follows from them and the
+// layout's part (QrWorkspaceOf).
+struct QrWorkspaceTable {
+    uint16_t stream[QR_VERSION_MAX_FULL + 1];
+    uint16_t data[QR_VERSION_MAX_FULL + 1];
+};
+constexpr QrWorkspaceTable MakeQrWorkspaceTable() {
+    QrWorkspaceTable t{};
+    for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
+        const WorkspaceParts w = QrWorkspaceParts(v);
+        t.stream[v] = static_cast<uint16_t>(w.stream);
+        t.data[v] = static_cast<uint16_t>(w.data);
+    }
+    return t;
+}
+constexpr QrWorkspaceTable kQrWorkspace = MakeQrWorkspaceTable();
+static_assert(QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL) < 65536, "the table's parts fit 16 bits");
+WorkspaceParts QrWorkspaceOf(int maxVersion) {
+    const size_t data = kQrWorkspace.data[maxVersion];
+    const size_t layout = static_cast<size_t>(QR_WORKSPACE_LAYOUT_BYTES(maxVersion));
+    return WorkspaceParts{kQrWorkspace.stream[maxVersion], data,
+                          7 + (layout > data ? layout : data)};
+}
+
 // The workspace of a family for versions up to maxVersion: QR Code by its
 // rule, the others by one constant (QR_MICRO_WORKSPACE_BYTES,
 // QR_RMQR_WORKSPACE_BYTES) from the same rule, the layout's scratch of the
 // last version, which the stream's bytes of the largest symbol begin.
 WorkspaceParts WorkspaceOf(const SymbolDescription &d, int maxVersion) {
     if (kQrOnly || d.lastVersion == QR_VERSION_MAX_FULL) {
-        return QrWorkspaceParts(maxVersion);
+        return QrWorkspaceOf(maxVersion);
     }
     const size_t scratch = LayoutScratchBytes(*d.layout, d.lastVersion);
     return WorkspaceParts{LargestData(d), scratch, 7 + scratch};
@@ -401,7 +427,7 @@ extern "C" size_t qr_workspace_bytes(int max_version) {
     if (max_version < 1 || max_version > QR_VERSION_MAX_FULL) {
         return 0;
     }
-    return QrWorkspaceParts(max_version).total;
+    return QrWorkspaceOf(max_version).total;
 }
 
 extern "C" int qr_module_at(const unsigned char *bitmap, int width, int x, int y) {

@@ -13,6 +13,7 @@
 // only every 15 columns. One kernel serves every size: a symbol of up to 64
 // rows is one band, a taller one bands of 50 rows with their margins, and one
 // of up to 28 rows is scored for two candidates at once.
+#include "qr_divide.h"
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 
@@ -26,11 +27,17 @@ constexpr int PENALTY_FINDER = 40;  // each finder-like pattern
 constexpr int PENALTY_BALANCE = 10; // each 5 % step away from half dark
 
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
+// P is found bit by bit (it is at most 100), as the divisor is not a constant.
 static int BalancePenalty(int dark, int modules) {
-    const int light = modules - dark;
-    const int percent = light * 100 / modules;
+    const int hundredTimesLight = 100 * (modules - dark);
+    int percent = 0;
+    for (int bit = 64; bit != 0; bit >>= 1) {
+        if ((percent + bit) * modules <= hundredTimesLight) {
+            percent += bit;
+        }
+    }
     const int distance = percent > 50 ? percent - 50 : 50 - percent;
-    return distance / 5 * PENALTY_BALANCE;
+    return ConstantDivisor<5, 51>::Of(distance) * PENALTY_BALANCE;
 }
 
 // Bits first .. last - 1 (clipped to 0 .. 64) of a word.
@@ -244,7 +251,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
-    const int bands = h <= 64 ? 1 : (h + BAND_ROWS - 1) / BAND_ROWS;
+    const int bands = h <= 64 ? 1 : ConstantDivisor<BAND_ROWS, 256>::Of(h + BAND_ROWS - 1);
     const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
     Tally<Word> tally;
     uint64_t *const win = p.work;
@@ -397,18 +404,19 @@ QR_NOINLINE static int EdgeDarkness(const BitPlanes &p, int pattern) {
     uint64_t *const cond = p.work;
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
-    auto module = [&](int x, int y) {
+    // Column x's condition words are those of its phase x mod 6.
+    auto module = [&](int x, int phase, int y) {
         const int i = y >> 6;
-        const uint64_t v =
-            p.Dark(x)[i] ^ (p.Free(x)[i] & cond[x % MASK_PHASES * MAX_COLUMN_WORDS + i]);
+        const uint64_t v = p.Dark(x)[i] ^ (p.Free(x)[i] & cond[phase * MAX_COLUMN_WORDS + i]);
         return static_cast<int>((v >> (y & 63)) & 1);
     };
+    const int rightPhase = ConstantDivisor<MASK_PHASES, 256>::Mod(p.width - 1);
     int right = 0, bottom = 0;
     for (int y = 1; y < p.height; ++y) {
-        right += module(p.width - 1, y);
+        right += module(p.width - 1, rightPhase, y);
     }
-    for (int x = 1; x < p.width; ++x) {
-        bottom += module(x, p.height - 1);
+    for (int x = 1, phase = 1; x < p.width; ++x, phase = phase + 1 == MASK_PHASES ? 0 : phase + 1) {
+        bottom += module(x, phase, p.height - 1);
     }
     return right < bottom ? 16 * right + bottom : 16 * bottom + right;
 }
@@ -565,7 +573,7 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, in
         WriteInfoBits(d.format, FormatWordFor(d, level, 0), p);
         return 0;
     }
-    if (d.scoring == MaskScoring::EdgeDarkness) {
+    if (!kQrOnly && d.scoring == MaskScoring::EdgeDarkness) {
         return ChooseByEdgeDarkness(d, level, p);
     }
     return ChooseByPenalty(d, level, p, scores);

@@ -62,7 +62,7 @@ int SmallestVersion(const SymbolDescription &d, int bits, int level, int minVers
 
 // Most text bytes that any mode can put into `bits` data bits of a version
 // with these data modes: numeric mode packs the most (3 digits in 10 bits), so
-// a longer text can never fit.
+// a longer text can never fit. `bits` below 65,536 (any symbol's capacity).
 int MaxTextBytes(int bits, const ModeBits &modes);
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Version table: capacities, alignment coordinates and Reed-Solomon block
 // structure of versions 1 to 40, and the choice of version for a bit count.
 #include "qr_code_symbol.h"
+#include "qr_divide.h"
 #include "qr_layout.h"
 #include "qr_stages.h"
 
@@ -444,9 +445,11 @@ int MaxTextBytes(int bits, const ModeBits &modes) {
     if (bits < header) {
         return 0;
     }
-    const int body = bits - header;
-    const int rest = body % 10;
-    return body / 10 * 3 + (rest >= 7 ? 2 : rest >= 4 ? 1 : 0);
+    // Capacities are below 2^16 bits (QR Code's largest 23,648).
+    using Tens = ConstantDivisor<10, (1 << 16)>;
+    const int body = bits - header < (1 << 16) ? bits - header : (1 << 16) - 1;
+    const int rest = Tens::Mod(body);
+    return Tens::Of(body) * 3 + (rest >= 7 ? 2 : rest >= 4 ? 1 : 0);
 }
 
 } // namespace qrenc
