@@ -1,6 +1,7 @@
 // The full-range entry: qr_encode runs the stages of the pipeline over the
 // caller's workspace, for versions 1 to 40 and every level.
 #include "qr_code_symbol.h"
+#include "qr_divide.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"
 #include "qr_stages.h"
@@ -85,11 +86,16 @@ size_t LargestData(const SymbolDescription &d) {
 struct WorkspaceParts {
     size_t stream, data, total;
 };
-constexpr WorkspaceParts QrWorkspaceParts(int maxVersion) {
-    const size_t stream = DataBytes(maxVersion);
-    const size_t data = stream + ECC_WORK_BYTES + 12 * stream / 5 + 2;
+// The parts from the stream's bytes (at most 3,001).
+constexpr WorkspaceParts QrWorkspacePartsFrom(int maxVersion, size_t stream) {
+    const size_t fifthOf12 =
+        static_cast<size_t>(ConstantDivisor<5, 12 * 3001 + 1>::Of(static_cast<int>(12 * stream)));
+    const size_t data = stream + ECC_WORK_BYTES + fifthOf12 + 2;
     const size_t layout = static_cast<size_t>(QR_WORKSPACE_LAYOUT_BYTES(maxVersion));
     return WorkspaceParts{stream, data, 7 + (layout > data ? layout : data)};
+}
+constexpr WorkspaceParts QrWorkspaceParts(int maxVersion) {
+    return QrWorkspacePartsFrom(maxVersion, DataBytes(maxVersion));
 }
 constexpr bool QrWorkspacePartsFollowTheMacros() {
     for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
@@ -103,30 +109,24 @@ constexpr bool QrWorkspacePartsFollowTheMacros() {
 }
 static_assert(QrWorkspacePartsFollowTheMacros(), "one rule for the macros and the library");
 
-// The stream and data parts by max_version as data, computed at compile time
-// by the rule above: it divides by 7, 100 and 5, which a Cortex-M0 would do
-// with libgcc's routines at run time. The whole follows from them and the
-// layout's part (QrWorkspaceOf).
-struct QrWorkspaceTable {
-    uint16_t stream[QR_VERSION_MAX_FULL + 1];
-    uint16_t data[QR_VERSION_MAX_FULL + 1];
+// The stream's bytes by max_version as data, computed at compile time by the
+// rule above: it divides by 7 and 100 (QR_DATA_CODEWORDS_BOUND), which a
+// Cortex-M0 would do with libgcc's routines at run time. The other parts
+// follow from it (QrWorkspacePartsFrom).
+struct QrStreamTable {
+    uint16_t bytes[QR_VERSION_MAX_FULL + 1];
 };
-constexpr QrWorkspaceTable MakeQrWorkspaceTable() {
-    QrWorkspaceTable t{};
+constexpr QrStreamTable MakeQrStreamTable() {
+    QrStreamTable t{};
     for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
-        const WorkspaceParts w = QrWorkspaceParts(v);
-        t.stream[v] = static_cast<uint16_t>(w.stream);
-        t.data[v] = static_cast<uint16_t>(w.data);
+        t.bytes[v] = static_cast<uint16_t>(DataBytes(v));
     }
     return t;
 }
-constexpr QrWorkspaceTable kQrWorkspace = MakeQrWorkspaceTable();
-static_assert(QR_WORKSPACE_BYTES(QR_VERSION_MAX_FULL) < 65536, "the table's parts fit 16 bits");
+constexpr QrStreamTable kQrStream = MakeQrStreamTable();
+static_assert(DataBytes(QR_VERSION_MAX_FULL) <= 3001, "QrWorkspacePartsFrom's range");
 WorkspaceParts QrWorkspaceOf(int maxVersion) {
-    const size_t data = kQrWorkspace.data[maxVersion];
-    const size_t layout = static_cast<size_t>(QR_WORKSPACE_LAYOUT_BYTES(maxVersion));
-    return WorkspaceParts{kQrWorkspace.stream[maxVersion], data,
-                          7 + (layout > data ? layout : data)};
+    return QrWorkspacePartsFrom(maxVersion, kQrStream.bytes[maxVersion]);
 }
 
 // The workspace of a family for versions up to maxVersion: QR Code by its

@@ -27,15 +27,20 @@ constexpr int PENALTY_FINDER = 40;  // each finder-like pattern
 constexpr int PENALTY_BALANCE = 10; // each 5 % step away from half dark
 
 // Balance: (|50 - P| div 5) x 10, P the truncated percentage of light modules.
-// P is found bit by bit (it is at most 100), as the divisor is not a constant.
+// Compiled for size, P is found bit by bit (it is at most 100): the divisor
+// is not a constant, and a Cortex-M0 would call libgcc's division.
 static int BalancePenalty(int dark, int modules) {
     const int hundredTimesLight = 100 * (modules - dark);
+#if QR_FOR_SIZE
     int percent = 0;
     for (int bit = 64; bit != 0; bit >>= 1) {
         if ((percent + bit) * modules <= hundredTimesLight) {
             percent += bit;
         }
     }
+#else
+    const int percent = hundredTimesLight / modules;
+#endif
     const int distance = percent > 50 ? percent - 50 : 50 - percent;
     return ConstantDivisor<5, 51>::Of(distance) * PENALTY_BALANCE;
 }

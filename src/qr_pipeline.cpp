@@ -2,13 +2,16 @@
 // and interleaving, layout with the mask and format information, packing.
 #include "qr_pipeline.h"
 
+#include "qr_encode_internal.h"
 #include "qr_layout.h"
 #include "qr_stages.h"
 
 namespace qrenc {
 
-int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
-                 const TailBuffers &b) {
+// The codewords of the version in b.codewords, their count returned. A frame
+// of its own, gone (with the block split) before the layout's deep one.
+QR_NOINLINE static int MakeCodewords(const SymbolDescription &d, int version, int level, int bits,
+                                     const TailBuffers &b) {
     const BlockSplit split = SplitOf(d, version, level);
     const bool halfWord = HalfWordVersion(d, version);
     TerminateAndPad(b.data, bits, split.data, d.terminatorBits[d.modeGroup[version]], halfWord);
@@ -16,8 +19,14 @@ int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, i
     if (halfWord) {
         CloseHalfCodeword(b.codewords, split.data, split.total);
     }
+    return split.total;
+}
+
+int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
+                 const TailBuffers &b) {
+    const int total = MakeCodewords(d, version, level, bits, b);
     return LayoutSymbol(*d.layout, version, FormatLevel(d, version, level), mask, b.codewords,
-                        split.total, b.scratch, b.bitmap);
+                        total, b.scratch, b.bitmap);
 }
 
 } // namespace qrenc
