@@ -42,6 +42,14 @@ template <uint32_t D, uint32_t Limit> struct ConstantDivisor {
     }
 };
 
+// n / 3 for 0 <= n < 2^21 (the segmentation's lengths), beyond what one
+// 32-bit product covers: with n = 256 a + b and 256 = 3 x 85 + 1,
+// n / 3 = 85 a + (a + b) / 3.
+constexpr int ThirdOf(int n) {
+    const int a = n >> 8;
+    return 85 * a + ConstantDivisor<3, (1 << 13) + 256>::Of(a + (n & 255));
+}
+
 } // namespace qrenc
 
 #endif // QR_DIVIDE_H

@@ -307,12 +307,6 @@ constexpr int INF = 1 << 29; // unreachable; sums of two stay far below INT_MAX
 // numeric 10 per 3 digits and 4 or 7 for a last 1 or 2; alphanumeric 11 per
 // pair and 6 for a last single; byte 8; Kanji 13.
 constexpr int kNumericTail[3] = {0, 4, 7};
-// n / 3 for the planner's lengths (below 2^22) in 32-bit multiplications:
-// with n = 256 a + b and 256 = 3 x 85 + 1, n / 3 = 85 a + (a + b) / 3.
-inline int ThirdOf(int n) {
-    const int a = n >> 8;
-    return 85 * a + ConstantDivisor<3, (1 << 14) + 256>::Of(a + (n & 255));
-}
 static_assert(kMaxPlanLength < (1 << 21), "ThirdOf covers every length the planner takes");
 inline int NumericBits(int n) {
     const int triples = ThirdOf(n);
