@@ -389,20 +389,23 @@ void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWo
 // codeword j of block b goes to cap + j * S + b.
 void InterleaveCodewords(const BlockSplit &s, const unsigned char *data, unsigned char *out,
                          unsigned char *rsWork) {
+    // Locals, not reads through `s`, which a store to `out` might alias.
     const int blocks = s.blocks;
+    const int shortBlocks = s.shortBlocks;
     const int d1 = s.shortData;
     const int e = s.ecc;
+    const int cap = s.data;
     const unsigned char *generator = GeneratorExponents(e);
     int src = 0;
     for (int b = 0; b < blocks; ++b) {
-        const int d = b >= s.shortBlocks ? d1 + 1 : d1;
+        const int d = b >= shortBlocks ? d1 + 1 : d1;
         for (int j = 0; j < d; ++j) {
-            const int dst = j < d1 ? j * blocks + b : blocks * d1 + (b - s.shortBlocks);
+            const int dst = j < d1 ? j * blocks + b : blocks * d1 + (b - shortBlocks);
             out[dst] = data[src + j];
         }
         RemainderBy(generator, data + src, d, e, rsWork);
         for (int j = 0; j < e; ++j) {
-            out[s.data + j * blocks + b] = rsWork[j];
+            out[cap + j * blocks + b] = rsWork[j];
         }
         src += d;
     }
