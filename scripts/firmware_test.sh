@@ -11,6 +11,8 @@
 #     links with arm-none-eabi-gcc against
 #     libc and libgcc alone, holds no C++ run time, unwinder, printf,
 #     allocator or EncodeData, and runs;
+#   - the QR-only program needs at most 16 KB of flash on the Cortex-M0
+#     (startup excluded) and links no division routine of libgcc;
 # then prints the figures (flash, RAM, instructions per symbol), also kept in
 # build-m0/figures.txt. Run it again after a change to the library to refresh
 # them. Needs gcc-arm-none-eabi, libnewlib-arm-none-eabi,
@@ -115,6 +117,20 @@ line() { # <pattern> <file>: the first line matching, without its "# "
 mean() { # <version> <file>: mean instructions of the version's fill texts
     sed -n "s/^# instructions v$1: .* mean \\([0-9]*\\)/\\1/p" "$2"
 }
+
+# The flash bound of a QR-only firmware on the Cortex-M0 at -Os: 16 KB.
+FLASH_BOUND_M0=16384
+qr_m0=$(($(flash build-m0/firmware/qr_firmware_qr_only.elf) - $(flash build-m0/firmware/qr_firmware_empty.elf)))
+if [ "$qr_m0" -gt "$FLASH_BOUND_M0" ]; then
+    fail "the QR-only Cortex-M0 firmware needs $qr_m0 bytes of flash, more than $FLASH_BOUND_M0"
+fi
+# ARMv6-M has no divide instruction: qr_encode divides by constants with a
+# multiplication (src/qr_divide.h), so libgcc's division stays out.
+divisions=$(arm-none-eabi-nm build-m0/firmware/qr_firmware_qr_only.elf | awk '{print $NF}' |
+    grep -E '^(__aeabi_u?idiv(mod)?|__u?divsi3)$' || true)
+if [ -n "$divisions" ]; then
+    fail "the QR-only Cortex-M0 firmware links libgcc's division: $(echo $divisions)"
+fi
 
 if [ "$failed" -eq 0 ]; then
     {
