@@ -20,8 +20,12 @@ struct ModeBits {
 };
 
 // QR Code: 4-bit indicators 0001, 0010, 0100, 1000; count widths by
-// count-indicator group (versions 1-9, 10-26, 27-40).
-constexpr ModeBits kQrModeBits[3] = {
+// count-indicator group (versions 1-9, 10-26, 27-40). Inline, one object for
+// the program: kQrSymbol (inline) points to it, and a constant of each
+// object's own would be placed in kQrSymbol's group, which the link keeps
+// from one object only, while AddressSanitizer's list of globals of every
+// object still names it.
+inline constexpr ModeBits kQrModeBits[3] = {
     {4, {1, 2, 4, 8}, {10, 9, 8, 8}},
     {4, {1, 2, 4, 8}, {12, 11, 16, 10}},
     {4, {1, 2, 4, 8}, {14, 13, 16, 12}},
