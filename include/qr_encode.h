@@ -129,7 +129,7 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 /* Constants: enough for every symbol of the family; one byte less is QR_ERROR_BUFFER. */
 #define QR_MICRO_WORKSPACE_BYTES 423 /* 7 + 8 * (2 * 17 + 18): the layout scratch of M4 */
 #define QR_MICRO_BITMAP_BYTES 37     /* (17 * 17 + 7) / 8 */
-#define QR_RMQR_WORKSPACE_BYTES 2375 /* 7 + 8 * (2 * 139 + 18): the layout scratch of R17x139 */
+#define QR_RMQR_WORKSPACE_BYTES 1143 /* 7 + 4 * (2 * 139 + 6): the layout scratch of R17x139 */
 #define QR_RMQR_BITMAP_BYTES 296     /* (139 * 17 + 7) / 8 */
 
 #define QR_ERROR_ARGUMENT                                                                          \

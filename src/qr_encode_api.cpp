@@ -60,10 +60,11 @@ constexpr size_t MICRO_SCRATCH_BYTES =
 static_assert(QR_MICRO_WORKSPACE_BYTES == 7 + MICRO_SCRATCH_BYTES &&
                   MICRO_SCRATCH_BYTES >= 16 + ECC_WORK_BYTES + 2 * 35 + 2,
               "QR_MICRO_WORKSPACE_BYTES holds the scratch of M4");
-// rMQR: the layout's scratch of R17x139 (one mask, not scored, so with the
-// small work area) holds the stream, the work and the plan of any rMQR text
+// rMQR: the layout's scratch of R17x139 (32-bit plane words; one mask, not
+// scored, so with the small work area) holds the stream, the work and the plan of any rMQR text
 // (at most 361 characters and 152 data codewords).
-constexpr size_t RMQR_SCRATCH_BYTES = LayoutScratchBytes(139, 17, WorkWords(MaskScoring::None));
+constexpr size_t RMQR_SCRATCH_BYTES = LayoutScratchBytes(
+    139, 17, WorkWords(MaskScoring::None, RMQR_PLANE_WORD_BITS), RMQR_PLANE_WORD_BITS);
 static_assert(QR_RMQR_WORKSPACE_BYTES == 7 + RMQR_SCRATCH_BYTES &&
                   RMQR_SCRATCH_BYTES >= 152 + ECC_WORK_BYTES + 2 * 361 + 2,
               "QR_RMQR_WORKSPACE_BYTES holds the scratch of R17x139");

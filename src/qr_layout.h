@@ -9,8 +9,10 @@
 // comment at kQrCodeLayout shows how Micro QR and rMQR fill the same fields.
 //
 // Modules as bits: a symbol of W columns and H rows is two planes of W column
-// sets, each set `words` = ceil(H / 64) 64-bit words, bit y of column x being
-// row y (bit y % 64 of word y / 64). The free plane has a bit at every module
+// sets, each set `words` = ceil(H / B) words of B bits, bit y of column x
+// being row y (bit y % B of word y / B). B is the description's plane word
+// (64; 32 for a family whose symbols are at most 32 rows high, which halves
+// its planes). The free plane has a bit at every module
 // that carries data (not a function pattern, not format or version
 // information); the dark plane has a bit at every dark module. Bits of rows
 // H and above are 0 in both planes.
@@ -219,6 +221,9 @@ struct LayoutDescription {
     const uint8_t *masks;
     int maskCount;
     MaskScoring scoring;
+    // Bits of a plane word: 64, or 32 for a family of symbols at most 32 rows
+    // high whose masks are not scored by the penalty (MaskScoring::None).
+    int planeWordBits;
 };
 
 constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
@@ -348,6 +353,7 @@ inline constexpr LayoutDescription kQrCodeLayout{
     kQrMasks,
     8,
     MaskScoring::Penalty,
+    64,
 };
 
 // Mask condition words: kMaskWords.word[m][x % 6] has bit t set where mask
@@ -403,12 +409,27 @@ constexpr bool MaskWordsRepeat() {
 }
 static_assert(MaskWordsRepeat(), "mask conditions repeat every MASK_ROW_PERIOD rows");
 
+// Bits of a plane word type, and the most words a column of it takes: 32-bit
+// planes serve only symbols of at most 32 rows (planeWordBits), one word.
+template <typename W> constexpr int WORD_BITS = 8 * static_cast<int>(sizeof(W));
+constexpr int MaxColumnWords(int bits) {
+    return bits == 64 ? MAX_COLUMN_WORDS : 1;
+}
+template <typename W> constexpr int MAX_COLUMN_WORDS_OF = MaxColumnWords(WORD_BITS<W>);
+
+// Condition word i of a plane word type W (64 or 32 bits): the bits of the
+// 64-bit word that hold its rows.
+template <typename W> constexpr W MaskWordOf(unsigned m, int phase, int i) {
+    constexpr int perWord = 64 / WORD_BITS<W>;
+    return static_cast<W>(MaskWord(m, phase, i / perWord) >> (i % perWord * WORD_BITS<W>));
+}
+
 // The condition words of pattern m (0 to 7) for columns of `words` words:
-// out[phase * MAX_COLUMN_WORDS + i] is word i at that column phase.
-inline void MaskColumnWords(unsigned m, int words, uint64_t *out) {
+// out[phase * MAX_COLUMN_WORDS_OF<W> + i] is word i at that column phase.
+template <typename W> inline void MaskColumnWords(unsigned m, int words, W *out) {
     for (int phase = 0; phase < MASK_PHASES; ++phase) {
         for (int i = 0; i < words; ++i) {
-            out[phase * MAX_COLUMN_WORDS + i] = MaskWord(m, phase, i);
+            out[phase * MAX_COLUMN_WORDS_OF<W> + i] = MaskWordOf<W>(m, phase, i);
         }
     }
 }
@@ -420,6 +441,10 @@ inline void MaskColumnWords(unsigned m, int words, uint64_t *out) {
 // 64-bit words of one column set for a height.
 constexpr int ColumnWords(int height) {
     return (height + 63) / 64;
+}
+// Words of `bits` bits of one column set for a height.
+constexpr int ColumnWordsOf(int height, int bits) {
+    return (height + bits - 1) / bits;
 }
 
 // Words of the work area behind the planes: the penalty's window of column
@@ -434,10 +459,13 @@ constexpr int LAYOUT_WORK_WORDS = 64;
 constexpr int SMALL_WORK_WORDS = MASK_PHASES * MAX_COLUMN_WORDS;
 static_assert(SMALL_WORK_WORDS <= LAYOUT_WORK_WORDS, "the small work area is the smaller");
 
-// Words of the work area of a family that scores its masks so.
-constexpr int WorkWords(MaskScoring scoring) {
-    return scoring == MaskScoring::Penalty ? LAYOUT_WORK_WORDS : SMALL_WORK_WORDS;
+// Words of the work area of a family that scores its masks so, in plane
+// words of `bits` bits (the penalty's area is of 64-bit words): the small one
+// holds the condition words of a mask (MaskColumnWords).
+constexpr int WorkWords(MaskScoring scoring, int bits = 64) {
+    return scoring == MaskScoring::Penalty ? LAYOUT_WORK_WORDS : MASK_PHASES * MaxColumnWords(bits);
 }
+static_assert(WorkWords(MaskScoring::None) == SMALL_WORK_WORDS, "one rule for the small area");
 
 // Scratch of a symbol of width x height: the free and dark planes and the
 // work area.
@@ -452,41 +480,58 @@ static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
 constexpr size_t LayoutScratchBytes(int width, int height, int workWords = LAYOUT_WORK_WORDS) {
     return 8 * LayoutScratchWords(width, height, workWords);
 }
+// Scratch of a symbol of width x height in plane words of `bits` bits.
+constexpr size_t LayoutScratchBytes(int width, int height, int workWords, int bits) {
+    return static_cast<size_t>(bits / 8) *
+           (static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWordsOf(height, bits)) +
+            static_cast<size_t>(workWords));
+}
 constexpr size_t LayoutScratchBytes(const LayoutDescription &d, int version) {
     return LayoutScratchBytes(DescriptionWidth(d, version), DescriptionHeight(d, version),
-                              WorkWords(d.scoring));
+                              WorkWords(d.scoring, d.planeWordBits), d.planeWordBits);
 }
 
-struct BitPlanes {
-    uint64_t *free; // width sets
-    uint64_t *dark; // width sets
-    uint64_t *work; // workWords words
+// rMQR's plane word: its symbols are at most 17 rows high.
+constexpr int RMQR_PLANE_WORD_BITS = 32;
+
+// The planes in words of type W (uint64_t, or uint32_t for a description
+// whose planeWordBits is 32).
+template <typename W> struct PlaneSet {
+    W *free; // width sets
+    W *dark; // width sets
+    W *work; // workWords words
     int width, height, words, workWords;
-    uint64_t *Free(int x) const {
+    W *Free(int x) const {
         return free + x * words;
     }
-    uint64_t *Dark(int x) const {
+    W *Dark(int x) const {
         return dark + x * words;
     }
 };
+using BitPlanes = PlaneSet<uint64_t>;
 
 // Carves the planes out of an 8-byte aligned scratch of
-// LayoutScratchWords(width, height, workWords) words.
+// LayoutScratchBytes(width, height, workWords, WORD_BITS<W>) bytes.
+template <typename W> PlaneSet<W> PlanesOf(void *scratch, int width, int height, int workWords);
+// The same in 64-bit words.
 BitPlanes PlanesIn(void *scratch, int width, int height, int workWords = LAYOUT_WORK_WORDS);
 
 // Function patterns of a version: every module free and light, then the
 // patterns, timing, alignment, reserved format area, the version information
 // and the always-dark module.
-void DrawFunctionBits(const LayoutDescription &d, int version, const BitPlanes &p);
+template <typename W>
+void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W> &p);
 // Lays `count` codewords, most significant bit first, on the free modules in
 // the two-column zigzag (ISO/IEC 18004 7.7.3); free modules left over stay light.
-void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
+template <typename W>
+void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
                        const unsigned char *codewords, int count);
 // Inverts the free modules where mask condition `pattern` (0 to 7, ISO/IEC
 // 18004 Table 10) holds.
-void ApplyMaskBits(const BitPlanes &p, int pattern);
+template <typename W> void ApplyMaskBits(const PlaneSet<W> &p, int pattern);
 // Writes `word` into an info field's cells (dark where its bit is 1).
-void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p);
+template <typename W>
+void WriteInfoBits(const InfoField &field, uint32_t word, const PlaneSet<W> &p);
 // Format word of a level and mask index of the description.
 uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // Index into d.masks of the candidate that the description's scoring rule
@@ -495,6 +540,9 @@ uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // in full goes to scores[index] (d.maskCount of them; the penalty rule only).
 int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p,
                    int *scores = nullptr);
+// The same on 32-bit planes, whose descriptions' masks are not scored
+// (MaskScoring::None): the first mask, its format word written.
+int ChooseMaskBits(const LayoutDescription &d, int level, const PlaneSet<uint32_t> &p);
 // Penalty of the symbol whose dark modules are dark ^ (free & mask
 // condition of `pattern`, 0 to 7). Once the score so far reaches `limit` the
 // scoring may stop and return that partial score (>= limit), since no part
@@ -503,7 +551,7 @@ constexpr int PENALTY_NO_LIMIT = 0x7FFFFFFF;
 int PenaltyBits(const BitPlanes &p, int pattern, int limit = PENALTY_NO_LIMIT);
 // Packs the dark plane row by row from the most significant bit of bitmap[0]:
 // bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.
-void PackBits(const BitPlanes &p, unsigned char *bitmap);
+template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap);
 
 // The whole layout: function patterns, placement, the mask (index into the
 // description's masks, or -1 to choose by its scoring rule), format and

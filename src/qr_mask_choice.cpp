@@ -584,15 +584,21 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const BitPlanes &p, in
     return ChooseByPenalty(d, level, p, scores);
 }
 
-int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
-                 const unsigned char *codewords, int count, void *scratch, unsigned char *bitmap) {
-    if (version < d.firstVersion || version > d.lastVersion || level < 0 || level >= d.levelCount ||
-        mask < -1 || mask >= d.maskCount || count < 0 || (codewords == nullptr && count > 0) ||
-        scratch == nullptr || bitmap == nullptr) {
-        return -1;
-    }
-    const BitPlanes p = PlanesIn(scratch, DescriptionWidth(d, version),
-                                 DescriptionHeight(d, version), WorkWords(d.scoring));
+#if QR_WITH_RMQR
+int ChooseMaskBits(const LayoutDescription &d, int level, const PlaneSet<uint32_t> &p) {
+    WriteInfoBits(d.format, FormatWordFor(d, level, 0), p);
+    return 0;
+}
+#endif
+
+// The layout on planes of words W, the arguments checked.
+template <typename W>
+static int LayoutOn(const LayoutDescription &d, int version, int level, int mask,
+                    const unsigned char *codewords, int count, void *scratch,
+                    unsigned char *bitmap) {
+    const PlaneSet<W> p =
+        PlanesOf<W>(scratch, DescriptionWidth(d, version), DescriptionHeight(d, version),
+                    WorkWords(d.scoring, WORD_BITS<W>));
     DrawFunctionBits(d, version, p);
     PlaceCodewordBits(d, p, codewords, count); // the last read of the codewords
     if (mask == -1) {
@@ -603,6 +609,21 @@ int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
     ApplyMaskBits(p, d.masks[mask]); // free modules only: the format cells stay
     PackBits(p, bitmap);
     return mask;
+}
+
+int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
+                 const unsigned char *codewords, int count, void *scratch, unsigned char *bitmap) {
+    if (version < d.firstVersion || version > d.lastVersion || level < 0 || level >= d.levelCount ||
+        mask < -1 || mask >= d.maskCount || count < 0 || (codewords == nullptr && count > 0) ||
+        scratch == nullptr || bitmap == nullptr) {
+        return -1;
+    }
+#if QR_WITH_RMQR
+    if (d.planeWordBits == 32) {
+        return LayoutOn<uint32_t>(d, version, level, mask, codewords, count, scratch, bitmap);
+    }
+#endif
+    return LayoutOn<uint64_t>(d, version, level, mask, codewords, count, scratch, bitmap);
 }
 
 // ---------------------------------------------------------------------------

@@ -85,6 +85,7 @@ constexpr LayoutDescription kMicroLayout{
     kMicroMasks,
     4,
     MaskScoring::EdgeDarkness,
+    64,
 };
 
 } // namespace

@@ -99,36 +99,26 @@ static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n)
 // Row by row without a block, for a work area too small for one: each row
 // piece of up to 64 modules is gathered from the column words into one word,
 // then written at its place.
-static void PackRows(const BitPlanes &p, unsigned char *bitmap) {
+template <typename W> static void PackRows(const PlaneSet<W> &p, unsigned char *bitmap) {
     for (int y = 0; y < p.height; ++y) {
-        const int i = y >> 6;
-        const int bit = y & 63;
+        const int i = y / WORD_BITS<W>;
+        const int bit = y % WORD_BITS<W>;
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(p.width);
         for (int x0 = 0; x0 < p.width; x0 += 64) {
             const int n = p.width - x0 < 64 ? p.width - x0 : 64;
             uint64_t piece = 0;
             for (int c = 0; c < n; ++c) {
-                piece |= ((p.Dark(x0 + c)[i] >> bit) & 1) << (63 - c);
+                piece |= static_cast<uint64_t>((p.Dark(x0 + c)[i] >> bit) & 1) << (63 - c);
             }
             PutBits(bitmap, row + static_cast<size_t>(x0), piece, n);
         }
     }
 }
 
-// Blocks of up to 64 x 64 modules: word i of 64 columns (those past the
-// width light) is transposed into 64 row pieces, each written at its row's
-// place; a block of fewer rows and columns as the smallest square of a
-// power of two that holds it. The block is transposed in the planes' work
-// area; with a smaller work area (see SMALL_WORK_WORDS) rows are gathered
-// module by module.
-void PackBits(const BitPlanes &p, unsigned char *bitmap) {
+// The 64 x 64 blocks of 64-bit planes with the full work area (below).
+static void PackBlocks(const BitPlanes &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
-    memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
-    if (p.workWords < 64) {
-        PackRows(p, bitmap);
-        return;
-    }
     uint64_t *const block = p.work;
     static_assert(LAYOUT_WORK_WORDS >= 64, "the work area holds a 64 x 64 block");
     for (int i = 0; i < p.words; ++i) {
@@ -151,5 +141,29 @@ void PackBits(const BitPlanes &p, unsigned char *bitmap) {
         }
     }
 }
+
+// Blocks of up to 64 x 64 modules: word i of 64 columns (those past the
+// width light) is transposed into 64 row pieces, each written at its row's
+// place; a block of fewer rows and columns as the smallest square of a
+// power of two that holds it. The block is transposed in the planes' work
+// area; with a smaller work area (see SMALL_WORK_WORDS) rows are gathered
+// module by module, as are 32-bit planes.
+template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap) {
+    const int w = p.width;
+    const int h = p.height;
+    memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
+    if constexpr (WORD_BITS<W> != 64) {
+        PackRows(p, bitmap);
+    } else if (p.workWords < 64) {
+        PackRows(p, bitmap);
+    } else {
+        PackBlocks(p, bitmap);
+    }
+}
+
+template void PackBits<uint64_t>(const BitPlanes &, unsigned char *);
+#if QR_WITH_RMQR
+template void PackBits<uint32_t>(const PlaneSet<uint32_t> &, unsigned char *);
+#endif
 
 } // namespace qrenc

@@ -329,7 +329,10 @@ constexpr LayoutDescription kRmqrLayout{
     kRmqrMasks,
     1,
     MaskScoring::None,
+    RMQR_PLANE_WORD_BITS,
 };
+static_assert(kRmqrSizes[RMQR_SIZES - 1].height <= RMQR_PLANE_WORD_BITS,
+              "a column of rMQR fits one plane word");
 
 } // namespace
 

@@ -287,39 +287,44 @@ void DrawFormatInfo(ModuleView v, int level, int mask) {
 // on the free and dark planes (see qr_layout.h).
 // ---------------------------------------------------------------------------
 
-BitPlanes PlanesIn(void *scratch, int width, int height, int workWords) {
-    BitPlanes p;
+template <typename W> PlaneSet<W> PlanesOf(void *scratch, int width, int height, int workWords) {
+    PlaneSet<W> p;
     p.width = width;
     p.height = height;
     p.workWords = workWords;
-    p.words = ColumnWords(height);
-    p.free = static_cast<uint64_t *>(scratch);
+    p.words = ColumnWordsOf(height, WORD_BITS<W>);
+    p.free = static_cast<W *>(scratch);
     p.dark = p.free + width * p.words;
     p.work = p.dark + width * p.words;
     return p;
 }
 
+BitPlanes PlanesIn(void *scratch, int width, int height, int workWords) {
+    return PlanesOf<uint64_t>(scratch, width, height, workWords);
+}
+
 // Bits first .. last - 1 of word i of a column set.
-static inline uint64_t RowRange(int i, int first, int last) {
-    const int lo = first > 64 * i ? first - 64 * i : 0;
-    const int hi = last < 64 * i + 64 ? last - 64 * i : 64;
+template <typename W> static inline W RowRange(int i, int first, int last) {
+    constexpr int B = WORD_BITS<W>;
+    const int lo = first > B * i ? first - B * i : 0;
+    const int hi = last < B * i + B ? last - B * i : B;
     if (lo >= hi) {
         return 0;
     }
-    const uint64_t upTo = hi == 64 ? ~0ULL : (1ULL << hi) - 1;
-    return upTo & ~((1ULL << lo) - 1);
+    const W upTo = hi == B ? static_cast<W>(~W{0}) : static_cast<W>((W{1} << hi) - 1);
+    return upTo & static_cast<W>(~((W{1} << lo) - 1));
 }
 
 // Makes the rectangle [x0, x0 + w) x [y0, y0 + h), clipped to the symbol,
 // function modules and light.
-static void ReserveRect(const BitPlanes &p, int x0, int y0, int w, int h) {
+template <typename W> static void ReserveRect(const PlaneSet<W> &p, int x0, int y0, int w, int h) {
     const int x1 = x0 + w < p.width ? x0 + w : p.width;
     const int y1 = y0 + h < p.height ? y0 + h : p.height;
     x0 = x0 > 0 ? x0 : 0;
     y0 = y0 > 0 ? y0 : 0;
     for (int x = x0; x < x1; ++x) {
         for (int i = 0; i < p.words; ++i) {
-            const uint64_t range = RowRange(i, y0, y1);
+            const W range = RowRange<W>(i, y0, y1);
             p.Free(x)[i] &= ~range;
             p.Dark(x)[i] &= ~range;
         }
@@ -327,11 +332,13 @@ static void ReserveRect(const BitPlanes &p, int x0, int y0, int w, int h) {
 }
 
 // Makes module (x, y) a function module of the colour given.
-static inline void SetFunctionBit(const BitPlanes &p, int x, int y, bool dark) {
-    const uint64_t bit = 1ULL << (y & 63);
-    p.Free(x)[y >> 6] &= ~bit;
-    uint64_t &d = p.Dark(x)[y >> 6];
-    d = dark ? d | bit : d & ~bit;
+template <typename W>
+static inline void SetFunctionBit(const PlaneSet<W> &p, int x, int y, bool dark) {
+    constexpr int B = WORD_BITS<W>;
+    const W bit = static_cast<W>(W{1} << (y % B));
+    p.Free(x)[y / B] &= static_cast<W>(~bit);
+    W &d = p.Dark(x)[y / B];
+    d = dark ? d | bit : d & static_cast<W>(~bit);
 }
 
 // A square pattern given as one byte per row, the leftmost module in the
@@ -371,21 +378,24 @@ static constexpr PatternShape kAlignmentShape = Shape(5, 0, {0x1F, 0x11, 0x15, 0
 // rMQR's alignment pattern: dark ring, dark centre (ISO/IEC 23941).
 static constexpr PatternShape kSmallAlignmentShape = Shape(3, 0, {0x7, 0x5, 0x7});
 
-static void DrawShape(const BitPlanes &p, const PatternShape &s, int x, int y) {
+template <typename W>
+static void DrawShape(const PlaneSet<W> &p, const PatternShape &s, int x, int y) {
+    constexpr int B = WORD_BITS<W>;
     ReserveRect(p, x - s.margin, y - s.margin, s.size + 2 * s.margin, s.size + 2 * s.margin);
-    const int word = y >> 6;
-    const int shift = y & 63;
+    const int word = y / B;
+    const int shift = y % B;
     for (int j = 0; j < s.size; ++j) {
-        uint64_t *d = p.Dark(x + j);
-        const uint64_t bits = s.columns[j];
-        d[word] |= bits << shift;
-        if (shift > 64 - s.size) {
-            d[word + 1] |= bits >> (64 - shift);
+        W *d = p.Dark(x + j);
+        const W bits = s.columns[j];
+        d[word] |= static_cast<W>(bits << shift);
+        if (shift > B - s.size) {
+            d[word + 1] |= static_cast<W>(bits >> (B - shift));
         }
     }
 }
 
-void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p) {
+template <typename W>
+void WriteInfoBits(const InfoField &field, uint32_t word, const PlaneSet<W> &p) {
     for (int c = 0; c < field.copies; ++c) {
         const uint32_t copy = c == 0 ? word : word ^ field.copyXor;
         for (int k = 0; k < field.bits; ++k) {
@@ -395,11 +405,12 @@ void WriteInfoBits(const InfoField &field, uint32_t word, const BitPlanes &p) {
     }
 }
 
-static void DrawTimingBits(const TimingLine &t, const BitPlanes &p);
+template <typename W> static void DrawTimingBits(const TimingLine &t, const PlaneSet<W> &p);
 
 // rMQR: a 3 x 3 pattern at the top and the bottom of each listed column, and
 // a timing line down the column between them.
-static void DrawAlignmentColumns(const VersionEntry &row, const BitPlanes &p) {
+template <typename W>
+static void DrawAlignmentColumns(const VersionEntry &row, const PlaneSet<W> &p) {
     for (int a = 0; a < row.ncAlignPos; ++a) {
         const int cx = row.nAlignPos[a];
         DrawShape(p, kSmallAlignmentShape, cx - 1, 0);
@@ -410,7 +421,8 @@ static void DrawAlignmentColumns(const VersionEntry &row, const BitPlanes &p) {
 
 // Alignment patterns at every pair of coordinates whose centre no finder
 // covers, or by the columns of the rule.
-static void DrawAlignmentBits(const AlignmentRule &rule, int version, const BitPlanes &p) {
+template <typename W>
+static void DrawAlignmentBits(const AlignmentRule &rule, int version, const PlaneSet<W> &p) {
     if (rule.placement == AlignmentPlacement::Columns) {
         DrawAlignmentColumns(rule.rows[version], p);
         return;
@@ -422,7 +434,7 @@ static void DrawAlignmentBits(const AlignmentRule &rule, int version, const BitP
         const int cx = a == 0 ? rule.firstCoordinate : last - (n - 1 - a) * step;
         for (int b = 0; b < n; ++b) {
             const int cy = b == 0 ? rule.firstCoordinate : last - (n - 1 - b) * step;
-            if ((p.Free(cx)[cy >> 6] >> (cy & 63)) & 1) {
+            if ((p.Free(cx)[cy / WORD_BITS<W>] >> (cy % WORD_BITS<W>)) & 1) {
                 DrawShape(p, kAlignmentShape, cx - 2, cy - 2);
             }
         }
@@ -431,14 +443,15 @@ static void DrawAlignmentBits(const AlignmentRule &rule, int version, const BitP
 
 // Alternating modules, dark on even coordinates, on the modules of the line
 // that are still free (a pattern drawn before keeps its own).
-static void DrawTimingBits(const TimingLine &t, const BitPlanes &p) {
+template <typename W> static void DrawTimingBits(const TimingLine &t, const PlaneSet<W> &p) {
+    constexpr int B = WORD_BITS<W>;
     const int length = t.horizontal ? p.width : p.height;
     const int from = Resolve(t.from, length);
     const int to = Resolve(t.to, length);
     const int line = Resolve(t.line, t.horizontal ? p.height : p.width);
     if (t.horizontal) {
-        const int word = line >> 6;
-        const uint64_t bit = 1ULL << (line & 63);
+        const int word = line / B;
+        const W bit = static_cast<W>(W{1} << (line % B));
         for (int x = from; x <= to; ++x) {
             if (p.Free(x)[word] & bit) {
                 SetFunctionBit(p, x, line, x % 2 == 0);
@@ -446,18 +459,19 @@ static void DrawTimingBits(const TimingLine &t, const BitPlanes &p) {
         }
         return;
     }
-    constexpr uint64_t EVEN_ROWS = 0x5555555555555555ULL;
+    constexpr W EVEN_ROWS = static_cast<W>(0x5555555555555555ULL);
     for (int i = 0; i < p.words; ++i) {
-        const uint64_t range = RowRange(i, from, to + 1) & p.Free(line)[i];
-        p.Free(line)[i] &= ~range;
-        p.Dark(line)[i] = (p.Dark(line)[i] & ~range) | (range & EVEN_ROWS);
+        const W range = RowRange<W>(i, from, to + 1) & p.Free(line)[i];
+        p.Free(line)[i] &= static_cast<W>(~range);
+        p.Dark(line)[i] = (p.Dark(line)[i] & static_cast<W>(~range)) | (range & EVEN_ROWS);
     }
 }
 
-void DrawFunctionBits(const LayoutDescription &d, int version, const BitPlanes &p) {
+template <typename W>
+void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W> &p) {
     for (int x = 0; x < p.width; ++x) {
         for (int i = 0; i < p.words; ++i) {
-            p.Free(x)[i] = RowRange(i, 0, p.height);
+            p.Free(x)[i] = RowRange<W>(i, 0, p.height);
             p.Dark(x)[i] = 0;
         }
     }
@@ -578,8 +592,8 @@ static inline uint64_t EvenBits(uint64_t v) {
 // module of both columns is free: 2n stream bits, right module before left,
 // upward (from row y0 + n - 1) or downward. n is 1 to 32 and the rows lie in
 // one word.
-static void PlaceFreeRun(CodewordStream &s, uint64_t *right, uint64_t *left, int y0, int n,
-                         bool upward) {
+template <typename W>
+static void PlaceFreeRun(CodewordStream &s, W *right, W *left, int y0, int n, bool upward) {
     uint64_t t = s.Take(2 * n); // first bit in bit 2n - 1
     if (!upward) {
         t = Reverse64(t) >> (64 - 2 * n); // first bit in bit 0
@@ -589,25 +603,28 @@ static void PlaceFreeRun(CodewordStream &s, uint64_t *right, uint64_t *left, int
     // of the right column, the even positions.
     const uint64_t r = upward ? EvenBits(t >> 1) : EvenBits(t);
     const uint64_t l = upward ? EvenBits(t) : EvenBits(t >> 1);
-    const int word = y0 >> 6;
-    const int shift = y0 & 63;
-    right[word] |= r << shift;
-    left[word] |= l << shift;
+    const int word = y0 / WORD_BITS<W>;
+    const int shift = y0 % WORD_BITS<W>;
+    right[word] |= static_cast<W>(r << shift);
+    left[word] |= static_cast<W>(l << shift);
 }
 
 // Lays rows [y0, y0 + n) of one column where only that column of the pair
 // is free: n stream bits, upward (from row y0 + n - 1) or downward. n is 1 to
 // 32 and the rows lie in one word.
-static void PlaceColumnRun(CodewordStream &s, uint64_t *column, int y0, int n, bool upward) {
+template <typename W>
+static void PlaceColumnRun(CodewordStream &s, W *column, int y0, int n, bool upward) {
     uint64_t t = s.Take(n); // first bit in bit n - 1: row y0 + n - 1 upward
     if (!upward) {
         t = Reverse64(t) >> (64 - n); // first bit in bit 0: row y0
     }
-    column[y0 >> 6] |= t << (y0 & 63);
+    column[y0 / WORD_BITS<W>] |= static_cast<W>(t << (y0 % WORD_BITS<W>));
 }
 
-void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
+template <typename W>
+void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
                        const unsigned char *codewords, int count) {
+    constexpr int B = WORD_BITS<W>;
     if (count <= 0) {
         return;
     }
@@ -620,8 +637,8 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
         if (right == skip) {
             --right;
         }
-        uint64_t *fr = p.Free(right), *fl = p.Free(right - 1);
-        uint64_t *dr = p.Dark(right), *dl = p.Dark(right - 1);
+        W *fr = p.Free(right), *fl = p.Free(right - 1);
+        W *dr = p.Dark(right), *dl = p.Dark(right - 1);
         // Rows in steps of up to 32 that stay inside one word, in stretches
         // of one kind (both columns free, one of them, neither).
         for (int done = 0; done < h;) {
@@ -629,25 +646,26 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
             int n;
             int y0;
             if (upward) {
-                const int floor = (yEdge - 1) & ~63; // start of the word of row yEdge - 1
+                const int floor = (yEdge - 1) & ~(B - 1); // start of the word of row yEdge - 1
                 n = yEdge - floor < 32 ? yEdge - floor : 32;
                 y0 = yEdge - n;
             } else {
-                const int ceil = (yEdge & ~63) + 64;
+                const int ceil = (yEdge & ~(B - 1)) + B;
                 n = (ceil < h ? ceil : h) - yEdge;
                 n = n < 32 ? n : 32;
                 y0 = yEdge;
             }
-            const int word = y0 >> 6;
+            const int word = y0 / B;
             // Rows where both columns are free, only the right one, only the
-            // left one: stretches of one kind go in one piece.
+            // left one: stretches of one kind go in one piece (as 64-bit
+            // words, the bits past a narrower word 0).
             const uint64_t both = fr[word] & fl[word];
-            const uint64_t rightOnly = fr[word] & ~fl[word];
-            const uint64_t leftOnly = fl[word] & ~fr[word];
-            const uint64_t neither = ~(fr[word] | fl[word]);
+            const uint64_t rightOnly = fr[word] & static_cast<W>(~fl[word]);
+            const uint64_t leftOnly = fl[word] & static_cast<W>(~fr[word]);
+            const uint64_t neither = static_cast<W>(~(fr[word] | fl[word]));
             for (int k = 0; k < n;) {
                 const int y = upward ? y0 + n - 1 - k : y0 + k;
-                const int b = y & 63;
+                const int b = y % B;
                 const uint64_t bit = 1ULL << b;
                 const uint64_t kind = (both & bit)        ? both
                                       : (rightOnly & bit) ? rightOnly
@@ -674,14 +692,14 @@ void PlaceCodewordBits(const LayoutDescription &d, const BitPlanes &p,
     }
 }
 
-void ApplyMaskBits(const BitPlanes &p, int pattern) {
-    uint64_t *const conds = p.work;
+template <typename W> void ApplyMaskBits(const PlaneSet<W> &p, int pattern) {
+    W *const conds = p.work;
     MaskColumnWords(MaskIndex(pattern), p.words, conds);
     int phase = 0;
     for (int x = 0; x < p.width; ++x) {
-        const uint64_t *cond = conds + phase * MAX_COLUMN_WORDS;
-        uint64_t *dark = p.Dark(x);
-        const uint64_t *free = p.Free(x);
+        const W *cond = conds + phase * MAX_COLUMN_WORDS_OF<W>;
+        W *dark = p.Dark(x);
+        const W *free = p.Free(x);
         for (int i = 0; i < p.words; ++i) {
             dark[i] ^= free[i] & cond[i];
         }
@@ -697,5 +715,20 @@ uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex) {
     return InfoWord(d.formatCode, static_cast<uint32_t>(
                                       (level ^ d.formatCode.levelXor) * d.maskCount + maskIndex));
 }
+
+// The stages on 64-bit planes; on 32-bit ones only with a family that uses
+// them (rMQR).
+#define QR_PLANE_STAGES(W)                                                                         \
+    template PlaneSet<W> PlanesOf<W>(void *, int, int, int);                                       \
+    template void DrawFunctionBits<W>(const LayoutDescription &, int, const PlaneSet<W> &);        \
+    template void PlaceCodewordBits<W>(const LayoutDescription &, const PlaneSet<W> &,             \
+                                       const unsigned char *, int);                                \
+    template void ApplyMaskBits<W>(const PlaneSet<W> &, int);                                      \
+    template void WriteInfoBits<W>(const InfoField &, uint32_t, const PlaneSet<W> &);
+QR_PLANE_STAGES(uint64_t)
+#if QR_WITH_RMQR
+QR_PLANE_STAGES(uint32_t)
+#endif
+#undef QR_PLANE_STAGES
 
 } // namespace qrenc
