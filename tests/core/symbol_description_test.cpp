@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -160,8 +162,10 @@ TEST(SymbolDescription, RmqrDescriptionHoldsTogether) {
         SCOPED_TRACE(testing::Message() << "version " << v);
         const int w = qrenc::DescriptionWidth(*d.layout, v);
         const int h = qrenc::DescriptionHeight(*d.layout, v);
-        std::vector<uint64_t> scratch(qrenc::LayoutScratchBytes(*d.layout, v) / 8);
-        const qrenc::BitPlanes p = qrenc::PlanesIn(scratch.data(), w, h);
+        std::vector<uint64_t> scratch((qrenc::LayoutScratchBytes(*d.layout, v) + 7) / 8);
+        ASSERT_EQ(d.layout->planeWordBits, 32);
+        const qrenc::PlaneSet<uint32_t> p = qrenc::PlanesOf<uint32_t>(
+            scratch.data(), w, h, qrenc::WorkWords(d.layout->scoring, 32));
         qrenc::DrawFunctionBits(*d.layout, v, p);
         int free = 0;
         for (int x = 0; x < w; ++x) {
@@ -173,6 +177,43 @@ TEST(SymbolDescription, RmqrDescriptionHoldsTogether) {
         for (int l : {LEVEL_M, LEVEL_H}) {
             const qrenc::BlockGroup &g = d.versions[v].blockGroup1[l];
             EXPECT_NE(qrenc::GeneratorExponents(g.ncBlockWords - g.ncBlockData), nullptr);
+        }
+    }
+}
+
+// rMQR's layout on its 32-bit plane words gives, for every size and both
+// levels, the symbol that the same description gives on 64-bit words, and
+// stays inside its scratch (LayoutScratchBytes).
+TEST(SymbolDescription, RmqrLayoutIsTheSameOnNarrowPlaneWords) {
+    const SymbolDescription &d = qrenc::kRmqrSymbol;
+    qrenc::LayoutDescription wide = *d.layout;
+    wide.planeWordBits = 64;
+    std::mt19937 rng(23941);
+    for (int v = 1; v <= QR_RMQR_VERSION_MAX; ++v) {
+        const int count = d.versions[v].ncTotalWords;
+        std::vector<unsigned char> words(static_cast<size_t>(count));
+        for (unsigned char &c : words) {
+            c = static_cast<unsigned char>(rng());
+        }
+        for (const int level : {v - 1, 32 + v - 1}) { // M and H: (H << 5) | size number
+            SCOPED_TRACE(testing::Message() << "version " << v << ", format level " << level);
+            constexpr unsigned char GUARD = 0xA5;
+            const size_t narrowBytes = qrenc::LayoutScratchBytes(*d.layout, v);
+            std::vector<uint64_t> narrow(narrowBytes / 8 + 2);
+            memset(narrow.data(), GUARD, narrow.size() * 8);
+            std::vector<uint64_t> wideScratch(qrenc::LayoutScratchBytes(wide, v) / 8);
+            std::vector<unsigned char> a(QR_RMQR_BITMAP_BYTES), b(QR_RMQR_BITMAP_BYTES);
+            ASSERT_EQ(qrenc::LayoutSymbol(*d.layout, v, level, -1, words.data(), count,
+                                          narrow.data(), a.data()),
+                      0);
+            ASSERT_EQ(qrenc::LayoutSymbol(wide, v, level, -1, words.data(), count,
+                                          wideScratch.data(), b.data()),
+                      0);
+            ASSERT_EQ(a, b);
+            const auto *bytes = reinterpret_cast<const unsigned char *>(narrow.data());
+            for (size_t k = narrowBytes; k < narrow.size() * 8; ++k) {
+                ASSERT_EQ(bytes[k], GUARD) << "byte " << k << " past the scratch";
+            }
         }
     }
 }
