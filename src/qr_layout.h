@@ -223,7 +223,7 @@ struct LayoutDescription {
     MaskScoring scoring;
     // Bits of a plane word: 64, or 32 for a family of symbols at most 32 rows
     // high whose masks are not scored by the penalty (MaskScoring::None).
-    int planeWordBits;
+    uint8_t planeWordBits;
 };
 
 constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
@@ -412,6 +412,10 @@ static_assert(MaskWordsRepeat(), "mask conditions repeat every MASK_ROW_PERIOD r
 // Bits of a plane word type, and the most words a column of it takes: 32-bit
 // planes serve only symbols of at most 32 rows (planeWordBits), one word.
 template <typename W> constexpr int WORD_BITS = 8 * static_cast<int>(sizeof(W));
+template <typename W> constexpr int WORD_SHIFT = sizeof(W) == 8 ? 6 : 5; // log2 of WORD_BITS
+static_assert(1 << WORD_SHIFT<uint32_t> == WORD_BITS<uint32_t> &&
+                  1 << WORD_SHIFT<uint64_t> == WORD_BITS<uint64_t>,
+              "shifts of the word sizes");
 constexpr int MaxColumnWords(int bits) {
     return bits == 64 ? MAX_COLUMN_WORDS : 1;
 }

@@ -101,8 +101,8 @@ static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n)
 // then written at its place.
 template <typename W> static void PackRows(const PlaneSet<W> &p, unsigned char *bitmap) {
     for (int y = 0; y < p.height; ++y) {
-        const int i = y / WORD_BITS<W>;
-        const int bit = y % WORD_BITS<W>;
+        const int i = y >> WORD_SHIFT<W>;
+        const int bit = y & (WORD_BITS<W> - 1);
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(p.width);
         for (int x0 = 0; x0 < p.width; x0 += 64) {
             const int n = p.width - x0 < 64 ? p.width - x0 : 64;

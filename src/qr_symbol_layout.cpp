@@ -335,9 +335,9 @@ template <typename W> static void ReserveRect(const PlaneSet<W> &p, int x0, int 
 template <typename W>
 static inline void SetFunctionBit(const PlaneSet<W> &p, int x, int y, bool dark) {
     constexpr int B = WORD_BITS<W>;
-    const W bit = static_cast<W>(W{1} << (y % B));
-    p.Free(x)[y / B] &= static_cast<W>(~bit);
-    W &d = p.Dark(x)[y / B];
+    const W bit = static_cast<W>(W{1} << (y & (B - 1)));
+    p.Free(x)[y >> WORD_SHIFT<W>] &= static_cast<W>(~bit);
+    W &d = p.Dark(x)[y >> WORD_SHIFT<W>];
     d = dark ? d | bit : d & static_cast<W>(~bit);
 }
 
@@ -382,8 +382,8 @@ template <typename W>
 static void DrawShape(const PlaneSet<W> &p, const PatternShape &s, int x, int y) {
     constexpr int B = WORD_BITS<W>;
     ReserveRect(p, x - s.margin, y - s.margin, s.size + 2 * s.margin, s.size + 2 * s.margin);
-    const int word = y / B;
-    const int shift = y % B;
+    const int word = y >> WORD_SHIFT<W>;
+    const int shift = y & (B - 1);
     for (int j = 0; j < s.size; ++j) {
         W *d = p.Dark(x + j);
         const W bits = s.columns[j];
@@ -434,7 +434,7 @@ static void DrawAlignmentBits(const AlignmentRule &rule, int version, const Plan
         const int cx = a == 0 ? rule.firstCoordinate : last - (n - 1 - a) * step;
         for (int b = 0; b < n; ++b) {
             const int cy = b == 0 ? rule.firstCoordinate : last - (n - 1 - b) * step;
-            if ((p.Free(cx)[cy / WORD_BITS<W>] >> (cy % WORD_BITS<W>)) & 1) {
+            if ((p.Free(cx)[cy >> WORD_SHIFT<W>] >> (cy & (WORD_BITS<W> - 1))) & 1) {
                 DrawShape(p, kAlignmentShape, cx - 2, cy - 2);
             }
         }
@@ -450,8 +450,8 @@ template <typename W> static void DrawTimingBits(const TimingLine &t, const Plan
     const int to = Resolve(t.to, length);
     const int line = Resolve(t.line, t.horizontal ? p.height : p.width);
     if (t.horizontal) {
-        const int word = line / B;
-        const W bit = static_cast<W>(W{1} << (line % B));
+        const int word = line >> WORD_SHIFT<W>;
+        const W bit = static_cast<W>(W{1} << (line & (B - 1)));
         for (int x = from; x <= to; ++x) {
             if (p.Free(x)[word] & bit) {
                 SetFunctionBit(p, x, line, x % 2 == 0);
@@ -603,8 +603,8 @@ static void PlaceFreeRun(CodewordStream &s, W *right, W *left, int y0, int n, bo
     // of the right column, the even positions.
     const uint64_t r = upward ? EvenBits(t >> 1) : EvenBits(t);
     const uint64_t l = upward ? EvenBits(t) : EvenBits(t >> 1);
-    const int word = y0 / WORD_BITS<W>;
-    const int shift = y0 % WORD_BITS<W>;
+    const int word = y0 >> WORD_SHIFT<W>;
+    const int shift = y0 & (WORD_BITS<W> - 1);
     right[word] |= static_cast<W>(r << shift);
     left[word] |= static_cast<W>(l << shift);
 }
@@ -618,7 +618,7 @@ static void PlaceColumnRun(CodewordStream &s, W *column, int y0, int n, bool upw
     if (!upward) {
         t = Reverse64(t) >> (64 - n); // first bit in bit 0: row y0
     }
-    column[y0 / WORD_BITS<W>] |= static_cast<W>(t << (y0 % WORD_BITS<W>));
+    column[y0 >> WORD_SHIFT<W>] |= static_cast<W>(t << (y0 & (WORD_BITS<W> - 1)));
 }
 
 template <typename W>
@@ -655,7 +655,7 @@ void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
                 n = n < 32 ? n : 32;
                 y0 = yEdge;
             }
-            const int word = y0 / B;
+            const int word = y0 >> WORD_SHIFT<W>;
             // Rows where both columns are free, only the right one, only the
             // left one: stretches of one kind go in one piece (as 64-bit
             // words, the bits past a narrower word 0).
@@ -665,7 +665,7 @@ void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
             const uint64_t neither = static_cast<W>(~(fr[word] | fl[word]));
             for (int k = 0; k < n;) {
                 const int y = upward ? y0 + n - 1 - k : y0 + k;
-                const int b = y % B;
+                const int b = y & (B - 1);
                 const uint64_t bit = 1ULL << b;
                 const uint64_t kind = (both & bit)        ? both
                                       : (rightOnly & bit) ? rightOnly
