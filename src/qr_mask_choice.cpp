@@ -619,8 +619,10 @@ int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
         return -1;
     }
 #if QR_WITH_RMQR
-    if (d.planeWordBits == 32) {
-        return LayoutOn<uint32_t>(d, version, level, mask, codewords, count, scratch, bitmap);
+    if (d.planeWordBits == 32) { // symbols of at most 32 rows, one word a column
+        return DescriptionHeight(d, version) <= 32
+                   ? LayoutOn<uint32_t>(d, version, level, mask, codewords, count, scratch, bitmap)
+                   : -1;
     }
 #endif
     return LayoutOn<uint64_t>(d, version, level, mask, codewords, count, scratch, bitmap);

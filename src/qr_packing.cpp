@@ -115,33 +115,6 @@ template <typename W> static void PackRows(const PlaneSet<W> &p, unsigned char *
     }
 }
 
-// The 64 x 64 blocks of 64-bit planes with the full work area (below).
-static void PackBlocks(const BitPlanes &p, unsigned char *bitmap) {
-    const int w = p.width;
-    const int h = p.height;
-    uint64_t *const block = p.work;
-    static_assert(LAYOUT_WORK_WORDS >= 64, "the work area holds a 64 x 64 block");
-    for (int i = 0; i < p.words; ++i) {
-        const int rows = h - 64 * i < 64 ? h - 64 * i : 64;
-        for (int x0 = 0; x0 < w; x0 += 64) {
-            const int n = w - x0 < 64 ? w - x0 : 64;
-            int side = 1;
-            while (side < n || side < rows) {
-                side *= 2;
-            }
-            for (int c = 0; c < side; ++c) {
-                block[c] = c < n ? p.Dark(x0 + c)[i] : 0;
-            }
-            Transpose(block, side);
-            size_t pos =
-                static_cast<size_t>(64 * i) * static_cast<size_t>(w) + static_cast<size_t>(x0);
-            for (int r = 0; r < rows; ++r, pos += static_cast<size_t>(w)) {
-                PutBits(bitmap, pos, block[side - 1 - r] << (64 - side), n);
-            }
-        }
-    }
-}
-
 // Blocks of up to 64 x 64 modules: word i of 64 columns (those past the
 // width light) is transposed into 64 row pieces, each written at its row's
 // place; a block of fewer rows and columns as the smallest square of a
@@ -152,12 +125,32 @@ template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap)
     const int w = p.width;
     const int h = p.height;
     memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
-    if constexpr (WORD_BITS<W> != 64) {
+    if (WORD_BITS<W> != 64 || p.workWords < 64) {
         PackRows(p, bitmap);
-    } else if (p.workWords < 64) {
-        PackRows(p, bitmap);
-    } else {
-        PackBlocks(p, bitmap);
+        return;
+    }
+    if constexpr (WORD_BITS<W> == 64) {
+        uint64_t *const block = p.work;
+        static_assert(LAYOUT_WORK_WORDS >= 64, "the work area holds a 64 x 64 block");
+        for (int i = 0; i < p.words; ++i) {
+            const int rows = h - 64 * i < 64 ? h - 64 * i : 64;
+            for (int x0 = 0; x0 < w; x0 += 64) {
+                const int n = w - x0 < 64 ? w - x0 : 64;
+                int side = 1;
+                while (side < n || side < rows) {
+                    side *= 2;
+                }
+                for (int c = 0; c < side; ++c) {
+                    block[c] = c < n ? p.Dark(x0 + c)[i] : 0;
+                }
+                Transpose(block, side);
+                size_t pos =
+                    static_cast<size_t>(64 * i) * static_cast<size_t>(w) + static_cast<size_t>(x0);
+                for (int r = 0; r < rows; ++r, pos += static_cast<size_t>(w)) {
+                    PutBits(bitmap, pos, block[side - 1 - r] << (64 - side), n);
+                }
+            }
+        }
     }
 }
 

@@ -218,6 +218,39 @@ TEST(SymbolDescription, RmqrLayoutIsTheSameOnNarrowPlaneWords) {
     }
 }
 
+// The 32-bit plane stages follow the description, not rMQR alone: QR Code's
+// versions of at most 32 rows, every forced mask, give the same symbols on
+// them; a taller symbol is refused rather than laid out of its words.
+TEST(SymbolDescription, NarrowPlaneWordsServeAnyDescriptionUpTo32Rows) {
+    qrenc::LayoutDescription narrow = qrenc::kQrCodeLayout;
+    narrow.planeWordBits = 32;
+    narrow.scoring = qrenc::MaskScoring::None; // its scratch: the small work area
+    std::mt19937 rng(1804);
+    for (int v = 1; v <= 4; ++v) {
+        const int count = qrenc::QR_VersonInfo[v].ncTotalWords;
+        std::vector<unsigned char> words(static_cast<size_t>(count));
+        for (unsigned char &c : words) {
+            c = static_cast<unsigned char>(rng());
+        }
+        std::vector<uint64_t> a((qrenc::LayoutScratchBytes(narrow, v) + 7) / 8);
+        std::vector<uint64_t> b(qrenc::LayoutScratchBytes(qrenc::kQrCodeLayout, v) / 8);
+        std::vector<unsigned char> narrowBits(QR_BITMAP_BYTES(v)), wideBits(QR_BITMAP_BYTES(v));
+        for (int mask = 0; mask < 8; ++mask) {
+            const int got = qrenc::LayoutSymbol(narrow, v, LEVEL_Q, mask, words.data(), count,
+                                                a.data(), narrowBits.data());
+            if (QR_WIDTH_OF(v) > 32) {
+                EXPECT_EQ(got, -1) << "version " << v;
+                continue;
+            }
+            ASSERT_EQ(got, mask);
+            ASSERT_EQ(qrenc::LayoutSymbol(qrenc::kQrCodeLayout, v, LEVEL_Q, mask, words.data(),
+                                          count, b.data(), wideBits.data()),
+                      mask);
+            EXPECT_EQ(narrowBits, wideBits) << "version " << v << ", mask " << mask;
+        }
+    }
+}
+
 // QR Code: the mode groups are the count-indicator groups of Table 3, the
 // terminator is 4 bits, ECI is mode 0111, every codeword has 8 bits, and the
 // blocks qr_encode reads are those of the record's table (QR_VersonInfo).
