@@ -326,7 +326,8 @@ inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 // patterns at {0, -2} and {-2, 0}, timing along all four edges, alignment
 // patterns and the timing down their columns by AlignmentPlacement::Columns,
 // two 18-bit format copies with their own XOR words, masks {4} with
-// MaskScoring::None.
+// MaskScoring::None, and 32-bit plane words (planeWordBits; QR Code and
+// Micro QR: 64).
 inline constexpr LayoutDescription kQrCodeLayout{
     1,
     QR_VERSION_MAX_FULL,

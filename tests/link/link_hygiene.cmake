@@ -1,8 +1,9 @@
 # Checks a program that calls only qr_encode: no EncodeData, no printf, no
 # encoder record (g_state), no indirect-function (IFUNC) symbol; prints its
 # size over the empty program and, given MAX_MORE, fails when it exceeds that.
+# FORBID: a regular expression of symbols the program must not have either.
 #   cmake -DPROGRAM=... -DEMPTY=... -DNM=... -DREADELF=... -DSIZE=... [-DMAX_MORE=bytes]
-#         -P link_hygiene.cmake
+#         [-DFORBID=regex] -P link_hygiene.cmake
 execute_process(COMMAND ${NM} ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "nm failed on ${PROGRAM}")
@@ -14,6 +15,8 @@ foreach(line IN LISTS lines)
     list(APPEND bad "${line}")
   elseif(line MATCHES "^[0-9a-fA-F]* +i ")
     list(APPEND bad "${line} (indirect function)")
+  elseif(DEFINED FORBID AND line MATCHES "${FORBID}")
+    list(APPEND bad "${line} (not in this variant)")
   endif()
 endforeach()
 execute_process(COMMAND ${READELF} -sW ${PROGRAM} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
