@@ -33,12 +33,8 @@ if [ -n "$base" ]; then
     build_probe "$base_dir" "$base_dir/build-compare" "$work/base"
 fi
 
-count() { # <function> <program and arguments...>
-    local fn=$1
-    shift
-    valgrind --tool=callgrind --toggle-collect="$fn" --callgrind-out-file=/dev/null "$@" 2>&1 \
-        >/dev/null | sed -n 's/.*Collected : *//p'
-}
+# shellcheck source=scripts/callgrind_count.sh
+. "$root/scripts/callgrind_count.sh"
 per_encode() { # <probe> ours|peer <kind> <level> <version>
     local n=20 fn=qr_encode search=0 total
     if [ "$2" = peer ]; then

@@ -25,12 +25,8 @@ cmake --build "$root/build-compare" -j2 --target qr_encode >/dev/null
 c++ -std=c++17 -O2 -I"$root/include" "$root/bench/callgrind_families.cpp" \
     "$root/build-compare/src/libqr_encode.a" -lzint -o "$work/probe"
 
-count() { # <function> <program and arguments...>
-    local fn=$1
-    shift
-    valgrind --tool=callgrind --toggle-collect="$fn" --callgrind-out-file=/dev/null "$@" 2>&1 \
-        >/dev/null | sed -n 's/.*Collected : *//p'
-}
+# shellcheck source=scripts/callgrind_count.sh
+. "$root/scripts/callgrind_count.sh"
 per_encode() { # <family> ours|peer <kind> <level> <version>
     local n=20 fn=qr_encode search=0 total
     [ "$2" = peer ] && fn=ZBarcode_Encode
