@@ -138,6 +138,10 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
 #define QR_ERROR_TOO_LONG (-2) /* the text does not fit max_version at the level */
 #define QR_ERROR_BUFFER (-3)   /* workspace or bitmap smaller than needed */
 
+/* Options of qr_encode and qr_sa_split. Start from qr_options_init, the only
+   valid start: a zeroed struct is not the defaults (QR_KANJI_SHIFT_JIS is 0, so
+   zero means Kanji on, where qr_options_init means off; the values are part of
+   the ABI of 2.0.0 and stay as they are). */
 typedef struct qr_options {
     int level;            /* LEVEL_L .. LEVEL_H */
     int min_version;      /* 1 .. 40 */
