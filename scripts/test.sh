@@ -58,6 +58,8 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev libqrencode-dev \
         libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin \
         man-db groff-base dpkg-dev >/dev/null
+    # zint: Micro QR and rMQR symbols compared module for module
+    apt-get install -y -qq --no-install-recommends zint >/dev/null
     # qr-encode --batch: its progress bar on a terminal, a job split with GNU parallel
     apt-get install -y -qq --no-install-recommends tmux parallel >/dev/null
     # the s390x cross build, its emulator and the corpus generator
