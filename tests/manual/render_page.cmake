@@ -1,5 +1,5 @@
 # Renders one manual page as man does and fails on any warning.
-# Expects PAGE, and MAN (man-db's man) or GROFF.
+# Expects PAGE, VERSION (the project's), and MAN (man-db's man) or GROFF.
 cmake_minimum_required(VERSION 3.25)
 if(MAN)
   set(command ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 ${MAN} --warnings -l ${PAGE})
@@ -12,4 +12,9 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
 endif()
 if(MAN AND NOT out MATCHES "NAME.*SYNOPSIS.*DESCRIPTION.*EXIT STATUS.*SEE ALSO")
   message(FATAL_ERROR "${PAGE} lacks a section:\n${out}")
+endif()
+# The footer names the release the page describes.
+file(STRINGS ${PAGE} title REGEX "^\\.TH ")
+if(NOT title MATCHES "\"qr_encode ${VERSION}\"")
+  message(FATAL_ERROR "${PAGE}: the title line names another release than ${VERSION}: ${title}")
 endif()
