@@ -58,8 +58,9 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev libqrencode-dev \
         libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin \
         man-db groff-base dpkg-dev >/dev/null
-    # qr-encode --batch: its progress bar on a terminal, a job split with GNU parallel
-    apt-get install -y -qq --no-install-recommends tmux parallel >/dev/null
+    # qr-encode --batch: its progress bar on a terminal, a job split with GNU parallel,
+    # a SIGINT at an exact system call (strace)
+    apt-get install -y -qq --no-install-recommends tmux parallel strace >/dev/null
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
         g++-s390x-linux-gnu qemu-user-static python3 >/dev/null
