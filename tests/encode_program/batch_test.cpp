@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <random>
@@ -613,6 +614,12 @@ TEST_F(Batch, AnInterruptedRunNamesItsLowestLineAndSkipExistingFinishesIt) {
     traced.insert(traced.end(), command.begin(), command.end());
     ProcessOptions inDirectory;
     inDirectory.cwd = directory_.path();
+    // LeakSanitizer cannot work under ptrace; the untraced runs keep it.
+    inDirectory.inChild = [] {
+        const char *given = getenv("ASAN_OPTIONS");
+        const std::string options = std::string(given != nullptr ? given : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    };
     ProcessResult run = qrtest::RunProcess(strace, traced, inDirectory);
     ASSERT_EQ(run.status, 130) << run.err;
     EXPECT_NE(run.err.find(" symbols in "), std::string::npos) << run.err;

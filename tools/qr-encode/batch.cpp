@@ -619,7 +619,9 @@ int RunBatch(const Options &options) {
     if (fromFile) {
         close(input);
     }
-    const bool stopped = gSignal != 0 || tally.outputFailed;
+    // A signal from here on, during the sync, lets the finished job end as such.
+    const int signal = gSignal;
+    const bool stopped = signal != 0 || tally.outputFailed;
     const std::uint64_t lowestUndone = inputEnded && untaken > lastTaken
                                            ? tally.firstUndone
                                            : LowerLine(tally.firstUndone, untaken);
@@ -635,13 +637,13 @@ int RunBatch(const Options &options) {
     if (tally.skipped > 0) {
         note = ", " + GroupDigits(tally.skipped) + " existing skipped";
     }
-    progress.Finish(tally.written, note + (gSignal != 0 ? ", interrupted" : ""));
+    progress.Finish(tally.written, note + (signal != 0 ? ", interrupted" : ""));
     if (stopped) {
         // Said even with -q: it explains the status and how to go on.
-        progress.Message(StopMessage(gSignal != 0 ? "interrupted" : "stopped", lowestUndone));
+        progress.Message(StopMessage(signal != 0 ? "interrupted" : "stopped", lowestUndone));
     }
-    if (gSignal != 0) {
-        return kStatusInterrupted + gSignal;
+    if (signal != 0) {
+        return kStatusInterrupted + signal;
     }
     if (tally.outputFailed) {
         return kStatusOutput;
