@@ -51,9 +51,10 @@ qrencode::Encoded EncodedLine() {
 void BM_Encode(benchmark::State &state) {
     const qrencode::Options options = BatchOptions(qrencode::OutputType::kPng);
     for (auto _ : state) {
+        qrencode::PreparedText text;
         qrencode::Encoded encoded;
-        benchmark::DoNotOptimize(qrencode::EncodeText(
-            options, qrencode::PrepareText(kLine, options.eci), kLine, encoded));
+        benchmark::DoNotOptimize(qrencode::PrepareInput(options, kLine, text));
+        benchmark::DoNotOptimize(qrencode::EncodeText(options, text, kLine, encoded));
         benchmark::DoNotOptimize(encoded.bitmap.data());
     }
 }

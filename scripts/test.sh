@@ -60,8 +60,9 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         man-db groff-base dpkg-dev >/dev/null
     # zint: Micro QR and rMQR symbols compared module for module
     apt-get install -y -qq --no-install-recommends zint >/dev/null
-    # qr-encode --batch: its progress bar on a terminal, a job split with GNU parallel
-    apt-get install -y -qq --no-install-recommends tmux parallel >/dev/null
+    # qr-encode --batch: its progress bar on a terminal, a job split with GNU parallel,
+    # a SIGINT at an exact system call (strace)
+    apt-get install -y -qq --no-install-recommends tmux parallel strace >/dev/null
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
         g++-s390x-linux-gnu qemu-user-static python3 >/dev/null

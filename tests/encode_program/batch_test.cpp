@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <random>
@@ -312,6 +313,16 @@ TEST_F(Batch, RecordsNamesAndOptions) {
     EXPECT_EQ(Decode("ascii", qrtest::ReadFile(Path("out/a-002-#.txt"))), "second");
     EXPECT_EQ(qrtest::ListDir(Path("out")).size(), names.size());
 
+    // Only LF and CRLF end a line: a CR elsewhere, at the very end too, is
+    // the text's.
+    const std::string carriageReturns = "a\rb\r\nlast\r";
+    MakeDirectory("cr");
+    run = Run({"--batch", "-o", "cr/#.png"}, &carriageReturns);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(qrtest::ListDir(Path("cr")), (std::vector<std::string>{"1.png", "2.png"}));
+    EXPECT_EQ(Decode("png", qrtest::ReadFile(Path("cr/1.png"))), "a\rb");
+    EXPECT_EQ(Decode("png", qrtest::ReadFile(Path("cr/2.png"))), "last\r");
+
     // NUL-separated records keep their newlines; a number longer than the
     // run of '#' is written whole.
     const std::string records("one\nline\0two\r\n\0", 15);
@@ -353,6 +364,11 @@ TEST_F(Batch, UsageProblemsWriteNothing) {
          "option '--count' takes a whole number of 1 or more, not '0'"},
         {{"--batch", "-o", "#.pbm", "--foreground", "ff0000"},
          "--foreground and --background apply to svg and png, not pbm"},
+        {{"--batch", "--structured", "-o", "#.png"},
+         "--batch and --structured exclude each other: --batch writes one symbol a line"},
+        {{"--batch", "--check", "--skip-existing"},
+         "--check and --skip-existing exclude each other: --check writes no file"},
+        {{"--skip-existing", "-o", "x.png", "hello"}, "option '--skip-existing' needs --batch"},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -361,6 +377,51 @@ TEST_F(Batch, UsageProblemsWriteNothing) {
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "qr-encode: " + c.message);
     }
     EXPECT_EQ(qrtest::ListDir(directory_.path()), std::vector<std::string>{});
+}
+
+// Every option applies to each line as to one symbol: GS1's bracketed form is
+// parsed per line, a malformed line reported; Micro QR's non-ASCII lines go
+// without ECI. Each file equals the single command's, each refusal is its
+// message after "line N: ".
+TEST_F(Batch, EachLineIsPreparedAsTheSingleCommandPreparesIt) {
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+    } kCases[] = {
+        {{"--gs1"},
+         {"(01)09501101530003(17)270101(10)AB-123", "(01)123", "(10)ABC(21)XYZ-9",
+          "01095011015300031727010110AB-123", "(01)09501101530003"}},
+        {{"--micro", "-l", "L"}, {"h\xC3\xA9llo", "こんにちは", "PCB-0042", std::string(40, 'x')}},
+        {{"--rmqr"}, {"Gr\xC3\xBC\xC3\x9F Gott", "品番 42"}},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        const std::string input = Joined(c.lines);
+        const std::string out = "out" + c.options[0];
+        MakeDirectory(out);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--batch", "-o", out + "/#.png"});
+        const ProcessResult batch = Run(args, &input);
+        std::string expectedErrors;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            args = c.options;
+            args.insert(args.end(), {"-o", "single.png", "--", c.lines[i]});
+            const ProcessResult single = Run(args);
+            const std::string path = Path(out + "/" + std::to_string(i + 1) + ".png");
+            if (single.status != 0) {
+                ASSERT_EQ(single.status, 2) << single.err;
+                expectedErrors += "qr-encode: line " + std::to_string(i + 1) + ": " +
+                                  single.err.substr(std::string("qr-encode: ").size());
+                EXPECT_FALSE(qrtest::FileExists(path)) << path;
+                continue;
+            }
+            ASSERT_TRUE(qrtest::FileExists(path)) << path << "\n" << batch.err;
+            EXPECT_TRUE(qrtest::ReadFile(path) == qrtest::ReadFile(Path("single.png")))
+                << "line " << i + 1 << " differs from the single command's symbol";
+        }
+        EXPECT_EQ(batch.err, expectedErrors);
+        EXPECT_EQ(batch.status, expectedErrors.empty() ? 0 : 2);
+    }
 }
 
 // The README's split of one job across machines, with GNU parallel on this
@@ -413,6 +474,9 @@ TEST_F(Batch, AnOutputThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("qr-encode: cannot write missing/"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(": No such file or directory\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nqr-encode: stopped at line 1: the lines before it are written"),
+              std::string::npos)
+        << run.err;
     EXPECT_FALSE(qrtest::FileExists(Path("missing")));
 
     // A read-only directory, for a user other than root.
@@ -506,6 +570,96 @@ TEST_F(Batch, SignalsLeaveOnlyCompleteFiles) {
         ExpectOnlyCompleteFiles(Path(out), reference);
     }
     EXPECT_GE(interrupted, 5) << "the signals came too late to test anything";
+}
+
+// Ctrl-C at an exact moment: strace delivers SIGINT as the batch makes its
+// second read of the input (of 64 KiB each), when the threads have written
+// most of the first read's lines, in whatever order they finished. The run
+// names the lowest line not done; the same command with --skip-existing
+// finishes the set, trusting the non-empty files and redoing an empty one
+// (a power loss before the sync).
+TEST_F(Batch, AnInterruptedRunNamesItsLowestLineAndSkipExistingFinishesIt) {
+    const std::string strace = "/usr/bin/strace";
+    if (access(strace.c_str(), X_OK) != 0 ||
+        qrtest::RunProcess(strace, {"-qq", "-o", "/dev/null", "/bin/true"}).status != 0) {
+        GTEST_SKIP() << "strace is not installed or cannot trace here";
+    }
+    // 500 lines of 160 bytes: about 400 in the first read.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500; ++i) {
+        const std::string url = "https://example.org/asset/" + std::to_string(100000 + i * 7919);
+        lines.push_back(
+            url + "?lot=" + std::string(160 - url.size() - 5, static_cast<char>('a' + i % 26)));
+    }
+    const std::string input = Joined(lines);
+    ASSERT_GT(input.size(), 65536U);
+    qrtest::WriteFile(Path("lines.txt"), input);
+    MakeDirectory("reference");
+    ASSERT_EQ(Run({"--batch", "-o", "reference/#.png", "lines.txt"}).status, 0);
+    const std::map<std::string, std::string> reference = Tree(Path("reference"));
+    ASSERT_EQ(reference.size(), lines.size());
+
+    MakeDirectory("out");
+    const std::vector<std::string> command = {QR_ENCODE_PATH, "--batch",   "--progress", "-j", "2",
+                                              "-o",           "out/#.png", "lines.txt"};
+    std::vector<std::string> traced = {"-qq",
+                                       "-o",
+                                       "/dev/null",
+                                       "-P",
+                                       Path("lines.txt"),
+                                       "-e",
+                                       "trace=read",
+                                       "-e",
+                                       "inject=read:signal=SIGINT:when=2"};
+    traced.insert(traced.end(), command.begin(), command.end());
+    ProcessOptions inDirectory;
+    inDirectory.cwd = directory_.path();
+    // LeakSanitizer cannot work under ptrace; the untraced runs keep it.
+    inDirectory.inChild = [] {
+        const char *given = getenv("ASAN_OPTIONS");
+        const std::string options = std::string(given != nullptr ? given : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    };
+    ProcessResult run = qrtest::RunProcess(strace, traced, inDirectory);
+    ASSERT_EQ(run.status, 130) << run.err;
+    EXPECT_NE(run.err.find(" symbols in "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(", interrupted\n"), std::string::npos) << run.err;
+    const std::string said = "qr-encode: interrupted at line ";
+    const size_t at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const size_t lowest = std::stoul(run.err.substr(at + said.size()));
+    EXPECT_NE(run.err.find(": the lines before it are written (or reported above), some after it "
+                           "may be too; run the same command with --skip-existing to finish\n",
+                           at),
+              std::string::npos)
+        << run.err;
+    // Lines wholly in the first read are taken; none of the second read.
+    const size_t firstRead =
+        static_cast<size_t>(std::count(input.begin(), input.begin() + 65536, '\n'));
+    ASSERT_GT(lowest, 2U);
+    ASSERT_LE(lowest, firstRead + 1);
+    ExpectOnlyCompleteFiles(Path("out"), reference);
+    for (size_t line = 1; line <= lines.size(); ++line) {
+        const bool exists = qrtest::FileExists(Path("out/" + std::to_string(line) + ".png"));
+        if (line < lowest) {
+            ASSERT_TRUE(exists) << "line " << line << " lies below the one named";
+        } else if (line == lowest || line > firstRead + 1) {
+            ASSERT_FALSE(exists) << "line " << line;
+        }
+    }
+
+    // A power loss before the sync: a file renamed into place but empty. And
+    // a file that exists is trusted, as the manual says.
+    qrtest::WriteFile(Path("out/1.png"), "");
+    qrtest::WriteFile(Path("out/2.png"), "trusted");
+    std::vector<std::string> resume(command.begin() + 1, command.end());
+    resume.push_back("--skip-existing");
+    run = Run(resume);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(" existing skipped\n"), std::string::npos) << run.err;
+    std::map<std::string, std::string> expected = reference;
+    expected["2.png"] = "trusted";
+    EXPECT_TRUE(Tree(Path("out")) == expected) << "the resumed run differs from a whole one";
 }
 
 // Runs `command` in a tmux session of 100 x 10 and returns the screens seen

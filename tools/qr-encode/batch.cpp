@@ -112,7 +112,9 @@ struct Chunk {
 // What became of a chunk's records.
 struct Outcome {
     bool done = false;
-    std::uint64_t written = 0; // symbols encoded (and, without --check, written)
+    std::uint64_t written = 0;     // symbols encoded (and, without --check, written)
+    std::uint64_t skipped = 0;     // files that exist (--skip-existing)
+    std::uint64_t firstUndone = 0; // the first record left undone by a stop; 0: none
     bool encodeFailed = false;
     bool outputFailed = false;
     std::vector<std::string> messages; // in line order, without the program name
@@ -204,6 +206,8 @@ class Pipeline {
             Outcome outcome;
             for (const Record &record : chunk.records) {
                 if (stop_) {
+                    outcome.firstUndone =
+                        outcome.firstUndone != 0 ? outcome.firstUndone : record.line;
                     break;
                 }
                 Process(record, outcome);
@@ -228,24 +232,42 @@ class Pipeline {
                                        " bytes, and no symbol holds more than 7,089 characters");
             return;
         }
+        const std::string path =
+            options_.batch.check ? std::string() : ExpandTemplate(options_.output, record.line);
+        if (options_.batch.skipExisting && AlreadyWritten(path)) {
+            ++outcome.skipped;
+            return;
+        }
+        PreparedText text;
         Encoded encoded;
-        std::string problem =
-            EncodeText(options_, PrepareText(record.text, options_.eci), record.text, encoded);
+        std::string problem = PrepareInput(options_, record.text, text);
+        if (problem.empty()) {
+            problem = EncodeText(options_, text, record.text, encoded);
+        }
         if (!problem.empty()) {
             outcome.encodeFailed = true;
             outcome.messages.push_back(line + problem);
             return;
         }
         if (!options_.batch.check) {
-            problem = WriteSymbol(ExpandTemplate(options_.output, record.line), encoded);
+            problem = WriteSymbol(path, encoded);
         }
         if (!problem.empty()) {
             outcome.outputFailed = true;
             outcome.messages.push_back(problem);
+            outcome.firstUndone = record.line;
             stop_ = true; // the run stops; other writes in flight finish
             return;
         }
         ++outcome.written;
+    }
+
+    // --skip-existing: every file is complete or absent, so one that exists
+    // was written by an earlier run. An empty one may be a file that a power
+    // loss caught before that run's sync, and is written again.
+    static bool AlreadyWritten(const std::string &path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
     }
 
     // Writes the picture to `path` through a SafeOutput, unsynced (the run
@@ -283,9 +305,16 @@ class Pipeline {
     std::vector<std::thread> workers_;
 };
 
+// The lower of two line numbers, where 0 stands for none.
+std::uint64_t LowerLine(std::uint64_t a, std::uint64_t b) {
+    return a == 0 ? b : b == 0 ? a : std::min(a, b);
+}
+
 // What the run has seen so far, and the exit status it makes.
 struct Tally {
     std::uint64_t written = 0;
+    std::uint64_t skipped = 0;
+    std::uint64_t firstUndone = 0; // the lowest line that a stop left undone; 0: none
     bool encodeFailed = false;
     bool outputFailed = false;
 
@@ -294,6 +323,8 @@ struct Tally {
             progress.Message("qr-encode: " + message + "\n");
         }
         written += outcome.written;
+        skipped += outcome.skipped;
+        firstUndone = LowerLine(firstUndone, outcome.firstUndone);
         encodeFailed = encodeFailed || outcome.encodeFailed;
         outputFailed = outputFailed || outcome.outputFailed;
     }
@@ -364,11 +395,31 @@ std::string CheckTemplate(const Options &options) {
                                  options.coloursGiven, qrtools::SafeOutput());
 }
 
+// What a stopped run tells: the lowest line not done (0: none), from which
+// the same command with --skip-existing goes on.
+std::string StopMessage(const char *how, std::uint64_t lowest) {
+    if (lowest == 0) {
+        return std::string("qr-encode: ") + how +
+               " after every line was done, before the files were synced; run the same "
+               "command with --skip-existing to sync them\n";
+    }
+    return std::string("qr-encode: ") + how + " at line " + std::to_string(lowest) +
+           ": the lines before it are written (or reported above), some after it may be "
+           "too; run the same command with --skip-existing to finish\n";
+}
+
 } // namespace
 
 std::string CheckBatchOptions(const Options &options) {
     if (!options.batch.enabled && options.batch.given[0] != '\0') {
         return "option " + qrtools::Quoted(options.batch.given) + " needs --batch";
+    }
+    // Each line would need a set of numbered files of its own.
+    if (options.batch.enabled && options.structured) {
+        return "--batch and --structured exclude each other: --batch writes one symbol a line";
+    }
+    if (options.batch.check && options.batch.skipExisting) {
+        return "--check and --skip-existing exclude each other: --check writes no file";
     }
     if (options.batch.enabled && options.batch.countGiven && options.batch.count == 0) {
         return "option '--count' takes a whole number of 1 or more";
@@ -398,11 +449,13 @@ bool RecordReader::WouldWait() const {
 }
 
 RecordReader::Result RecordReader::Next(std::string &record, bool &truncated) {
+    bool terminated = false; // by a separator, not by the end of the input
     for (;;) {
         const char *begin = buffer_ + start_;
         const auto *found =
             static_cast<const char *>(std::memchr(begin, separator_, end_ - start_));
         const size_t length = found != nullptr ? static_cast<size_t>(found - begin) : end_ - start_;
+        terminated = found != nullptr;
         // Keep up to kMaxRecord bytes (one more tells that there were more).
         const size_t room = kMaxRecord + 1 > partial_.size() ? kMaxRecord + 1 - partial_.size() : 0;
         partial_.append(begin, std::min(length, room));
@@ -427,7 +480,8 @@ RecordReader::Result RecordReader::Next(std::string &record, bool &truncated) {
         end_ = static_cast<size_t>(n);
         atEnd_ = n == 0;
     }
-    if (separator_ == '\n' && !partial_.empty() && partial_.back() == '\r' &&
+    // Only CRLF ends a line: a CR at the end of the input is the text's.
+    if (separator_ == '\n' && terminated && !partial_.empty() && partial_.back() == '\r' &&
         partial_.size() <= kMaxRecord) {
         partial_.pop_back();
     }
@@ -477,6 +531,11 @@ int RunBatch(const Options &options) {
     bool inputFailed = false;
     std::uint64_t line = 0;
     std::uint64_t taken = 0;
+    // For a stop: lines from `untaken` to `lastTaken` were read but never
+    // reached a worker; those after them were not read, unless the input ended.
+    std::uint64_t untaken = batch.first;
+    std::uint64_t lastTaken = 0;
+    bool inputEnded = false;
     RecordReader reader(input, batch.nulSeparated);
     {
         Pipeline pipeline(options, batch.jobs > 0 ? batch.jobs : DefaultJobs());
@@ -498,6 +557,7 @@ int RunBatch(const Options &options) {
             // A signal while waiting: the chunk is dropped, never squeezed in.
             if (gSignal == 0) {
                 taken += chunk.records.size();
+                untaken = chunk.records.back().line + 1;
                 pipeline.Submit(std::move(chunk));
             }
             chunk = Chunk();
@@ -521,6 +581,7 @@ int RunBatch(const Options &options) {
                 break;
             }
             if (result == RecordReader::Result::kEnd) {
+                inputEnded = true;
                 break;
             }
             ++line;
@@ -528,9 +589,11 @@ int RunBatch(const Options &options) {
                 continue;
             }
             if (batch.countGiven && line - batch.first >= batch.count) {
+                inputEnded = true;
                 break;
             }
             record.line = line;
+            lastTaken = line;
             chunk.bytes += record.text.size();
             chunk.records.push_back(std::move(record));
             record = Record();
@@ -556,16 +619,31 @@ int RunBatch(const Options &options) {
     if (fromFile) {
         close(input);
     }
-    if (gSignal == 0 && !tally.outputFailed && !batch.check && tally.written > 0) {
+    // A signal from here on, during the sync, lets the finished job end as such.
+    const int signal = gSignal;
+    const bool stopped = signal != 0 || tally.outputFailed;
+    const std::uint64_t lowestUndone = inputEnded && untaken > lastTaken
+                                           ? tally.firstUndone
+                                           : LowerLine(tally.firstUndone, untaken);
+    // Files skipped may come from an interrupted run, which did not sync them.
+    if (!stopped && !batch.check && tally.written + tally.skipped > 0) {
         problem = SyncOutputs(options.output);
         if (!problem.empty()) {
             progress.Message("qr-encode: " + problem + "\n");
             tally.outputFailed = true;
         }
     }
-    progress.Finish(tally.written);
-    if (gSignal != 0) {
-        return kStatusInterrupted + gSignal;
+    std::string note;
+    if (tally.skipped > 0) {
+        note = ", " + GroupDigits(tally.skipped) + " existing skipped";
+    }
+    progress.Finish(tally.written, note + (signal != 0 ? ", interrupted" : ""));
+    if (stopped) {
+        // Said even with -q: it explains the status and how to go on.
+        progress.Message(StopMessage(signal != 0 ? "interrupted" : "stopped", lowestUndone));
+    }
+    if (signal != 0) {
+        return kStatusInterrupted + signal;
     }
     if (tally.outputFailed) {
         return kStatusOutput;

@@ -22,9 +22,10 @@ struct BatchSettings {
     std::uint64_t count = 0;   // --count: lines to take; 0: all to the end
     bool countGiven = false;
     Progress progress = Progress::kAuto;
-    bool quiet = false;     // -q/--quiet: errors only, whatever --progress says
-    bool check = false;     // --check: encode only, write nothing
-    const char *given = ""; // the first batch-only option seen, for the usage message
+    bool quiet = false;        // -q/--quiet: errors only, whatever --progress says
+    bool check = false;        // --check: encode only, write nothing
+    bool skipExisting = false; // --skip-existing: a non-empty file that exists is done
+    const char *given = "";    // the first batch-only option seen, for the usage message
 };
 
 // Exit statuses of a batch beyond those of a single symbol (destination.h):
@@ -46,8 +47,9 @@ std::string ExpandTemplate(const std::string &pattern, std::uint64_t number);
 
 // Splits a stream of bytes into records: lines ending in LF (with a CR before
 // it dropped too) or records ending in NUL (nothing dropped). The last record
-// needs no terminator; an empty stream has no records. Each record is kept up
-// to kMaxRecord bytes; `truncated` says that more followed.
+// needs no terminator, and then keeps all its bytes (a CR at its end too); an
+// empty stream has no records. Each record is kept up to kMaxRecord bytes;
+// `truncated` says that more followed.
 class RecordReader {
   public:
     RecordReader(int fd, bool nulSeparated) : fd_(fd), separator_(nulSeparated ? '\0' : '\n') {}
@@ -75,7 +77,9 @@ class RecordReader {
 
 // Runs the batch that `options` describe (options.batch.enabled). Returns the
 // exit status: 0, 1 (usage), 2 (a line could not be encoded), 3 (an output
-// could not be written; the run stops), 130 or 143 (SIGINT, SIGTERM).
+// could not be written; the run stops), 130 or 143 (SIGINT, SIGTERM). A run
+// that stops names the lowest line not done, from which the same command
+// with --skip-existing finishes the job.
 int RunBatch(const Options &options);
 
 } // namespace qrencode

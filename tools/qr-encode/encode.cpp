@@ -112,7 +112,8 @@ size_t CharactersThatFit(const Options &options, const std::string &typed,
     while (high - low > 1) {
         const size_t middle = low + (high - low) / 2;
         qr_symbol_info ignored{};
-        const PreparedText prefix = PrepareText(typed.substr(0, starts[middle]), options.eci);
+        PreparedText prefix; // only QR Code without FNC1 comes here: nothing to refuse
+        PrepareInput(options, typed.substr(0, starts[middle]), prefix);
         if (Attempt(options, prefix, level, workspace, bitmap, ignored) > 0) {
             low = middle;
         } else {

@@ -162,14 +162,10 @@ int Run(int argc, char **argv) {
         StripNewline(typed);
     }
 
-    // Micro QR cannot name a character set: its text goes unmarked.
-    PreparedText text =
-        PrepareText(typed, options.family == QR_FAMILY_MICRO ? EciMode::kNever : options.eci);
-    if (options.gs1) {
-        problem = PrepareGs1(typed, text);
-        if (!problem.empty()) {
-            return Fail(kStatusInput, problem);
-        }
+    PreparedText text;
+    problem = PrepareInput(options, typed, text);
+    if (!problem.empty()) {
+        return Fail(kStatusInput, problem);
     }
     std::vector<Encoded> symbols(1);
     problem = options.structured ? EncodeSequence(options, text, symbols)

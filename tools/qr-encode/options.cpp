@@ -42,6 +42,7 @@ enum Option : int {
     kProgress,
     kQuiet,
     kCheck,
+    kSkipExisting,
     kMicro,
     kRmqr,
     kGs1,
@@ -74,6 +75,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kProgress, "", "--progress", false},
     {kQuiet, "-q", "--quiet", false},
     {kCheck, "", "--check", false},
+    {kSkipExisting, "", "--skip-existing", false},
     {kMicro, "", "--micro", false},
     {kRmqr, "", "--rmqr", false},
     {kGs1, "", "--gs1", false},
@@ -160,7 +162,8 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
                       : id == kCount    ? "--count"
                       : id == kProgress ? "--progress"
                       : id == kQuiet    ? "--quiet"
-                                        : "--check";
+                      : id == kCheck    ? "--check"
+                                        : "--skip-existing";
     }
     switch (id) {
     case kBatch:
@@ -187,6 +190,9 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
         return "";
     case kCheck:
         batch.check = true;
+        return "";
+    case kSkipExisting:
+        batch.skipExisting = true;
         return "";
     default:
         return "";
@@ -310,6 +316,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kProgress:
     case kQuiet:
     case kCheck:
+    case kSkipExisting:
         return ApplyBatch(id, spelling, value, options.batch);
     }
     return "";
@@ -510,9 +517,9 @@ const char *HelpText() {
            "the output. A file that is replaced keeps its permissions.\n"
            "Batch: qr-encode --batch [OPTIONS] -o TEMPLATE [FILE | -]\n"
            "  one symbol per line of FILE (or standard input; a trailing LF or CRLF is\n"
-           "  removed), every option above applying to each, written to TEMPLATE with its\n"
-           "  first run of '#' replaced by the line number, zero-padded to the run's\n"
-           "  length (codes/item-#####.png: codes/item-00001.png, ...)\n"
+           "  removed), every option above but --structured applying to each, written to\n"
+           "  TEMPLATE with its first run of '#' replaced by the line number, zero-padded\n"
+           "  to the run's length (codes/item-#####.png: codes/item-00001.png, ...)\n"
            "  -0, --null              records end in NUL instead, nothing removed\n"
            "  -j, --jobs N            threads (1 to 256, default: the processors)\n"
            "      --first K           start at line K (default 1), numbered as in FILE\n"
@@ -521,10 +528,13 @@ const char *HelpText() {
            "                          a terminal\n"
            "  -q, --quiet             show nothing but errors\n"
            "      --check             encode every line and report, writing nothing\n"
+           "      --skip-existing     leave each file that exists and is not empty, as an\n"
+           "                          interrupted run of the same command wrote it\n"
            "  A line that cannot be encoded is reported as 'line N: ...' and the others are\n"
            "  still written (status 2); an output that cannot be written stops the run\n"
-           "  (status 3); SIGINT and SIGTERM stop it (status 130, 143). Files are complete\n"
-           "  or absent, and synced once at the end.\n"
+           "  (status 3); SIGINT and SIGTERM stop it (status 130, 143). A stop names the\n"
+           "  lowest line not done: the same command with --skip-existing finishes the\n"
+           "  job. Files are complete or absent, and synced once at the end.\n"
            "\n"
            "Exit status: 0 success, 1 bad or conflicting options, 2 text that cannot be\n"
            "encoded (too long, malformed GS1, or unreadable input), 3 output that cannot\n"

@@ -121,12 +121,12 @@ void ProgressBar::Message(const std::string &line) {
     Show(line);
 }
 
-void ProgressBar::Finish(std::uint64_t done) {
+void ProgressBar::Finish(std::uint64_t done, const std::string &note) {
     Clear();
     if (summary_) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        Show(SummaryLine(done, seconds) + "\n");
+        Show(SummaryLine(done, seconds) + note + "\n");
     }
 }
 

@@ -30,8 +30,9 @@ class ProgressBar {
     void Update(std::uint64_t done, double fraction);
     // Writes `line` (a message, newline included) with the bar out of the way.
     void Message(const std::string &line);
-    // Clears the bar and, when asked for, prints the summary.
-    void Finish(std::uint64_t done);
+    // Clears the bar and, when asked for, prints the summary with `note`
+    // (such as ", interrupted") after it.
+    void Finish(std::uint64_t done, const std::string &note = "");
 
   private:
     void Clear();

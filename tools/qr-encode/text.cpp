@@ -30,6 +30,8 @@
 // byte segment, and zbar, for one, takes short UTF-8 texts for Shift JIS.
 #include "text.h"
 
+#include "encode.h"
+#include "options.h"
 #include "qr_encode.h"
 
 #include <cerrno>
@@ -214,6 +216,14 @@ PreparedText PrepareText(const std::string &typed, EciMode eci) {
     prepared.kanji = QR_KANJI_OFF;
     prepared.eci = markEci || (eci == EciMode::kAuto && !ascii) ? QR_ECI_UTF8 : QR_ECI_NONE;
     return prepared;
+}
+
+std::string PrepareInput(const Options &options, const std::string &typed, PreparedText &text) {
+    if (options.gs1) {
+        return PrepareGs1(typed, text);
+    }
+    text = PrepareText(typed, options.family == QR_FAMILY_MICRO ? EciMode::kNever : options.eci);
+    return "";
 }
 
 } // namespace qrencode

@@ -7,6 +7,8 @@
 
 namespace qrencode {
 
+struct Options;
+
 // How the typed text is put into the symbol.
 enum class TextForm {
     kUtf8,     // UTF-8 bytes in byte mode (ASCII-only texts included)
@@ -50,6 +52,13 @@ bool IsUtf8(const std::string &text);
 PreparedText PrepareText(const std::string &typed, EciMode eci);
 // The same with kAlways (markEci) or kNever.
 PreparedText PrepareText(const std::string &typed, bool markEci);
+
+// What the encoder gets for `typed` under `options`, for the single symbol
+// and for each line of --batch alike: with --gs1 the element string of the
+// bracketed form (PrepareGs1), otherwise PrepareText with the options' ECI
+// choice, never an ECI for Micro QR, which cannot name a character set.
+// Returns "" or the problem (malformed GS1 data, naming the AI).
+std::string PrepareInput(const Options &options, const std::string &typed, PreparedText &text);
 
 } // namespace qrencode
 
