@@ -508,15 +508,13 @@ TEST_F(Batch, AnOutputThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(umount(Path("full").c_str()), 0);
 }
 
-// Starts qr-encode on `inputPath` in `cwd` with standard error to a file;
-// returns its process id.
-pid_t Start(const std::string &cwd, const std::vector<std::string> &args,
-            const std::string &inputPath) {
+// Starts qr-encode in `cwd` with standard input from `inputFd` and standard
+// error to a file; returns its process id.
+pid_t Start(const std::string &cwd, const std::vector<std::string> &args, int inputFd) {
     const pid_t pid = fork();
     if (pid == 0) {
-        const int in = open(inputPath.c_str(), O_RDONLY);
         const int err = open((cwd + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) {
+        if (err < 0 || dup2(inputFd, 0) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) {
             _exit(125);
         }
         std::vector<char *> argv = {const_cast<char *>(QR_ENCODE_PATH)};
@@ -530,18 +528,33 @@ pid_t Start(const std::string &cwd, const std::vector<std::string> &args,
     return pid;
 }
 
+// The same with standard input from the file at `inputPath`.
+pid_t Start(const std::string &cwd, const std::vector<std::string> &args,
+            const std::string &inputPath) {
+    const int in = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t pid = in < 0 ? -1 : Start(cwd, args, in);
+    if (in >= 0) {
+        close(in);
+    }
+    return pid;
+}
+
 int Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A signal at a random moment of the writing: the input comes through a pipe
+// that stays open, so no run can finish before its signal, however the load
+// stretches or shrinks it; whenever the signal falls, every file is complete.
 TEST_F(Batch, SignalsLeaveOnlyCompleteFiles) {
     std::vector<std::string> lines;
     for (int i = 0; i < 1500; ++i) {
         lines.push_back("https://example.org/asset/" + std::to_string(i * 7919));
     }
-    qrtest::WriteFile(Path("lines.txt"), Joined(lines));
+    const std::string input = Joined(lines);
+    qrtest::WriteFile(Path("lines.txt"), input);
     MakeDirectory("reference");
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Run({"--batch", "-o", "reference/#.png", "lines.txt"}).status, 0);
@@ -552,24 +565,26 @@ TEST_F(Batch, SignalsLeaveOnlyCompleteFiles) {
     ASSERT_EQ(reference.size(), lines.size());
 
     std::mt19937 random(43);
-    int interrupted = 0;
     for (int round = 0; round < 9; ++round) {
         const int signal = round % 3 == 0 ? SIGINT : round % 3 == 1 ? SIGTERM : SIGKILL;
+        SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
         const std::string out = "run" + std::to_string(round);
         MakeDirectory(out);
+        int pipeFds[2];
+        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        ASSERT_LE(input.size(), static_cast<size_t>(fcntl(pipeFds[1], F_GETPIPE_SZ)));
+        ASSERT_EQ(write(pipeFds[1], input.data(), input.size()),
+                  static_cast<ssize_t>(input.size()));
         const pid_t pid =
-            Start(directory_.path(), {"--batch", "-o", out + "/#.png", "-"}, Path("lines.txt"));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (full * 2 / 3 + 1)));
+            Start(directory_.path(), {"--batch", "-o", out + "/#.png", "-"}, pipeFds[0]);
+        close(pipeFds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (full + 1)));
         kill(pid, signal);
         const int status = Wait(pid);
-        SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
-        if (status != 0) {
-            EXPECT_EQ(status, 128 + signal) << qrtest::ReadFile(Path(".stderr"));
-            ++interrupted;
-        }
+        close(pipeFds[1]);
+        EXPECT_EQ(status, 128 + signal) << qrtest::ReadFile(Path(".stderr"));
         ExpectOnlyCompleteFiles(Path(out), reference);
     }
-    EXPECT_GE(interrupted, 5) << "the signals came too late to test anything";
 }
 
 // Ctrl-C at an exact moment: strace delivers SIGINT as the batch makes its
