@@ -696,8 +696,10 @@ std::vector<std::string> WatchInTmux(const std::string &command, const std::stri
                        {"new-session", "-d", "-s", session, "-x", "100", "-y", "10",
                         command + "; echo DONE; sleep 30"},
                        detached);
+    // Until the command ends: the cap (a minute) only keeps a broken run from
+    // hanging the suite.
     std::vector<std::string> screens;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         screens.push_back(
             qrtest::RunProcess("/usr/bin/tmux", {"capture-pane", "-p", "-t", session}).out);
