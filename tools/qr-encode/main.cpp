@@ -166,9 +166,12 @@ int Run(int argc, char **argv) {
     PreparedText text =
         PrepareText(typed, options.family == QR_FAMILY_MICRO ? EciMode::kNever : options.eci);
     if (options.gs1) {
-        problem = PrepareGs1(typed, text);
+        problem = PrepareGs1(typed, text, options.gs1Checks);
         if (!problem.empty()) {
             return Fail(kStatusInput, problem);
+        }
+        for (const std::string &warning : text.warnings) {
+            std::fprintf(stderr, "qr-encode: warning: %s\n", warning.c_str());
         }
     }
     std::vector<Encoded> symbols(1);
