@@ -53,7 +53,7 @@ class Line {
     Line &Add(char c) {
         return Add(&c, 1);
     }
-    Line &Number(unsigned long value) {
+    Line &Number(unsigned long long value) {
         char digits[24];
         size_t n = 0;
         do {
@@ -109,10 +109,10 @@ bool AllDigits(Span s) {
     return true;
 }
 
-unsigned long Value(Span digits) {
-    unsigned long value = 0;
+unsigned long long Value(Span digits) {
+    unsigned long long value = 0;
     for (size_t i = 0; i < digits.size; ++i) {
-        value = value * 10 + static_cast<unsigned long>(digits[i] - '0');
+        value = value * 10 + static_cast<unsigned long long>(digits[i] - '0');
     }
     return value;
 }
@@ -202,15 +202,15 @@ bool Csumalpha(Span s, Line &line) {
     return false;
 }
 
-bool IsLeap(unsigned long year) {
+bool IsLeap(unsigned long long year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 // Month and day (DD 00 allowed when `dayZero`: the month's end) of `year`.
-bool MonthDay(Span mmdd, unsigned long year, bool dayZero) {
+bool MonthDay(Span mmdd, unsigned long long year, bool dayZero) {
     static const unsigned char kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const unsigned long month = Value(mmdd.Sub(0, 2));
-    const unsigned long day = Value(mmdd.Sub(2, 2));
+    const unsigned long long month = Value(mmdd.Sub(0, 2));
+    const unsigned long long day = Value(mmdd.Sub(2, 2));
     if (month < 1 || month > 12) {
         return false;
     }
@@ -240,7 +240,7 @@ bool Date8(Span s, Line &line) {
     return false;
 }
 
-bool Below(Span s, unsigned long limit, const char *what, Line &line) {
+bool Below(Span s, unsigned long long limit, const char *what, Line &line) {
     if (Value(s) < limit) {
         return true;
     }
@@ -264,7 +264,7 @@ bool OneOf(Span s, const char *allowed, const char *what, Line &line) {
     return false;
 }
 
-template <typename T, size_t N> bool InSorted(const T (&list)[N], unsigned long value) {
+template <typename T, size_t N> bool InSorted(const T (&list)[N], unsigned long long value) {
     size_t low = 0;
     size_t high = N;
     while (low < high) {
@@ -330,8 +330,8 @@ bool Iban(Span s, Line &line) {
 }
 
 bool PieceOfTotal(Span s, Line &line) {
-    const unsigned long piece = Value(s.Sub(0, 2));
-    const unsigned long total = Value(s.Sub(2, 2));
+    const unsigned long long piece = Value(s.Sub(0, 2));
+    const unsigned long long total = Value(s.Sub(2, 2));
     if (piece >= 1 && piece <= total) {
         return true;
     }
@@ -429,15 +429,15 @@ bool Lint(Linter linter, Span s, Line &line) {
     case Linter::kPcenc:
         return Pcenc(s, line);
     case Linter::kLatitude:
-        return Value(s) <= 1800000000UL || (line.Add("latitude ")
-                                                .Add(s.data, s.size)
-                                                .Add(" is beyond 1800000000 (90 degrees north)"),
-                                            false);
+        return Value(s) <= 1800000000ULL || (line.Add("latitude ")
+                                                 .Add(s.data, s.size)
+                                                 .Add(" is beyond 1800000000 (90 degrees north)"),
+                                             false);
     case Linter::kLongitude:
-        return Value(s) <= 3600000000UL || (line.Add("longitude ")
-                                                .Add(s.data, s.size)
-                                                .Add(" is beyond 3600000000 (180 degrees east)"),
-                                            false);
+        return Value(s) <= 3600000000ULL || (line.Add("longitude ")
+                                                 .Add(s.data, s.size)
+                                                 .Add(" is beyond 3600000000 (180 degrees east)"),
+                                             false);
     case Linter::kNozeroprefix:
         return s.size == 1 || s[0] != '0' ||
                (line.Add(s.data, s.size).Add(" must not begin with 0"), false);
@@ -590,7 +590,7 @@ const Entry *CheckElement(Span ai, Span data, unsigned flags, Line &line) {
         if (!ok) {
             if (entry->count > 1) {
                 line.Add(" (component ")
-                    .Number(static_cast<unsigned long>(i) + 1)
+                    .Number(static_cast<unsigned long long>(i) + 1)
                     .Add(" of ")
                     .Add(entry->shown)
                     .Add(')');
@@ -692,12 +692,12 @@ template <typename F> bool AnyMatch(const AiSet &set, Span pattern, F found) {
             wild[wilds++] = i;
         }
     }
-    unsigned long combinations = 1;
+    unsigned long long combinations = 1;
     for (size_t i = 0; i < wilds; ++i) {
         combinations *= 10;
     }
-    for (unsigned long k = 0; k < combinations; ++k) {
-        unsigned long rest = k;
+    for (unsigned long long k = 0; k < combinations; ++k) {
+        unsigned long long rest = k;
         for (size_t i = 0; i < wilds; ++i) {
             ai[wild[i]] = static_cast<char>('0' + rest % 10);
             rest /= 10;
