@@ -6,10 +6,10 @@ lists that its linters check (iso3166.txt, iso4217.txt).
     gs1_ai_table.py DATA_DIR OUTPUT_INC          write the table
     gs1_ai_table.py --check DATA_DIR OUTPUT_INC  exit 1 if OUTPUT_INC is not what it writes
 
-Each entry line of ai-syntax.txt is  AIs [flags] Spec [KeyVal...] [# Title]:
+Each entry line of ai-syntax.txt is  AIs [flags] Components [KeyVal...] [# Title]:
 AIs is one AI or a range (3100-3105); the flag "*" marks the AIs of GS1's table of
 element strings with predefined length (no FNC1 after them). Other flags ("?") are
-left out of the table (see layers/text/qr_gs1.h). Spec is a list of components Type Length[,linter...],
+left out of the table (see layers/text/qr_gs1.h). Components are Type Length[,linter...],
 in square brackets when optional; "req=" and "ex=" name the AIs an AI must or must
 not appear with ("n" for any digit, "+" for all of a group); "dlpkey" (GS1 Digital
 Link keys) is left out.
@@ -17,7 +17,6 @@ Link keys) is left out.
 import re
 import sys
 
-TYPES = "NXYZ"
 MAX_COMPONENTS = 5
 MAX_LINTERS = 3
 

@@ -117,7 +117,7 @@ unsigned long long Value(Span digits) {
     return value;
 }
 
-// GS1 General Specifications, AI encodable character set 82, in the order of
+// The GS1 general standard, AI encodable character set 82, in the order of
 // its values (which the check character pair of csumalpha uses). Brackets
 // belong to it but delimit AIs in the bracketed form.
 constexpr char kCset82[] = "!\"%&'()*+,-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ_"
@@ -178,7 +178,7 @@ bool Csum(Span s, Line &line) {
 }
 
 bool Csumalpha(Span s, Line &line) {
-    // GS1 General Specifications, check character pair (AI 8013): the values
+    // The GS1 general standard, check character pair (AI 8013): the values
     // in set 82 weighted by the primes from 2 at the right, mod 1021, written
     // as two characters of set 32.
     static const char kCset32[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
@@ -220,7 +220,7 @@ bool MonthDay(Span mmdd, unsigned long long year, bool dayZero) {
     return day <= kDays[month - 1] && !(month == 2 && day == 29 && !IsLeap(year));
 }
 
-// YYMMDD: GS1 General Specifications 7.12 puts YY within 49 years before and
+// YYMMDD: the GS1 general standard (7.12) puts YY within 49 years before and
 // 50 after the current year; until 2050 no such window holds 1900 or 2100, so
 // YY divisible by 4 is a leap year whatever the century (2000 for 00).
 bool Date6(Span s, bool dayZero, Line &line) {

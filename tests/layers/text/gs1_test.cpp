@@ -1,7 +1,7 @@
 // qr_gs1_parse: the GS1 bracketed form checked against the GS1 Syntax
 // Dictionary (AIs, components, linters, pairings) and turned into the element
 // string, with FNC1 (0x1D) after the AIs of no predefined length only.
-// Element strings are GS1 General Specifications' examples where it has them.
+// Element strings are the GS1 general standard's examples where it has them.
 #include "qr_gs1.h"
 
 #include "decoders.h"
@@ -88,7 +88,7 @@ TEST(Gs1Parse, SeparatesAisOfNoPredefinedLengthOnly) {
 }
 
 // The FNC1 rule follows the dictionary's "*" flag: the AIs of the table of
-// predefined lengths (GS1 General Specifications) need none, all others do.
+// predefined lengths (the GS1 general standard) need none, all others do.
 TEST(Gs1Parse, PredefinedLengthsAreTheDictionarysStarredAis) {
     const struct {
         const char *element; // bracketed, followed by (90)X
@@ -204,8 +204,8 @@ TEST(Gs1Parse, NamesTheAiAndTheRuleOfEachMistake) {
     }
 }
 
-// Good and bad element strings for each linter; the good ones are GS1
-// General Specifications' examples where it gives one.
+// Good and bad element strings for each linter; the good ones are the GS1
+// general standard's examples where it gives one.
 struct LintCase {
     const char *bracketed;
     const char *message; // nullptr: valid
@@ -444,6 +444,41 @@ TEST(Gs1Parse, WarningLinesFitTheStatedBound) {
     for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
         EXPECT_LT(end - at + 1, static_cast<size_t>(QR_GS1_MESSAGE_SIZE)) << lines.substr(at);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Texts of brackets, digits and characters of every set (and outside them),
+// from a fixed seed: every one is valid or refused, within the buffers of
+// the exact sizes the header names (the sanitizer build checks the bounds).
+TEST(Gs1Parse, AnyTextStaysWithinTheStatedBuffers) {
+    static const char kAlphabet[] = "(((())))0123456789017310AZaz%#=/-_!\x1D\x80 ";
+    unsigned state = 12345;
+    auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    size_t valid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = round % 2 == 0 ? "(" : "";
+        const unsigned length = next(48);
+        for (unsigned i = 0; i < length; ++i) {
+            text += kAlphabet[next(sizeof kAlphabet - 1)];
+        }
+        std::vector<char> elements(text.size() + 1);
+        std::vector<char> messages(QR_GS1_MESSAGE_SIZE);
+        qr_gs1_result result{};
+        const int status = qr_gs1_parse(text.data(), text.size(),
+                                        round % 3 == 0 ? QR_GS1_NO_CHECK : 0, elements.data(),
+                                        elements.size(), messages.data(), messages.size(), &result);
+        ASSERT_TRUE(status == QR_GS1_OK || status == QR_GS1_INVALID) << qrtest::Printable(text);
+        ASSERT_LE(result.length, text.size());
+        ASSERT_EQ(elements[result.length], '\0');
+        valid += status == QR_GS1_OK ? 1 : 0;
+    }
+    EXPECT_GT(valid, 0U);
 }
 
 } // namespace
