@@ -163,6 +163,12 @@ Line &Prefix(Line &line, Span ai) {
 
 // ---- Linters: each returns true when `s` passes, else adds why to `line`.
 
+// Adds `s` and why it fails; false.
+bool Refuse(Span s, const char *why, Line &line) {
+    line.Add(s.data, s.size).Add(why);
+    return false;
+}
+
 bool Csum(Span s, Line &line) {
     // GS1 mod 10: weights 3 and 1 alternately, 3 next to the check digit.
     unsigned sum = 0;
@@ -396,11 +402,7 @@ bool Lint(Linter linter, Span s, Line &line) {
     case Linter::kZero:
         return OneOf(s, "0", " where it must be 0", line);
     case Linter::kNonzero:
-        if (Value(s) != 0) {
-            return true;
-        }
-        line.Add(s.data, s.size).Add(" where it must not be zero");
-        return false;
+        return Value(s) != 0 || Refuse(s, " where it must not be zero", line);
     case Linter::kWinding:
         return OneOf(s, "019", " is not a winding direction (0, 1 or 9)", line);
     case Linter::kIso5218:
@@ -429,21 +431,15 @@ bool Lint(Linter linter, Span s, Line &line) {
     case Linter::kPcenc:
         return Pcenc(s, line);
     case Linter::kLatitude:
-        return Value(s) <= 1800000000ULL || (line.Add("latitude ")
-                                                 .Add(s.data, s.size)
-                                                 .Add(" is beyond 1800000000 (90 degrees north)"),
-                                             false);
+        return Value(s) <= 1800000000ULL ||
+               Refuse(s, " is beyond 1800000000 (90 degrees north)", line.Add("latitude "));
     case Linter::kLongitude:
-        return Value(s) <= 3600000000ULL || (line.Add("longitude ")
-                                                 .Add(s.data, s.size)
-                                                 .Add(" is beyond 3600000000 (180 degrees east)"),
-                                             false);
+        return Value(s) <= 3600000000ULL ||
+               Refuse(s, " is beyond 3600000000 (180 degrees east)", line.Add("longitude "));
     case Linter::kNozeroprefix:
-        return s.size == 1 || s[0] != '0' ||
-               (line.Add(s.data, s.size).Add(" must not begin with 0"), false);
+        return s.size == 1 || s[0] != '0' || Refuse(s, " must not begin with 0", line);
     case Linter::kHasnondigit:
-        return !AllDigits(s) ||
-               (line.Add(s.data, s.size).Add(" must hold a character other than a digit"), false);
+        return !AllDigits(s) || Refuse(s, " must hold a character other than a digit", line);
     case Linter::kPosinseqslash:
         return PositionInSequence(s, line);
     }

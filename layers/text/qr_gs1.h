@@ -37,10 +37,12 @@
  * needed, or unknown flags).
  *
  * Rules left out: the linters that need GS1 Company Prefix data (gcppos1,
- * gcppos2) and those of the coupon and package type codes (couponcode,
- * couponposoffer, packagetype) accept any data of the right character set
- * and length. The dictionary's flag "?" is not used. An AI's data may repeat
- * with another value; that is not checked.
+ * gcppos2) and those of code lists not kept here (couponcode,
+ * couponposoffer, packagetype, mediatype) accept any data of the right
+ * character set and length. The dictionary's flag "?" is left out of the
+ * table: the header of gs1/ai-syntax.txt does not say what it means, so no
+ * rule is built on it. Neither are its "dlpkey" attributes (GS1 Digital
+ * Link). An AI that repeats with another value is not refused.
  */
 #ifndef QR_GS1_H
 #define QR_GS1_H
