@@ -19,6 +19,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -381,8 +382,8 @@ TEST_F(Batch, UsageProblemsWriteNothing) {
 
 // Every option applies to each line as to one symbol: GS1's bracketed form is
 // parsed per line, a malformed line reported; Micro QR's non-ASCII lines go
-// without ECI. Each file equals the single command's, each refusal is its
-// message after "line N: ".
+// without ECI. Each file equals the single command's, and each of its
+// messages (a refusal, a GS1 warning) comes after "line N: ".
 TEST_F(Batch, EachLineIsPreparedAsTheSingleCommandPreparesIt) {
     const struct {
         std::vector<std::string> options;
@@ -403,15 +404,22 @@ TEST_F(Batch, EachLineIsPreparedAsTheSingleCommandPreparesIt) {
         args.insert(args.end(), {"--batch", "-o", out + "/#.png"});
         const ProcessResult batch = Run(args, &input);
         std::string expectedErrors;
+        bool refused = false;
         for (size_t i = 0; i < c.lines.size(); ++i) {
             args = c.options;
             args.insert(args.end(), {"-o", "single.png", "--", c.lines[i]});
             const ProcessResult single = Run(args);
             const std::string path = Path(out + "/" + std::to_string(i + 1) + ".png");
+            const std::string prefix = "qr-encode: ";
+            std::stringstream messages(single.err);
+            for (std::string message; std::getline(messages, message);) {
+                ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+                expectedErrors += prefix + "line " + std::to_string(i + 1) + ": " +
+                                  message.substr(prefix.size()) + "\n";
+            }
             if (single.status != 0) {
                 ASSERT_EQ(single.status, 2) << single.err;
-                expectedErrors += "qr-encode: line " + std::to_string(i + 1) + ": " +
-                                  single.err.substr(std::string("qr-encode: ").size());
+                refused = true;
                 EXPECT_FALSE(qrtest::FileExists(path)) << path;
                 continue;
             }
@@ -420,7 +428,7 @@ TEST_F(Batch, EachLineIsPreparedAsTheSingleCommandPreparesIt) {
                 << "line " << i + 1 << " differs from the single command's symbol";
         }
         EXPECT_EQ(batch.err, expectedErrors);
-        EXPECT_EQ(batch.status, expectedErrors.empty() ? 0 : 2);
+        EXPECT_EQ(batch.status, refused ? 2 : 0);
     }
 }
 

@@ -143,6 +143,64 @@ TEST_F(Families, MalformedGs1IsRefusedNamingTheAi) {
     EXPECT_TRUE(Files().empty());
 }
 
+// Checked by the GS1 Syntax Dictionary: what readers would show as other
+// AIs, and wrong content, are status 2 with one line naming the AI and rule.
+TEST_F(Families, Gs1TextBreakingTheDictionaryIsRefused) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } kCases[] = {
+        {{"(011)1234567890123"},
+         "qr-encode: GS1 AI (011): no such AI in the GS1 Syntax Dictionary\n"},
+        {{"(310)0001234"}, "qr-encode: GS1 AI (310): no such AI in the GS1 Syntax Dictionary\n"},
+        {{"(30)123456789012345678901234567890"},
+         "qr-encode: GS1 AI (30): 30 characters of data where it takes at most 8\n"},
+        {{"(01)09501101530004"}, "qr-encode: GS1 AI (01): check digit 4, expected 3\n"},
+        {{"(01)09501101530003(17)270229"},
+         "qr-encode: GS1 AI (17): 270229 is not a date YYMMDD (or YYMM00)\n"},
+        // --gs1-no-check skips the content checks, not the syntax.
+        {{"--gs1-no-check", "(7001)123"},
+         "qr-encode: GS1 AI (7001): 3 characters of data where it needs 13\n"},
+        // --gs1-strict: a pairing not met is the failure.
+        {{"--gs1-strict", "(10)AB-123(17)270101"},
+         "qr-encode: GS1 AI (10): requires (01), (02), (03), (8006) or (8026) with it "
+         "(--gs1-strict)\n"},
+    };
+    for (const auto &c : kCases) {
+        std::vector<std::string> args = {"--gs1", "-o", "code.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult result = Encode(args);
+        EXPECT_EQ(result.status, 2) << c.args.back();
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
+// Pairings not met warn on standard error and the symbol is written;
+// --gs1-no-check writes data with a wrong check digit; both options need --gs1.
+TEST_F(Families, Gs1WarningsAndChecksAsAsked) {
+    ProcessResult result = Encode({"--gs1", "-o", "a.png", "(10)AB-123(21)X7"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "qr-encode: warning: GS1 AI (10): requires (01), (02), (03), (8006) or (8026) with "
+              "it\n"
+              "qr-encode: warning: GS1 AI (21): requires (01), (03) or (8006) with it\n");
+    result = Encode({"--gs1", "--gs1-strict", "-o", "b.png", "(01)09501101530003(10)AB-123"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    result = Encode({"--gs1", "--gs1-no-check", "-o", "c.png", "(01)09501101530004"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    for (const char *option : {"--gs1-strict", "--gs1-no-check"}) {
+        result = Encode({option, "-o", "d.png", "(01)09501101530003"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "qr-encode: " + std::string(option) +
+                                  " applies to GS1 data: give --gs1\n" + kUsage);
+    }
+}
+
 // One symbol as a test expects zxing-wasm to read it.
 struct RoundTripCase {
     std::vector<std::string> args;
@@ -241,6 +299,34 @@ TEST_F(Families, Gs1RoundTripsAsGs1Content) {
          "(01)09501101530003(10)abc%12(21)X%Y",
          "010950110153000310abc%12\x1D"
          "21X%Y",
+         "QRCode"},
+        // Texts that pass the linters: check digits and characters, dates
+        // and times, country and currency codes, IBAN, piece of total,
+        // percent encoding, latitude and longitude, yes/no.
+        {{},
+         "(00)106141411234567897(4321)1(4307)DE(4309)18000000003600000000(4300)ACME%20Corp",
+         "00106141411234567897"
+         "43211\x1D"
+         "4307DE\x1D"
+         "430918000000003600000000\x1D"
+         "4300ACME%20Corp",
+         "QRCode"},
+        {{},
+         "(01)09501101530003(3912)9781234(8008)270101235959(422)276(17)280229",
+         "0109501101530003"
+         "39129781234\x1D"
+         "8008270101235959\x1D"
+         "422276\x1D"
+         "17280229",
+         "QRCode"},
+        {{},
+         "(8013)1987654Ad4X4bL5ttr2310c2K(8006)095011015300030102(415)9501101530003"
+         "(8007)GB82WEST12345698765432(8020)REF-1",
+         "80131987654Ad4X4bL5ttr2310c2K\x1D"
+         "8006095011015300030102\x1D"
+         "4159501101530003"
+         "8007GB82WEST12345698765432\x1D"
+         "8020REF-1",
          "QRCode"},
     };
     std::vector<std::string> names;

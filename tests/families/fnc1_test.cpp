@@ -1,13 +1,12 @@
 // FNC1 in qr_encode: GS1 data (FNC1 in first position) and AIM application
 // data (FNC1 in second position) read back by zxing-wasm and zxing-cpp with
 // the symbology identifiers "]Q3" and "]Q5" and exactly the encoded bytes (GS,
-// 0x1D, for FNC1); GS1 texts come from the bracketed form as qr-encode reads
-// it; the options outside their ranges are refused.
+// 0x1D, for FNC1); GS1 texts come from the bracketed form through
+// qr_gs1_parse, as qr-encode reads it; the options outside their ranges are refused.
 #include "decode_wasm.h"
 #include "decoders.h"
-#include "gs1.h"
-
 #include "qr_encode.h"
+#include "qr_gs1.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,7 @@ const Case kCases[] = {
     {"gs1_separators", "(10)AB-123(17)270101(21)XYZ%42(240)A1", QR_FNC1_GS1, 0, QR_ECI_NONE, 0},
     {"gs1_lower_case", "(01)09501101530003(21)abc%def(10)x1", QR_FNC1_GS1, 0, QR_ECI_NONE, 0},
     {"gs1_long_numeric",
-     "(00)095011015000000019(01)09501101530003(3103)000189(11)260101(21)12345678901234567890"
+     "(00)095011015000000013(01)09501101530003(3103)000189(11)260101(21)12345678901234567890"
      "(8004)0950110153123456789012",
      QR_FNC1_GS1, 0, QR_ECI_NONE, 0},
     {"gs1_percent_run", "(91)%%%%%%%%%%%%ABC(92)%A%B%C", QR_FNC1_GS1, 0, QR_ECI_NONE, 0},
@@ -64,10 +63,14 @@ std::string DataOf(const Case &c) {
     if (c.fnc1 != QR_FNC1_GS1) {
         return c.text;
     }
-    std::string elements;
-    const std::string problem = qrencode::Gs1ElementString(c.text, elements);
-    EXPECT_EQ(problem, "") << c.name;
-    return elements;
+    std::vector<char> elements(c.text.size() + 1);
+    char message[QR_GS1_MESSAGE_SIZE] = "";
+    qr_gs1_result result{};
+    EXPECT_EQ(qr_gs1_parse(c.text.data(), c.text.size(), 0, elements.data(), elements.size(),
+                           message, sizeof message, &result),
+              QR_GS1_OK)
+        << c.name << ": " << message;
+    return std::string(elements.data(), result.length);
 }
 
 // The application indicator as a decoder puts it before the data: two digits,

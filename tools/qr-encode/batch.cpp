@@ -249,6 +249,9 @@ class Pipeline {
             outcome.messages.push_back(line + problem);
             return;
         }
+        for (const std::string &warning : text.warnings) {
+            outcome.messages.push_back(line + "warning: " + warning);
+        }
         if (!options_.batch.check) {
             problem = WriteSymbol(path, encoded);
         }

@@ -1,8 +1,8 @@
 // encode.cpp - the symbol for a prepared text.
 #include "encode.h"
 
-#include "gs1.h"
 #include "qr_encode.h"
+#include "qr_gs1.h"
 #include "render.h"
 
 #include <stdexcept>
@@ -188,14 +188,33 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     return message;
 }
 
-std::string PrepareGs1(const std::string &bracketed, PreparedText &text) {
-    std::string elements;
-    const std::string problem = Gs1ElementString(bracketed, elements);
-    if (!problem.empty()) {
-        return problem;
+std::string PrepareGs1(const std::string &bracketed, PreparedText &text, const Gs1Checks &checks) {
+    std::string elements(bracketed.size() + 1, '\0'); // never longer than the text
+    std::string messages(QR_GS1_MESSAGE_SIZE, '\0');
+    qr_gs1_result result{};
+    const unsigned flags = checks.linters ? 0 : QR_GS1_NO_CHECK;
+    int status = qr_gs1_parse(bracketed.data(), bracketed.size(), flags, &elements[0],
+                              elements.size(), &messages[0], messages.size(), &result);
+    if (status == QR_GS1_OK && result.warnings > 0) {
+        // Again with room for every warning line.
+        messages.assign(result.warnings * QR_GS1_MESSAGE_SIZE + 1, '\0');
+        status = qr_gs1_parse(bracketed.data(), bracketed.size(), flags, &elements[0],
+                              elements.size(), &messages[0], messages.size(), &result);
     }
+    if (status != QR_GS1_OK) {
+        // Only INVALID can happen: the buffers are of the sizes qr_gs1.h names.
+        return status == QR_GS1_INVALID ? messages.c_str() : "GS1: cannot be checked";
+    }
+    std::vector<std::string> warnings;
+    for (size_t at = 0, end; (end = messages.find('\n', at)) != std::string::npos; at = end + 1) {
+        warnings.push_back(messages.substr(at, end - at));
+    }
+    if (checks.strict && !warnings.empty()) {
+        return warnings[0] + " (--gs1-strict)";
+    }
+    text.warnings = warnings;
     text.form = TextForm::kRawBytes;
-    text.bytes = elements;
+    text.bytes = elements.substr(0, result.length);
     text.kanji = QR_KANJI_OFF;
     text.eci = QR_ECI_NONE;
     return "";

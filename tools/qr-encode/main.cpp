@@ -167,6 +167,9 @@ int Run(int argc, char **argv) {
     if (!problem.empty()) {
         return Fail(kStatusInput, problem);
     }
+    for (const std::string &warning : text.warnings) {
+        std::fprintf(stderr, "qr-encode: warning: %s\n", warning.c_str());
+    }
     std::vector<Encoded> symbols(1);
     problem = options.structured ? EncodeSequence(options, text, symbols)
                                  : EncodeText(options, text, typed, symbols[0]);

@@ -46,6 +46,8 @@ enum Option : int {
     kMicro,
     kRmqr,
     kGs1,
+    kGs1Strict,
+    kGs1NoCheck,
     kAim,
     kStructured,
 };
@@ -79,6 +81,8 @@ constexpr qrtools::OptionName kOptions[] = {
     {kMicro, "", "--micro", false},
     {kRmqr, "", "--rmqr", false},
     {kGs1, "", "--gs1", false},
+    {kGs1Strict, "", "--gs1-strict", false},
+    {kGs1NoCheck, "", "--gs1-no-check", false},
     {kAim, "", "--aim", true},
     {kStructured, "", "--structured", false},
 };
@@ -236,6 +240,12 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         return SetFamily(family, spelling, QR_FAMILY_RMQR);
     case kGs1:
         options.gs1 = true;
+        return "";
+    case kGs1Strict:
+        options.gs1Checks.strict = true;
+        return "";
+    case kGs1NoCheck:
+        options.gs1Checks.linters = false;
         return "";
     case kAim:
         // Two digits as their value, a letter as its ASCII value + 100
@@ -405,6 +415,10 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
     if (parsed.gs1 && parsed.eci == EciMode::kAlways) {
         return "--gs1 and --eci exclude each other: GS1 data names no character set";
     }
+    if (!parsed.gs1 && (parsed.gs1Checks.strict || !parsed.gs1Checks.linters)) {
+        return std::string(parsed.gs1Checks.strict ? "--gs1-strict" : "--gs1-no-check") +
+               " applies to GS1 data: give --gs1";
+    }
     parsed.family = family.family;
     const std::string conflict = CheckFamily(parsed, family.option);
     if (!conflict.empty()) {
@@ -481,7 +495,12 @@ const char *HelpText() {
            "      --rmqr              rMQR, the smallest area that holds the text\n"
            "                          (levels M and H)\n"
            "      --gs1               TEXT is GS1 data in brackets, e.g.\n"
-           "                          (01)09501101530003(17)270101(10)AB-123\n"
+           "                          (01)09501101530003(17)270101(10)AB-123, checked\n"
+           "                          against the GS1 Syntax Dictionary\n"
+           "      --gs1-strict        an AI without the AIs GS1 pairs it with is an\n"
+           "                          error (status 2), not a warning\n"
+           "      --gs1-no-check      skip the GS1 content checks (check digits, dates,\n"
+           "                          codes...), not the syntax\n"
            "      --aim ID            TEXT is data of the AIM application ID (two\n"
            "                          digits or a letter): FNC1 in second position\n"
            "      --structured        split into up to 16 QR Code symbols that a reader\n"

@@ -15,6 +15,12 @@ namespace qrencode {
 // packed bitmap itself (the form of file.tmp, for any version).
 enum class OutputType { kUtf8, kAscii, kSvg, kPng, kPbm, kBitmap };
 
+// --gs1: what is checked beyond the syntax of the GS1 Syntax Dictionary.
+struct Gs1Checks {
+    bool linters = true; // check digits, dates, codes...; false: --gs1-no-check
+    bool strict = false; // --gs1-strict: a pairing (req=, ex=) not met is an error
+};
+
 struct Options {
     enum class Action { kEncode, kHelp, kVersion };
     Action action = Action::kEncode;
@@ -26,6 +32,7 @@ struct Options {
     bool versionGiven = false;
     int mask = -1;            // -1: chosen by penalty, else 0 .. 7 (Micro QR 0 .. 3, rMQR 0)
     bool gs1 = false;         // TEXT is GS1 data in the bracketed form
+    Gs1Checks gs1Checks;      // --gs1-strict, --gs1-no-check
     int aim = -1;             // --aim: AIM application indicator as qr_encode takes it, or -1
     bool structured = false;  // split into a structured append sequence
     bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR

@@ -220,7 +220,7 @@ PreparedText PrepareText(const std::string &typed, EciMode eci) {
 
 std::string PrepareInput(const Options &options, const std::string &typed, PreparedText &text) {
     if (options.gs1) {
-        return PrepareGs1(typed, text);
+        return PrepareGs1(typed, text, options.gs1Checks);
     }
     text = PrepareText(typed, options.family == QR_FAMILY_MICRO ? EciMode::kNever : options.eci);
     return "";

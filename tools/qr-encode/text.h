@@ -4,6 +4,7 @@
 #define QR_ENCODE_TOOL_TEXT_H
 
 #include <string>
+#include <vector>
 
 namespace qrencode {
 
@@ -21,6 +22,9 @@ struct PreparedText {
     std::string bytes; // what the symbol holds
     int kanji = 1;     // QR_KANJI_SHIFT_JIS (0) or QR_KANJI_OFF (1)
     int eci = -1;      // QR_ECI_NONE (-1) or the ECI assignment number written first
+    // --gs1: lines for the user that do not stop the encoding (a pairing of
+    // AIs not met), each without the program's prefix.
+    std::vector<std::string> warnings;
 };
 
 // Whether the symbol names its character set with an ECI (12 bits: the mode
