@@ -145,7 +145,8 @@ typedef struct qr_options {
     int mask;             /* QR_MASK_AUTO or 0 .. 7 */
     int kanji;            /* QR_KANJI_SHIFT_JIS or QR_KANJI_OFF */
     int eci;              /* QR_ECI_NONE or an ECI assignment number 0 .. 999999, written first */
-    int boost_level;      /* non-zero: raise the level as far as the chosen version allows */
+    int boost_level;      /* non-zero: raise the level as far as the chosen version allows,
+                             among the levels that version has */
     int family;           /* QR_FAMILY_* (default QR_FAMILY_QR) */
     int fnc1;             /* QR_FNC1_* (default QR_FNC1_NONE) */
     int fnc1_application; /* with QR_FNC1_AIM: the application indicator as ISO/IEC 18004

@@ -358,11 +358,14 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     if (bitmapBytes < (modules + 7) / 8) {
         return QR_ERROR_BUFFER;
     }
-    // Raise the level as far as the version's capacity allows.
+    // Raise the level as far as the version's capacity allows, among the
+    // levels that the version has: a level it lacks has no data codewords,
+    // which an empty text would take for enough (M1 to M3 have no level Q).
     int level = o.level;
     if (o.boost_level) {
         for (int l = LEVEL_H; l > level; --l) {
-            if ((d.levels >> l & 1) != 0 && DataCapacityBits(d, version, l) >= bits) {
+            if ((d.levels >> l & 1) != 0 && DataWords(d, version, l) != 0 &&
+                DataCapacityBits(d, version, l) >= bits) {
                 level = l;
                 break;
             }
