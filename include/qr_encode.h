@@ -11,7 +11,8 @@
  *     workspace.
  *   - It reads exactly `length` bytes of the text and writes only inside the
  *     workspace and the bitmap it is given.
- *   - Returns the symbol width, or a QR_ERROR_* code with the whole bitmap 0.
+ *   - Returns the symbol width, or a QR_ERROR_* code with the whole bitmap 0
+ *     (but a call refused for overlapping buffers writes nothing at all).
  *
  * EncodeData: versions 1 to 8, the fixed interface of the qr program.
  *   - EncodeData turns one text, taken as raw bytes without any character set
@@ -180,9 +181,10 @@ size_t qr_workspace_bytes(int max_version);
    bitmap_bytes at least QR_BITMAP_BYTES of the version chosen
    (QR_BITMAP_BYTES(max_version) is always enough). `info` may be NULL.
    The text, the workspace and the bitmap must not overlap: a text that shares
-   a byte with the workspace or the bitmap, or a bitmap that shares one with
-   the workspace, is refused with QR_ERROR_ARGUMENT, as is a family the library
-   was built without (QR_WITH_MICRO, QR_WITH_RMQR). */
+   a byte with the workspace, the bitmap or `info`, a bitmap that shares one
+   with the workspace or `info`, is refused with QR_ERROR_ARGUMENT before any
+   buffer is written (the bitmap and `info` are left as they were), as is a
+   family the library was built without (QR_WITH_MICRO, QR_WITH_RMQR). */
 int qr_encode(const qr_options *options, const void *text, size_t length, void *workspace,
               size_t workspace_bytes, unsigned char *bitmap, size_t bitmap_bytes,
               qr_symbol_info *info);

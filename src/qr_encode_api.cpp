@@ -253,6 +253,20 @@ bool Overlap(const void *p, size_t n, const void *q, size_t m) {
     return n != 0 && m != 0 && a < b + m && b < a + n;
 }
 
+// Whether qr_encode's buffers overlap where it cannot work: a text inside
+// the workspace, the bitmap or the information would be overwritten while it
+// is read, a bitmap inside the workspace while the layout works, and
+// information inside the bitmap once the symbol is packed. Checked before
+// any of them is written, so that a refused call leaves all as they were.
+bool BuffersOverlap(const void *text, size_t length, const void *workspace, size_t workspaceBytes,
+                    const void *bitmap, size_t bitmapBytes, const qr_symbol_info *info) {
+    const size_t infoBytes = info != nullptr ? sizeof *info : 0;
+    return Overlap(text, length, workspace, workspaceBytes) ||
+           Overlap(text, length, bitmap, bitmapBytes) || Overlap(text, length, info, infoBytes) ||
+           Overlap(workspace, workspaceBytes, bitmap, bitmapBytes) ||
+           Overlap(bitmap, bitmapBytes, info, infoBytes);
+}
+
 // Text bytes that the largest version of the group run starting at `first`
 // (up to `last`) could hold at the level, after the ECI header.
 size_t MostTextBytes(const SymbolDescription &d, int first, int last, int level, int eciBits) {
@@ -466,13 +480,8 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
     }
     const SymbolDescription &d = *family;
     const qr_options o = Normalised(d, *options);
-    // A text inside the workspace or the bitmap would be overwritten while
-    // it is read, and a bitmap inside the workspace while the layout works:
-    // refused.
     if (bitmap == nullptr || workspace == nullptr || (text == nullptr && length > 0) ||
-        !ValidOptions(d, o) || Overlap(text, length, workspace, workspace_bytes) ||
-        Overlap(text, length, bitmap, bitmap_bytes) ||
-        Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
+        !ValidOptions(d, o)) {
         return QR_ERROR_ARGUMENT;
     }
     Workspace ws;
@@ -499,6 +508,9 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
 extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
                          void *workspace, size_t workspace_bytes, unsigned char *bitmap,
                          size_t bitmap_bytes, qr_symbol_info *info) {
+    if (BuffersOverlap(text, length, workspace, workspace_bytes, bitmap, bitmap_bytes, info)) {
+        return QR_ERROR_ARGUMENT;
+    }
     if (bitmap != nullptr) {
         memset(bitmap, 0, bitmap_bytes);
     }
@@ -579,9 +591,17 @@ size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, s
 extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t length,
                            int max_parts, size_t *ends, void *workspace, size_t workspace_bytes) {
     const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
+    // The ends are written while the text is read and the workspace used:
+    // none of the three may share a byte with another.
     if (family == nullptr || family->structuredAppend == 0 || ends == nullptr ||
         workspace == nullptr || (text == nullptr && length > 0) || max_parts < 2 ||
-        max_parts > SA_MAX_SYMBOLS || Overlap(text, length, workspace, workspace_bytes)) {
+        max_parts > SA_MAX_SYMBOLS) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const size_t endsBytes = static_cast<size_t>(max_parts) * sizeof *ends;
+    if (Overlap(text, length, workspace, workspace_bytes) ||
+        Overlap(text, length, ends, endsBytes) ||
+        Overlap(workspace, workspace_bytes, ends, endsBytes)) {
         return QR_ERROR_ARGUMENT;
     }
     const SymbolDescription &d = *family;
