@@ -196,9 +196,12 @@ unsigned qr_sa_parity(const void *text, size_t length);
    the options' family QR, level and version range with a structured append header (and the
    options' ECI and FNC1 headers, which every part repeats). Writes the
    end offset of part i to ends[i] and returns the number of parts (1, with no header, when one
-   symbol holds the whole text), or a QR_ERROR_*. A break never falls inside a UTF-8 sequence,
-   nor inside a Shift JIS pair when options->kanji is QR_KANJI_SHIFT_JIS. The workspace is as
-   for qr_encode. */
+   symbol holds the whole text), or a QR_ERROR_*. A reader joins the parts' bytes, so a part
+   may end after any byte, except inside a UTF-8 sequence of a text that is UTF-8 throughout,
+   and inside a Shift JIS double-byte character (read from the text's start) when
+   options->kanji is QR_KANJI_SHIFT_JIS (both rules for a UTF-8 text read as Shift JIS). The
+   workspace is as for qr_encode; the text, the workspace and the max_parts ends must not
+   overlap (QR_ERROR_ARGUMENT, nothing written). */
 int qr_sa_split(const qr_options *options, const void *text, size_t length, int max_parts,
                 size_t *ends, void *workspace, size_t workspace_bytes);
 

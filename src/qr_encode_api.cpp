@@ -560,25 +560,65 @@ bool ShiftJisTrail(unsigned char b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
-// The last break at or before `end` (after `start`, itself a break) that
-// falls inside no UTF-8 sequence and, with sjis, inside no Shift JIS pair
-// read from `start` on; `start` when there is none.
-size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, size_t end,
-                       bool sjis) {
-    while (end > start && end < length && (text[end] & 0xC0) == 0x80) {
-        --end;
-    }
-    if (sjis) {
-        size_t i = start;
-        while (i < end) {
-            const bool pair = ShiftJisLead(text[i]) && i + 1 < length && ShiftJisTrail(text[i + 1]);
-            if (pair && i + 1 == end) {
-                return i;
+// Whether all `length` bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool WholeTextIsUtf8(const unsigned char *text, size_t length) {
+    for (size_t i = 0; i < length;) {
+        const unsigned char b = text[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t more = b >= 0xC2 && b <= 0xDF   ? 1
+                            : b >= 0xE0 && b <= 0xEF ? 2
+                            : b >= 0xF0 && b <= 0xF4 ? 3
+                                                     : 0;
+        if (more == 0 || more >= length - i) {
+            return false;
+        }
+        // The second byte's range rules out the longer forms, the surrogates
+        // (after 0xED) and what lies above U+10FFFF (after 0xF4).
+        const unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        if (text[i + 1] < low || text[i + 1] > high) {
+            return false;
+        }
+        for (size_t k = 2; k <= more; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80) {
+                return false;
             }
-            i += pair ? 2 : 1;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+// Where a part may end. A reader joins the parts' bytes, so any byte may
+// end one, except that a text that is UTF-8 throughout keeps each sequence
+// whole (each part stays UTF-8 for a reader that shows parts one by one),
+// and a text read as Shift JIS keeps each double-byte character whole (the
+// character that Kanji mode would take, read from the text's start as the
+// segmentation reads it, so that every part is read as its place in the
+// whole).
+struct BreakRule {
+    bool utf8;
+    bool shiftJis;
+};
+
+// The last break at or before `end`, after `start` (itself a break); `start`
+// when there is none.
+size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, size_t end,
+                       BreakRule rule) {
+    size_t last = start;
+    for (size_t i = start; i < end;) {
+        const bool pair =
+            rule.shiftJis && ShiftJisLead(text[i]) && i + 1 < length && ShiftJisTrail(text[i + 1]);
+        i += pair ? 2 : 1;
+        if (i <= end && (!rule.utf8 || i == length || (text[i] & 0xC0) != 0x80)) {
+            last = i;
         }
     }
-    return end;
+    return last;
 }
 
 } // namespace
@@ -586,7 +626,8 @@ size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, s
 
 // Greedy: each part takes the longest text from its start that one symbol
 // holds with the header. A part of a text never needs more bits than the
-// text, so "holds" is monotone in the length and the greedy split has the
+// text (its breaks keep every Shift JIS character as the whole text reads
+// it), so "holds" is monotone in both ends and the greedy split has the
 // fewest parts; the longest part is found by bisection.
 extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t length,
                            int max_parts, size_t *ends, void *workspace, size_t workspace_bytes) {
@@ -623,7 +664,7 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
         return 1;
     }
     o.sa_count = 2; // the header's length is the same for every count
-    const bool sjis = o.kanji == QR_KANJI_SHIFT_JIS;
+    const BreakRule rule{WholeTextIsUtf8(bytes, length), o.kanji == QR_KANJI_SHIFT_JIS};
     size_t start = 0;
     int parts = 0;
     while (start < length) {
@@ -632,11 +673,14 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
         }
         // Invariant: the part up to the break at or before `good` fits (the
         // empty part counts as fitting, which keeps the test monotone), the
-        // part up to the break at or before `bad` does not.
-        size_t good = start, bad = length + 1;
+        // part up to the break at or before `bad` does not. No part is
+        // longer than the plan has bytes (WriteStream refuses it unread), so
+        // the search, and the breaks it reads, stop one byte beyond.
+        const size_t reach = length - start <= ws.planBytes ? length - start : ws.planBytes + 1;
+        size_t good = start, bad = start + reach + 1;
         while (bad - good > 1) {
             const size_t mid = good + (bad - good) / 2;
-            const size_t end = BreakAtOrBefore(bytes, length, start, mid, sjis);
+            const size_t end = BreakAtOrBefore(bytes, length, start, mid, rule);
             if (end == start || WriteStream(d, o, bytes + start, end - start, ws,
                                             static_cast<size_t>(-1), st) == 0) {
                 good = mid;
@@ -644,7 +688,7 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
                 bad = mid;
             }
         }
-        const size_t end = BreakAtOrBefore(bytes, length, start, good, sjis);
+        const size_t end = BreakAtOrBefore(bytes, length, start, good, rule);
         if (end == start) {
             return QR_ERROR_TOO_LONG; // not one character fits
         }
