@@ -181,10 +181,10 @@ size_t qr_workspace_bytes(int max_version);
    bitmap_bytes at least QR_BITMAP_BYTES of the version chosen
    (QR_BITMAP_BYTES(max_version) is always enough). `info` may be NULL.
    The text, the workspace and the bitmap must not overlap: a text that shares
-   a byte with the workspace, the bitmap or `info`, a bitmap that shares one
-   with the workspace or `info`, is refused with QR_ERROR_ARGUMENT before any
-   buffer is written (the bitmap and `info` are left as they were), as is a
-   family the library was built without (QR_WITH_MICRO, QR_WITH_RMQR). */
+   a byte with the workspace or the bitmap, or a bitmap that shares one with
+   the workspace, is refused with QR_ERROR_ARGUMENT before any buffer (`info`
+   included) is written, so that they stay as they were, as is a family the
+   library was built without (QR_WITH_MICRO, QR_WITH_RMQR). */
 int qr_encode(const qr_options *options, const void *text, size_t length, void *workspace,
               size_t workspace_bytes, unsigned char *bitmap, size_t bitmap_bytes,
               qr_symbol_info *info);

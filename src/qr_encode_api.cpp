@@ -254,17 +254,14 @@ bool Overlap(const void *p, size_t n, const void *q, size_t m) {
 }
 
 // Whether qr_encode's buffers overlap where it cannot work: a text inside
-// the workspace, the bitmap or the information would be overwritten while it
-// is read, a bitmap inside the workspace while the layout works, and
-// information inside the bitmap once the symbol is packed. Checked before
-// any of them is written, so that a refused call leaves all as they were.
+// the workspace or the bitmap would be overwritten while it is read, and a
+// bitmap inside the workspace while the layout works. Checked before any of
+// them is written, so that a refused call leaves both as they were.
 bool BuffersOverlap(const void *text, size_t length, const void *workspace, size_t workspaceBytes,
-                    const void *bitmap, size_t bitmapBytes, const qr_symbol_info *info) {
-    const size_t infoBytes = info != nullptr ? sizeof *info : 0;
+                    const void *bitmap, size_t bitmapBytes) {
     return Overlap(text, length, workspace, workspaceBytes) ||
-           Overlap(text, length, bitmap, bitmapBytes) || Overlap(text, length, info, infoBytes) ||
-           Overlap(workspace, workspaceBytes, bitmap, bitmapBytes) ||
-           Overlap(bitmap, bitmapBytes, info, infoBytes);
+           Overlap(text, length, bitmap, bitmapBytes) ||
+           Overlap(workspace, workspaceBytes, bitmap, bitmapBytes);
 }
 
 // Text bytes that the largest version of the group run starting at `first`
@@ -373,13 +370,12 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
         return QR_ERROR_BUFFER;
     }
     // Raise the level as far as the version's capacity allows, among the
-    // levels that the version has: a level it lacks has no data codewords,
-    // which an empty text would take for enough (M1 to M3 have no level Q).
+    // levels that the version has: a level it lacks has no capacity, which
+    // an empty text must not take for enough (M1 to M3 have no level Q).
     int level = o.level;
     if (o.boost_level) {
         for (int l = LEVEL_H; l > level; --l) {
-            if ((d.levels >> l & 1) != 0 && DataWords(d, version, l) != 0 &&
-                DataCapacityBits(d, version, l) >= bits) {
+            if (DataCapacityBits(d, version, l) >= (bits > 0 ? bits : 1)) {
                 level = l;
                 break;
             }
@@ -508,7 +504,7 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
 extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
                          void *workspace, size_t workspace_bytes, unsigned char *bitmap,
                          size_t bitmap_bytes, qr_symbol_info *info) {
-    if (BuffersOverlap(text, length, workspace, workspace_bytes, bitmap, bitmap_bytes, info)) {
+    if (BuffersOverlap(text, length, workspace, workspace_bytes, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
     if (bitmap != nullptr) {

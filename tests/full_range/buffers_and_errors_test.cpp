@@ -221,31 +221,25 @@ TEST(FullErrors, NullPointers) {
               QR_WIDTH_OF(1));
 }
 
-// A text that shares a byte with the workspace, the bitmap or the symbol
-// information would be overwritten while it is read: refused with
-// QR_ERROR_ARGUMENT before any buffer is written, so that the caller's text,
-// bitmap and information stay as they were, as is a bitmap that shares a
-// byte with the workspace or the information. A text just beside a buffer
-// is encoded.
+// A text that shares a byte with the workspace or the bitmap would be
+// overwritten while it is read: refused with QR_ERROR_ARGUMENT before either
+// buffer is written, so that the caller's text and bitmap stay as they were,
+// as is a bitmap that shares a byte with the workspace. A text just beside a
+// buffer is encoded.
 TEST(FullErrors, OverlappingBuffersAreRefusedBeforeAnyIsWritten) {
     const qr_options o = Options(LEVEL_M);
     const size_t wsBytes = QR_WORKSPACE_BYTES(40);
     const size_t bmBytes = QR_BITMAP_BYTES(40);
-    // One block: 16 bytes, the workspace, 16 bytes, the bitmap, 16 bytes,
-    // the information (8-byte aligned), 16 bytes; letters throughout, so that
-    // every text cut from it is encodable.
-    const size_t infoAt = (16 + wsBytes + 16 + bmBytes + 16 + 7) / 8 * 8;
-    std::vector<uint64_t> storage((infoAt + sizeof(qr_symbol_info) + 16 + 7) / 8);
-    unsigned char *block = reinterpret_cast<unsigned char *>(storage.data());
-    const size_t blockBytes = storage.size() * 8;
-    for (size_t i = 0; i < blockBytes; ++i) {
+    // One block: 16 bytes, the workspace, 16 bytes, the bitmap, 16 bytes;
+    // letters throughout, so that every text cut from it is encodable.
+    std::vector<unsigned char> block(16 + wsBytes + 16 + bmBytes + 16);
+    for (size_t i = 0; i < block.size(); ++i) {
         block[i] = static_cast<unsigned char>('A' + i % 26);
     }
-    unsigned char *ws = block + 16;
+    unsigned char *ws = block.data() + 16;
     unsigned char *bm = ws + wsBytes + 16;
-    auto *info = reinterpret_cast<qr_symbol_info *>(block + infoAt);
-    const auto *infoBytes = reinterpret_cast<const unsigned char *>(info);
     const unsigned char *farText = ws - 8; // touches no buffer
+    qr_symbol_info info{};
     struct Case {
         const char *what;
         const unsigned char *text;
@@ -263,26 +257,22 @@ TEST(FullErrors, OverlappingBuffersAreRefusedBeforeAnyIsWritten) {
         {"inside the bitmap", bm + 3, 5, bm, bmBytes, true},
         {"ending on the bitmap's first byte", bm - 4, 5, bm, bmBytes, true},
         {"starting on the bitmap's last byte", bm + bmBytes - 1, 5, bm, bmBytes, true},
-        {"inside the information", infoBytes + 2, 5, bm, bmBytes, true},
-        {"ending on the information's first byte", infoBytes - 4, 5, bm, bmBytes, true},
         {"a bitmap inside the workspace", farText, 5, ws + 100, bmBytes, true},
         {"a bitmap ending on the workspace's first byte", farText, 5, ws - 1, 2, true},
-        {"a bitmap over the information", farText, 5, bm, infoAt - (bm - block) + 1, true},
         {"just before the workspace", ws - 5, 5, bm, bmBytes, false},
         {"just after the workspace", ws + wsBytes, 5, bm, bmBytes, false},
         {"just after the bitmap", bm + bmBytes, 5, bm, bmBytes, false},
-        {"just after the information", infoBytes + sizeof *info, 5, bm, bmBytes, false},
     };
     for (const Case &c : cases) {
-        const std::vector<unsigned char> before(block, block + blockBytes);
-        const int r = qr_encode(&o, c.text, c.length, ws, wsBytes, c.bitmap, c.bitmapBytes, info);
+        const std::vector<unsigned char> before = block;
+        const int r = qr_encode(&o, c.text, c.length, ws, wsBytes, c.bitmap, c.bitmapBytes, &info);
         if (c.refused) {
             EXPECT_EQ(r, QR_ERROR_ARGUMENT) << c.what;
-            EXPECT_TRUE(std::equal(before.begin(), before.end(), block)) << c.what;
+            EXPECT_EQ(block, before) << c.what;
         } else {
             EXPECT_GT(r, 0) << c.what;
         }
-        std::copy(before.begin(), before.end(), block);
+        block = before;
     }
 }
 
