@@ -11,7 +11,8 @@
  *     workspace.
  *   - It reads exactly `length` bytes of the text and writes only inside the
  *     workspace and the bitmap it is given.
- *   - Returns the symbol width, or a QR_ERROR_* code with the whole bitmap 0.
+ *   - Returns the symbol width, or a QR_ERROR_* code with the whole bitmap 0
+ *     (but a call refused for overlapping buffers writes nothing at all).
  *
  * EncodeData: versions 1 to 8, the fixed interface of the qr program.
  *   - EncodeData turns one text, taken as raw bytes without any character set
@@ -149,7 +150,8 @@ typedef struct qr_options {
     int mask;             /* QR_MASK_AUTO or 0 .. 7 */
     int kanji;            /* QR_KANJI_SHIFT_JIS or QR_KANJI_OFF */
     int eci;              /* QR_ECI_NONE or an ECI assignment number 0 .. 999999, written first */
-    int boost_level;      /* non-zero: raise the level as far as the chosen version allows */
+    int boost_level;      /* non-zero: raise the level as far as the chosen version allows,
+                             among the levels that version has */
     int family;           /* QR_FAMILY_* (default QR_FAMILY_QR) */
     int fnc1;             /* QR_FNC1_* (default QR_FNC1_NONE) */
     int fnc1_application; /* with QR_FNC1_AIM: the application indicator as ISO/IEC 18004
@@ -184,8 +186,9 @@ size_t qr_workspace_bytes(int max_version);
    (QR_BITMAP_BYTES(max_version) is always enough). `info` may be NULL.
    The text, the workspace and the bitmap must not overlap: a text that shares
    a byte with the workspace or the bitmap, or a bitmap that shares one with
-   the workspace, is refused with QR_ERROR_ARGUMENT, as is a family the library
-   was built without (QR_WITH_MICRO, QR_WITH_RMQR). */
+   the workspace, is refused with QR_ERROR_ARGUMENT before any buffer (`info`
+   included) is written, so that they stay as they were, as is a family the
+   library was built without (QR_WITH_MICRO, QR_WITH_RMQR). */
 int qr_encode(const qr_options *options, const void *text, size_t length, void *workspace,
               size_t workspace_bytes, unsigned char *bitmap, size_t bitmap_bytes,
               qr_symbol_info *info);
@@ -197,9 +200,12 @@ unsigned qr_sa_parity(const void *text, size_t length);
    the options' family QR, level and version range with a structured append header (and the
    options' ECI and FNC1 headers, which every part repeats). Writes the
    end offset of part i to ends[i] and returns the number of parts (1, with no header, when one
-   symbol holds the whole text), or a QR_ERROR_*. A break never falls inside a UTF-8 sequence,
-   nor inside a Shift JIS pair when options->kanji is QR_KANJI_SHIFT_JIS. The workspace is as
-   for qr_encode. */
+   symbol holds the whole text), or a QR_ERROR_*. A reader joins the parts' bytes, so a part
+   may end after any byte, except inside a UTF-8 sequence of a text that is UTF-8 throughout,
+   and inside a Shift JIS double-byte character (read from the text's start) when
+   options->kanji is QR_KANJI_SHIFT_JIS (both rules for a UTF-8 text read as Shift JIS). The
+   workspace is as for qr_encode; the text, the workspace and the max_parts ends must not
+   overlap (QR_ERROR_ARGUMENT, nothing written). */
 int qr_sa_split(const qr_options *options, const void *text, size_t length, int max_parts,
                 size_t *ends, void *workspace, size_t workspace_bytes);
 

@@ -253,6 +253,17 @@ bool Overlap(const void *p, size_t n, const void *q, size_t m) {
     return n != 0 && m != 0 && a < b + m && b < a + n;
 }
 
+// Whether qr_encode's buffers overlap where it cannot work: a text inside
+// the workspace or the bitmap would be overwritten while it is read, and a
+// bitmap inside the workspace while the layout works. Checked before any of
+// them is written, so that a refused call leaves both as they were.
+bool BuffersOverlap(const void *text, size_t length, const void *workspace, size_t workspaceBytes,
+                    const void *bitmap, size_t bitmapBytes) {
+    return Overlap(text, length, workspace, workspaceBytes) ||
+           Overlap(text, length, bitmap, bitmapBytes) ||
+           Overlap(workspace, workspaceBytes, bitmap, bitmapBytes);
+}
+
 // Text bytes that the largest version of the group run starting at `first`
 // (up to `last`) could hold at the level, after the ECI header.
 size_t MostTextBytes(const SymbolDescription &d, int first, int last, int level, int eciBits) {
@@ -358,11 +369,13 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     if (bitmapBytes < (modules + 7) / 8) {
         return QR_ERROR_BUFFER;
     }
-    // Raise the level as far as the version's capacity allows.
+    // Raise the level as far as the version's capacity allows, among the
+    // levels that the version has: a level it lacks has no capacity, which
+    // an empty text must not take for enough (M1 to M3 have no level Q).
     int level = o.level;
     if (o.boost_level) {
         for (int l = LEVEL_H; l > level; --l) {
-            if ((d.levels >> l & 1) != 0 && DataCapacityBits(d, version, l) >= bits) {
+            if (DataCapacityBits(d, version, l) >= (bits > 0 ? bits : 1)) {
                 level = l;
                 break;
             }
@@ -463,13 +476,8 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
     }
     const SymbolDescription &d = *family;
     const qr_options o = Normalised(d, *options);
-    // A text inside the workspace or the bitmap would be overwritten while
-    // it is read, and a bitmap inside the workspace while the layout works:
-    // refused.
     if (bitmap == nullptr || workspace == nullptr || (text == nullptr && length > 0) ||
-        !ValidOptions(d, o) || Overlap(text, length, workspace, workspace_bytes) ||
-        Overlap(text, length, bitmap, bitmap_bytes) ||
-        Overlap(workspace, workspace_bytes, bitmap, bitmap_bytes)) {
+        !ValidOptions(d, o)) {
         return QR_ERROR_ARGUMENT;
     }
     Workspace ws;
@@ -496,6 +504,9 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
 extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
                          void *workspace, size_t workspace_bytes, unsigned char *bitmap,
                          size_t bitmap_bytes, qr_symbol_info *info) {
+    if (BuffersOverlap(text, length, workspace, workspace_bytes, bitmap, bitmap_bytes)) {
+        return QR_ERROR_ARGUMENT;
+    }
     if (bitmap != nullptr) {
         memset(bitmap, 0, bitmap_bytes);
     }
@@ -545,25 +556,65 @@ bool ShiftJisTrail(unsigned char b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
-// The last break at or before `end` (after `start`, itself a break) that
-// falls inside no UTF-8 sequence and, with sjis, inside no Shift JIS pair
-// read from `start` on; `start` when there is none.
-size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, size_t end,
-                       bool sjis) {
-    while (end > start && end < length && (text[end] & 0xC0) == 0x80) {
-        --end;
-    }
-    if (sjis) {
-        size_t i = start;
-        while (i < end) {
-            const bool pair = ShiftJisLead(text[i]) && i + 1 < length && ShiftJisTrail(text[i + 1]);
-            if (pair && i + 1 == end) {
-                return i;
+// Whether all `length` bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool WholeTextIsUtf8(const unsigned char *text, size_t length) {
+    for (size_t i = 0; i < length;) {
+        const unsigned char b = text[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t more = b >= 0xC2 && b <= 0xDF   ? 1
+                            : b >= 0xE0 && b <= 0xEF ? 2
+                            : b >= 0xF0 && b <= 0xF4 ? 3
+                                                     : 0;
+        if (more == 0 || more >= length - i) {
+            return false;
+        }
+        // The second byte's range rules out the longer forms, the surrogates
+        // (after 0xED) and what lies above U+10FFFF (after 0xF4).
+        const unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        if (text[i + 1] < low || text[i + 1] > high) {
+            return false;
+        }
+        for (size_t k = 2; k <= more; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80) {
+                return false;
             }
-            i += pair ? 2 : 1;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+// Where a part may end. A reader joins the parts' bytes, so any byte may
+// end one, except that a text that is UTF-8 throughout keeps each sequence
+// whole (each part stays UTF-8 for a reader that shows parts one by one),
+// and a text read as Shift JIS keeps each double-byte character whole (the
+// character that Kanji mode would take, read from the text's start as the
+// segmentation reads it, so that every part is read as its place in the
+// whole).
+struct BreakRule {
+    bool utf8;
+    bool shiftJis;
+};
+
+// The last break at or before `end`, after `start` (itself a break); `start`
+// when there is none.
+size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, size_t end,
+                       BreakRule rule) {
+    size_t last = start;
+    for (size_t i = start; i < end;) {
+        const bool pair =
+            rule.shiftJis && ShiftJisLead(text[i]) && i + 1 < length && ShiftJisTrail(text[i + 1]);
+        i += pair ? 2 : 1;
+        if (i <= end && (!rule.utf8 || i == length || (text[i] & 0xC0) != 0x80)) {
+            last = i;
         }
     }
-    return end;
+    return last;
 }
 
 } // namespace
@@ -571,14 +622,23 @@ size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, s
 
 // Greedy: each part takes the longest text from its start that one symbol
 // holds with the header. A part of a text never needs more bits than the
-// text, so "holds" is monotone in the length and the greedy split has the
+// text (its breaks keep every Shift JIS character as the whole text reads
+// it), so "holds" is monotone in both ends and the greedy split has the
 // fewest parts; the longest part is found by bisection.
 extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t length,
                            int max_parts, size_t *ends, void *workspace, size_t workspace_bytes) {
     const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
+    // The ends are written while the text is read and the workspace used:
+    // none of the three may share a byte with another.
     if (family == nullptr || family->structuredAppend == 0 || ends == nullptr ||
         workspace == nullptr || (text == nullptr && length > 0) || max_parts < 2 ||
-        max_parts > SA_MAX_SYMBOLS || Overlap(text, length, workspace, workspace_bytes)) {
+        max_parts > SA_MAX_SYMBOLS) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const size_t endsBytes = static_cast<size_t>(max_parts) * sizeof *ends;
+    if (Overlap(text, length, workspace, workspace_bytes) ||
+        Overlap(text, length, ends, endsBytes) ||
+        Overlap(workspace, workspace_bytes, ends, endsBytes)) {
         return QR_ERROR_ARGUMENT;
     }
     const SymbolDescription &d = *family;
@@ -600,7 +660,7 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
         return 1;
     }
     o.sa_count = 2; // the header's length is the same for every count
-    const bool sjis = o.kanji == QR_KANJI_SHIFT_JIS;
+    const BreakRule rule{WholeTextIsUtf8(bytes, length), o.kanji == QR_KANJI_SHIFT_JIS};
     size_t start = 0;
     int parts = 0;
     while (start < length) {
@@ -609,11 +669,14 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
         }
         // Invariant: the part up to the break at or before `good` fits (the
         // empty part counts as fitting, which keeps the test monotone), the
-        // part up to the break at or before `bad` does not.
-        size_t good = start, bad = length + 1;
+        // part up to the break at or before `bad` does not. No part is
+        // longer than the plan has bytes (WriteStream refuses it unread), so
+        // the search, and the breaks it reads, stop one byte beyond.
+        const size_t reach = length - start <= ws.planBytes ? length - start : ws.planBytes + 1;
+        size_t good = start, bad = start + reach + 1;
         while (bad - good > 1) {
             const size_t mid = good + (bad - good) / 2;
-            const size_t end = BreakAtOrBefore(bytes, length, start, mid, sjis);
+            const size_t end = BreakAtOrBefore(bytes, length, start, mid, rule);
             if (end == start || WriteStream(d, o, bytes + start, end - start, ws,
                                             static_cast<size_t>(-1), st) == 0) {
                 good = mid;
@@ -621,7 +684,7 @@ extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t l
                 bad = mid;
             }
         }
-        const size_t end = BreakAtOrBefore(bytes, length, start, good, sjis);
+        const size_t end = BreakAtOrBefore(bytes, length, start, good, rule);
         if (end == start) {
             return QR_ERROR_TOO_LONG; // not one character fits
         }

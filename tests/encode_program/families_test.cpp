@@ -488,6 +488,31 @@ TEST_F(Families, StructuredFilesAreCompleteOrAbsent) {
     EXPECT_EQ(Files(), std::vector<std::string>({"code-02.png"}));
 }
 
+// A text too long for 16 structured symbols is measured as typed: in
+// characters, whether it went into the symbols as UTF-8 or converted to
+// Shift JIS, in bytes when it is plain ASCII.
+TEST_F(Families, StructuredTextTooLongCountsTheCharactersTyped) {
+    std::string hiragana, accented;
+    for (int i = 0; i < 200; ++i) {
+        hiragana += "\xE3\x81\x82"; // Shift JIS 0x82A0 in Kanji mode
+        accented += "\xC3\xA9";     // UTF-8 in byte mode
+    }
+    const struct {
+        std::string text, size;
+    } kCases[] = {
+        {hiragana, "200 characters"},
+        {accented, "200 characters"},
+        {std::string(200, 'a'), "200 bytes"},
+    };
+    for (const auto &c : kCases) {
+        const ProcessResult result = Encode({"--structured", "-v", "1", "-l", "H", c.text});
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.err, "qr-encode: text too long: " + c.size +
+                                  ", more than 16 symbols of version 1 hold at level H\n");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 // What a family cannot hold is the text's fault: status 2 with a message.
 TEST_F(Families, TextsAFamilyCannotHoldAreRefused) {
     const struct {

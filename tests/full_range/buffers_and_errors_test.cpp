@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -221,49 +222,105 @@ TEST(FullErrors, NullPointers) {
 }
 
 // A text that shares a byte with the workspace or the bitmap would be
-// overwritten while it is read: refused with QR_ERROR_ARGUMENT and the bitmap
-// 0, as is a bitmap that shares a byte with the workspace. A text just beside
-// either buffer is encoded.
-TEST(FullErrors, TextOverlappingTheWorkspaceOrBitmap) {
+// overwritten while it is read: refused with QR_ERROR_ARGUMENT before either
+// buffer is written, so that the caller's text and bitmap stay as they were,
+// as is a bitmap that shares a byte with the workspace. A text just beside a
+// buffer is encoded.
+TEST(FullErrors, OverlappingBuffersAreRefusedBeforeAnyIsWritten) {
     const qr_options o = Options(LEVEL_M);
     const size_t wsBytes = QR_WORKSPACE_BYTES(40);
     const size_t bmBytes = QR_BITMAP_BYTES(40);
-    // One block: 16 bytes, the workspace, 16 bytes, the bitmap, 16 bytes.
-    std::vector<unsigned char> block(16 + wsBytes + 16 + bmBytes + 16, 'A');
+    // One block: 16 bytes, the workspace, 16 bytes, the bitmap, 16 bytes;
+    // letters throughout, so that every text cut from it is encodable.
+    std::vector<unsigned char> block(16 + wsBytes + 16 + bmBytes + 16);
+    for (size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<unsigned char>('A' + i % 26);
+    }
     unsigned char *ws = block.data() + 16;
     unsigned char *bm = ws + wsBytes + 16;
+    const unsigned char *farText = ws - 8; // touches no buffer
+    qr_symbol_info info{};
     struct Case {
         const char *what;
         const unsigned char *text;
         size_t length;
+        unsigned char *bitmap;
+        size_t bitmapBytes;
         bool refused;
     };
     const Case cases[] = {
-        {"at the workspace's start", ws, 5, true},
-        {"inside the workspace", ws + wsBytes / 2, 5, true},
-        {"ending on the workspace's first byte", ws - 4, 5, true},
-        {"starting on the workspace's last byte", ws + wsBytes - 1, 5, true},
-        {"covering the workspace", ws - 1, wsBytes + 2, true},
-        {"inside the bitmap", bm + 3, 5, true},
-        {"ending on the bitmap's first byte", bm - 4, 5, true},
-        {"starting on the bitmap's last byte", bm + bmBytes - 1, 5, true},
-        {"just before the workspace", ws - 5, 5, false},
-        {"just after the workspace", ws + wsBytes, 5, false},
-        {"just after the bitmap", bm + bmBytes, 5, false},
+        {"at the workspace's start", ws, 5, bm, bmBytes, true},
+        {"inside the workspace", ws + wsBytes / 2, 5, bm, bmBytes, true},
+        {"ending on the workspace's first byte", ws - 4, 5, bm, bmBytes, true},
+        {"starting on the workspace's last byte", ws + wsBytes - 1, 5, bm, bmBytes, true},
+        {"covering the workspace", ws - 1, wsBytes + 2, bm, bmBytes, true},
+        {"inside the bitmap", bm + 3, 5, bm, bmBytes, true},
+        {"ending on the bitmap's first byte", bm - 4, 5, bm, bmBytes, true},
+        {"starting on the bitmap's last byte", bm + bmBytes - 1, 5, bm, bmBytes, true},
+        {"a bitmap inside the workspace", farText, 5, ws + 100, bmBytes, true},
+        {"a bitmap ending on the workspace's first byte", farText, 5, ws - 1, 2, true},
+        {"just before the workspace", ws - 5, 5, bm, bmBytes, false},
+        {"just after the workspace", ws + wsBytes, 5, bm, bmBytes, false},
+        {"just after the bitmap", bm + bmBytes, 5, bm, bmBytes, false},
     };
-    // A bitmap inside the workspace is refused too.
-    const unsigned char *text = block.data() + block.size() - 5;
-    EXPECT_EQ(qr_encode(&o, text, 5, ws, wsBytes, ws + 100, bmBytes, nullptr), QR_ERROR_ARGUMENT);
-    EXPECT_EQ(qr_encode(&o, text, 5, ws, wsBytes, ws - 1, 2, nullptr), QR_ERROR_ARGUMENT);
     for (const Case &c : cases) {
-        std::memset(bm, 0xA5, bmBytes);
-        const int r = qr_encode(&o, c.text, c.length, ws, wsBytes, bm, bmBytes, nullptr);
+        const std::vector<unsigned char> before = block;
+        const int r = qr_encode(&o, c.text, c.length, ws, wsBytes, c.bitmap, c.bitmapBytes, &info);
         if (c.refused) {
             EXPECT_EQ(r, QR_ERROR_ARGUMENT) << c.what;
-            EXPECT_TRUE(AllZero(bm, bmBytes)) << c.what;
+            EXPECT_EQ(block, before) << c.what;
         } else {
             EXPECT_GT(r, 0) << c.what;
         }
+        block = before;
+    }
+}
+
+// qr_sa_split writes the ends while it reads the text and works in the
+// workspace: a text or a workspace sharing a byte with the ends (max_parts
+// of them), or a text inside the workspace, is refused with nothing written.
+TEST(FullErrors, SplitRefusesOverlappingBuffersBeforeAnyIsWritten) {
+    const qr_options o = Options(LEVEL_L, 1, 1);
+    const size_t wsBytes = QR_WORKSPACE_BYTES(1);
+    constexpr int kParts = 4;
+    constexpr size_t kEndsBytes = kParts * sizeof(size_t);
+    // 16 bytes, the workspace, 16 bytes, the ends, 16 bytes, text.
+    const size_t endsAt = (16 + wsBytes + 16 + 7) / 8 * 8;
+    std::vector<uint64_t> storage((endsAt + kEndsBytes + 16 + 64) / 8);
+    unsigned char *block = reinterpret_cast<unsigned char *>(storage.data());
+    const size_t blockBytes = storage.size() * 8;
+    for (size_t i = 0; i < blockBytes; ++i) {
+        block[i] = static_cast<unsigned char>('a' + i % 26);
+    }
+    unsigned char *ws = block + 16;
+    auto *ends = reinterpret_cast<size_t *>(block + endsAt);
+    const unsigned char *endsBytes = block + endsAt;
+    const unsigned char *farText = block + blockBytes - 40; // 40 letters: 3 parts of version 1-L
+    struct Case {
+        const char *what;
+        const unsigned char *text;
+        size_t length;
+        unsigned char *workspace;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a text inside the workspace", ws + 8, 40, ws, true},
+        {"a text over the ends", endsBytes - 8, 40, ws, true},
+        {"a text on the last end's last byte", endsBytes + kEndsBytes - 1, 20, ws, true},
+        {"a workspace over the ends", farText, 40, block + endsAt - wsBytes + 1, true},
+        {"a text just after the ends", endsBytes + kEndsBytes, 40, ws, false},
+        {"apart", farText, 40, ws, false},
+    };
+    for (const Case &c : cases) {
+        const std::vector<unsigned char> before(block, block + blockBytes);
+        const int r = qr_sa_split(&o, c.text, c.length, kParts, ends, c.workspace, wsBytes);
+        if (c.refused) {
+            EXPECT_EQ(r, QR_ERROR_ARGUMENT) << c.what;
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), block)) << c.what;
+        } else {
+            EXPECT_EQ(r, 3) << c.what;
+        }
+        std::copy(before.begin(), before.end(), block);
     }
 }
 

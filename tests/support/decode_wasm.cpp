@@ -224,7 +224,8 @@ std::string Field(const std::map<std::string, std::string> &object, const char *
 }
 
 // Runs read.mjs on the files and splits its output into one line per file.
-std::vector<std::vector<WasmSymbol>> RunReader(const std::vector<std::string> &paths) {
+std::vector<std::vector<WasmSymbol>> RunReader(const std::vector<std::string> &paths,
+                                               bool keepEmpty = false) {
     if (paths.empty()) {
         return {};
     }
@@ -233,6 +234,9 @@ std::vector<std::vector<WasmSymbol>> RunReader(const std::vector<std::string> &p
         throw std::runtime_error(why);
     }
     std::vector<std::string> args = {kDir + "/read.mjs"};
+    if (keepEmpty) {
+        args.push_back("--empty");
+    }
     args.insert(args.end(), paths.begin(), paths.end());
     const ProcessResult run = RunProcess(kNode, args);
     if (run.status != 0) {
@@ -290,7 +294,8 @@ std::vector<WasmSymbol> ParseWasmLine(const std::string &line) {
     return symbols;
 }
 
-std::vector<std::vector<WasmSymbol>> DecodeWasmImages(const std::vector<GreyImage> &images) {
+std::vector<std::vector<WasmSymbol>> DecodeWasmImages(const std::vector<GreyImage> &images,
+                                                      bool keepEmpty) {
     TempDir dir;
     std::vector<std::string> paths;
     for (size_t i = 0; i < images.size(); ++i) {
@@ -300,7 +305,7 @@ std::vector<std::vector<WasmSymbol>> DecodeWasmImages(const std::vector<GreyImag
                             "\n255\n" + std::string(image.pixels.begin(), image.pixels.end()));
         paths.push_back(path);
     }
-    return RunReader(paths);
+    return RunReader(paths, keepEmpty);
 }
 
 std::vector<std::vector<WasmSymbol>> DecodeWasmFiles(const std::vector<std::string> &paths) {

@@ -35,8 +35,11 @@ std::string WasmReaderUnavailable();
 
 // The symbols in each image, in order; one Node process reads them all, so
 // batches are much faster than one call per image. Throws std::runtime_error
-// when the reader cannot run or its output cannot be understood.
-std::vector<std::vector<WasmSymbol>> DecodeWasmImages(const std::vector<GreyImage> &images);
+// when the reader cannot run or its output cannot be understood. zxing-wasm
+// leaves out a symbol that holds no data; with keepEmpty it is reported too
+// (read without error, its bytes empty).
+std::vector<std::vector<WasmSymbol>> DecodeWasmImages(const std::vector<GreyImage> &images,
+                                                      bool keepEmpty = false);
 
 // The symbols in each image file (PNG, binary PGM, ...), e.g. a peer's output.
 std::vector<std::vector<WasmSymbol>> DecodeWasmFiles(const std::vector<std::string> &paths);

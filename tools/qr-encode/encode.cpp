@@ -123,6 +123,23 @@ size_t CharactersThatFit(const Options &options, const std::string &typed,
     return low;
 }
 
+// The size of a prepared text as the user typed it: its characters, or its
+// bytes when it is plain ASCII or no UTF-8 (as typed, those are the same).
+// Shift JIS holds a typed character in one byte below 0x80 or in two, led by
+// one of 0x80 or more (PrepareText converts to nothing else).
+std::string TypedSize(const PreparedText &text) {
+    size_t characters = 0;
+    if (text.form == TextForm::kShiftJis) {
+        for (size_t i = 0; i < text.bytes.size(); ++characters) {
+            i += static_cast<unsigned char>(text.bytes[i]) >= 0x80 ? 2 : 1;
+        }
+    } else {
+        characters = CharacterStarts(text.bytes).size() - 1;
+    }
+    return std::to_string(characters) +
+           (characters == text.bytes.size() ? " bytes" : " characters");
+}
+
 bool IsAscii(const std::string &text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -230,9 +247,8 @@ std::string EncodeSequence(const Options &options, const PreparedText &text,
     const int parts = qr_sa_split(&settings, text.bytes.data(), text.bytes.size(), kMaxParts, ends,
                                   workspace.data(), workspace.size());
     if (parts == QR_ERROR_TOO_LONG) {
-        return "text too long: " + std::to_string(text.bytes.size()) +
-               " bytes, more than 16 symbols of version " + std::to_string(options.maxVersion) +
-               " hold at level " + kLevelNames[options.level];
+        return "text too long: " + TypedSize(text) + ", more than 16 symbols of version " +
+               std::to_string(options.maxVersion) + " hold at level " + kLevelNames[options.level];
     }
     if (parts < 1) {
         return Refusal(parts);

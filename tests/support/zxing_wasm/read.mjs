@@ -1,7 +1,7 @@
 // Reads QR Code, Micro QR and rMQR symbols in images with zxing-wasm, offline:
 // the reader's .wasm file is loaded from node_modules, never fetched.
 //
-//   node read.mjs [--pure | --not-pure] IMAGE...
+//   node read.mjs [--pure | --not-pure] [--empty] IMAGE...
 //
 // IMAGE is a binary PGM (P5, 8-bit grey: raw pixels with a small header) or
 // any file zxing-wasm reads itself (PNG, ...). For each image, one line of
@@ -12,7 +12,9 @@
 //
 // By default each image is read as a pure image (one symbol, upright, as
 // zxing-wasm 3.1 needs for Micro QR and rMQR) and, when that finds nothing,
-// read again by the general detector. Exit status: 0 when every image was
+// read again by the general detector. zxing-wasm drops a symbol that holds
+// no data as invalid; --empty reports it too, when it was read without error.
+// Exit status: 0 when every image was
 // read (whether or not it held a symbol), 2 on a usage error or an image that
 // cannot be read; the message goes to standard error.
 import { readFileSync } from "node:fs";
@@ -71,11 +73,14 @@ function describe(r) {
   };
 }
 
-async function readImage(path, pureModes) {
+async function readImage(path, pureModes, empty) {
   const file = readFileSync(path);
   const input = pgmToImageData(file) ?? new Uint8Array(file);
   for (const isPure of pureModes) {
-    const found = await readBarcodes(input, { formats: FORMATS, isPure, tryHarder: true });
+    const options = { formats: FORMATS, isPure, tryHarder: true, returnErrors: empty };
+    const found = (await readBarcodes(input, options)).filter(
+      (r) => r.isValid || (r.error === "" && r.bytes.length === 0),
+    );
     if (found.length > 0) return found.map(describe);
   }
   return [];
@@ -83,17 +88,19 @@ async function readImage(path, pureModes) {
 
 async function main(args) {
   let pureModes = [true, false];
+  let empty = false;
   const images = [];
   for (const a of args) {
     if (a === "--pure") pureModes = [true];
     else if (a === "--not-pure") pureModes = [false];
+    else if (a === "--empty") empty = true;
     else if (a.startsWith("--")) throw new Error(`unknown option ${a}`);
     else images.push(a);
   }
-  if (images.length === 0) throw new Error("usage: node read.mjs [--pure | --not-pure] IMAGE...");
+  if (images.length === 0) throw new Error("usage: node read.mjs [--pure | --not-pure] [--empty] IMAGE...");
   await loadReader();
   for (const path of images) {
-    process.stdout.write(JSON.stringify(await readImage(path, pureModes)) + "\n");
+    process.stdout.write(JSON.stringify(await readImage(path, pureModes, empty)) + "\n");
   }
 }
 
