@@ -326,6 +326,38 @@ TEST_P(BothPrograms, ColoursForSvgAndPng) {
     EXPECT_EQ(Files(), std::set<std::string>{"file.tmp"});
 }
 
+// An option that the type would ignore is refused (status 1) before anything
+// is read or written: the scale of a text picture, and the margin and the
+// inversion of qr-encode's packed bitmap, which holds the modules alone.
+TEST_P(BothPrograms, OptionsThatTheTypeWouldIgnoreAreRefused) {
+    const std::string scale = "-s, --scale applies to svg, png and pbm, not ";
+    const std::string bitmap = " applies to pictures, not to bitmap (the packed modules alone)";
+    const struct {
+        Args args;
+        std::string message;
+        bool encodeOnly; // qr-render writes no bitmap
+    } kCases[] = {
+        {{"-s", "2"}, scale + "utf8 (text is drawn in character cells)", false},
+        {{"-t", "ascii", "--scale=3"}, scale + "ascii (text is drawn in character cells)", false},
+        {{"-s", "3", "-o", "code.txt"}, scale + "ascii (text is drawn in character cells)", false},
+        {{"-t", "bitmap", "-s", "1"}, scale + "bitmap (text is drawn in character cells)", true},
+        {{"-t", "bitmap", "-m", "0", "-o", "code.bin"}, "-m, --margin" + bitmap, true},
+        {{"-t", "bitmap", "--invert"}, "-i, --invert" + bitmap, true},
+        {{"--batch", "-t", "bitmap", "-i", "-o", "#.bin"}, "-i, --invert" + bitmap, true},
+    };
+    for (const auto &c : kCases) {
+        if (c.encodeOnly && GetParam().render) {
+            continue;
+        }
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ProcessResult run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), Prefix() + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"file.tmp"});
+}
+
 // Peak memory of one run, from the kernel's account of the child alone.
 long PeakKilobytes(const std::string &program, const Args &args, const std::string &cwd) {
     std::vector<char *> argv;

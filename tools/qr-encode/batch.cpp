@@ -361,7 +361,7 @@ std::string CheckTemplate(const Options &options) {
                ": give -t TYPE or one of the extensions " + qrrender::kKnownExtensions;
     }
     return qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
-                                 options.coloursGiven, qrtools::SafeOutput());
+                                 GivenLook(options), qrtools::SafeOutput());
 }
 
 } // namespace

@@ -133,7 +133,7 @@ int Run(int argc, char **argv) {
         ParseOutputType(type, options.type);
     }
     problem = qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
-                                    options.coloursGiven, output);
+                                    GivenLook(options), output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }

@@ -265,6 +265,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         options.output = value;
         return "";
     case kScale:
+        options.scaleGiven = true;
         return ParseCount(value, 1, qrrender::kMaxScale, options.look.scale)
                    ? ""
                    : NumberProblem(spelling, 1, qrrender::kMaxScale, value);
@@ -449,6 +450,15 @@ bool IsBinaryType(OutputType type) {
     return type == OutputType::kPng || type == OutputType::kPbm || type == OutputType::kBitmap;
 }
 
+qrrender::LookGiven GivenLook(const Options &options) {
+    qrrender::LookGiven given;
+    given.colours = options.coloursGiven;
+    given.scale = options.scaleGiven;
+    given.margin = options.marginGiven;
+    given.invert = options.look.invert;
+    return given;
+}
+
 const char *UsageLine() {
     return "Usage: qr-encode [OPTIONS] [TEXT]\n";
 }
@@ -485,6 +495,7 @@ const char *HelpText() {
            "                          ascii   plain text, \"##\" for each dark module\n"
            "                          svg, png, pbm   images\n"
            "                          bitmap  the packed modules, as qr-render reads them\n"
+           "                                  (no -s, -m, -i or colours)\n"
            "                          without -t: from the extension of -o PATH (.svg,\n"
            "                          .png, .pbm, .txt for ascii, in any case); a file\n"
            "                          with another extension needs -t; utf8 for standard\n"

@@ -66,6 +66,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
             return "option " + Quoted(spelling) + " takes a whole number from 1 to " +
                    std::to_string(kMaxScale) + ", not " + Quoted(value);
         }
+        commandLine.scaleGiven = true;
         return "";
     case kQuietZone:
         if (!ParseCount(value, 0, kMaxQuietZone, commandLine.look.quietZone)) {

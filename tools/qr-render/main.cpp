@@ -57,8 +57,13 @@ int Run(int argc, char **argv) {
         }
         ParseFormatName(type, commandLine.format);
     }
-    problem = CheckOutput(FormatName(commandLine.format), IsBinaryFormat(commandLine.format),
-                          commandLine.coloursGiven, output);
+    LookGiven given;
+    given.colours = commandLine.coloursGiven;
+    given.scale = commandLine.scaleGiven;
+    given.margin = commandLine.marginGiven;
+    given.invert = commandLine.look.invert;
+    problem = CheckOutput(FormatName(commandLine.format), IsBinaryFormat(commandLine.format), given,
+                          output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }
