@@ -115,6 +115,7 @@ int Run(int argc, char **argv) {
                    ? 0
                    : kStatusOutput;
     }
+    options.look.escapes = qrrender::ColourEscapesWanted();
     if (options.batch.enabled) {
         return RunBatch(options);
     }

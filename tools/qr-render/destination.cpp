@@ -2,6 +2,8 @@
 #include "destination.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace qrrender {
 
@@ -74,6 +76,13 @@ std::string CheckOutput(const std::string &typeName, bool binary, const LookGive
                " applies to pictures, not to bitmap (the packed modules alone)";
     }
     return "";
+}
+
+bool ColourEscapesWanted() {
+    const char *noColour = std::getenv("NO_COLOR");
+    const char *terminal = std::getenv("TERM");
+    return (noColour == nullptr || noColour[0] == '\0') &&
+           (terminal == nullptr || std::strcmp(terminal, "dumb") != 0);
 }
 
 std::string ContrastWarning(const Look &look) {

@@ -51,6 +51,11 @@ struct LookGiven {
 std::string CheckOutput(const std::string &typeName, bool binary, const LookGiven &given,
                         const qrtools::SafeOutput &output);
 
+// False when the environment asks for no colour escapes: NO_COLOR set to any
+// value but the empty one (no-color.org), or TERM=dumb. The terminal picture
+// is then drawn in the terminal's own colours (Look::escapes).
+bool ColourEscapesWanted();
+
 // A warning for colours whose contrast readers may not manage, or "".
 std::string ContrastWarning(const Look &look);
 

@@ -38,6 +38,7 @@ int Run(int argc, char **argv) {
     if (commandLine.action == CommandLine::Action::kHelp) {
         return WriteToStandardOutput(HelpText()).empty() ? 0 : kStatusOutput;
     }
+    commandLine.look.escapes = ColourEscapesWanted();
     if (commandLine.action == CommandLine::Action::kVersion) {
         return WriteToStandardOutput("qr-render " QR_RENDER_VERSION "\n").empty() ? 0
                                                                                   : kStatusOutput;
