@@ -142,7 +142,7 @@ run_suite() { # <build dir> <cmake options...>
 run_suite build-test
 run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_BENCHMARKS=OFF
 
-step "Debian package: build, install, use, remove"
+step "Debian packages: build, install, use, remove, in either order with python3-qrcode"
 bash scripts/package_test.sh build-package
 
 # qr_encode from several threads at once, under ThreadSanitizer (build-tsan/).
