@@ -341,7 +341,7 @@ TEST_P(BothPrograms, OptionsThatTheTypeWouldIgnoreAreRefused) {
         {{"-s", "2"}, scale + "utf8 (text is drawn in character cells)", false},
         {{"-t", "ascii", "--scale=3"}, scale + "ascii (text is drawn in character cells)", false},
         {{"-s", "3", "-o", "code.txt"}, scale + "ascii (text is drawn in character cells)", false},
-        {{"-t", "bitmap", "-s", "1"}, scale + "bitmap (text is drawn in character cells)", true},
+        {{"-t", "bitmap", "-s", "1"}, scale + "bitmap (the packed modules alone)", true},
         {{"-t", "bitmap", "-m", "0", "-o", "code.bin"}, "-m, --margin" + bitmap, true},
         {{"-t", "bitmap", "--invert"}, "-i, --invert" + bitmap, true},
         {{"--batch", "-t", "bitmap", "-i", "-o", "#.bin"}, "-i, --invert" + bitmap, true},

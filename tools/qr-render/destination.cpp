@@ -63,17 +63,17 @@ std::string CheckOutput(const std::string &typeName, bool binary, const LookGive
     if (given.colours && !image) {
         return "--foreground and --background apply to svg and png, not " + typeName;
     }
+    // The packed bitmap holds the modules alone, dark as set bits.
+    const char *const bitmapHolds = " (the packed modules alone)";
     if (given.scale && !image && typeName != "pbm") {
         return "-s, --scale applies to svg, png and pbm, not " + typeName +
-               " (text is drawn in character cells)";
+               (typeName == "bitmap" ? bitmapHolds : " (text is drawn in character cells)");
     }
-    // The packed bitmap holds the modules alone, dark as set bits.
     const char *const notForBitmap = given.margin   ? "-m, --margin"
                                      : given.invert ? "-i, --invert"
                                                     : nullptr;
     if (notForBitmap != nullptr && typeName == "bitmap") {
-        return std::string(notForBitmap) +
-               " applies to pictures, not to bitmap (the packed modules alone)";
+        return std::string(notForBitmap) + " applies to pictures, not to bitmap" + bitmapHolds;
     }
     return "";
 }

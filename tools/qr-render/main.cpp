@@ -38,11 +38,12 @@ int Run(int argc, char **argv) {
     if (commandLine.action == CommandLine::Action::kHelp) {
         return WriteToStandardOutput(HelpText()).empty() ? 0 : kStatusOutput;
     }
-    commandLine.look.escapes = ColourEscapesWanted();
     if (commandLine.action == CommandLine::Action::kVersion) {
         return WriteToStandardOutput("qr-render " QR_RENDER_VERSION "\n").empty() ? 0
                                                                                   : kStatusOutput;
     }
+
+    commandLine.look.escapes = ColourEscapesWanted();
 
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.
