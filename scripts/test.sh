@@ -20,7 +20,8 @@
 #      compares its symbols with the host's (scripts/firmware_test.sh).
 # Each step's duration is printed as it ends, and all of them with the total at
 # the end: about 25 minutes on a 2-core machine once the packages are in
-# place. Exits non-zero on the first failure.
+# place. Exits non-zero on the first failure, naming the step (and the
+# command) that failed, with the durations so far and the total.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -48,6 +49,33 @@ step() {
     STEP_START=$SECONDS
     printf '\n=== %s\n' "$*"
 }
+print_durations() {
+    printf '\n=== durations\n'
+    [ "${#STEP_TIMES[@]}" -eq 0 ] || printf '%s\n' "${STEP_TIMES[@]}"
+    printf '%14s  %s\n' "$(format_seconds $((SECONDS - TEST_START)))" total
+}
+
+# On any failure, whether set -e stops the script or a check exits 1: the
+# step that failed, the command (when set -e stopped it), the durations so far
+# and the total, then the failure's status. Commands of subshells leave the
+# record to the main shell, where the failure ends the script.
+scratch=""
+FAILED_COMMAND=""
+set -o errtrace
+trap '[ "$BASHPID" != "$$" ] || FAILED_COMMAND="line $LINENO: $BASH_COMMAND"' ERR
+finish() {
+    local status=$?
+    [ -z "$scratch" ] || rm -rf "$scratch"
+    [ "$status" -ne 0 ] || return 0
+    local failed=${STEP_NAME:-before the first step}
+    [ -z "$STEP_NAME" ] || STEP_NAME="$STEP_NAME (FAILED)"
+    end_step
+    print_durations
+    printf '\n=== FAILED (exit status %d) in step: %s\n' "$status" "$failed"
+    [ -z "$FAILED_COMMAND" ] || printf '    the command that failed: %s\n' "$FAILED_COMMAND"
+    exit "$status"
+}
+trap finish EXIT
 
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     step "installing build and test dependencies with apt-get (a few minutes on a fresh machine, quiet until done)"
@@ -60,9 +88,12 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         man-db groff-base dpkg-dev >/dev/null
     # zint: Micro QR and rMQR symbols compared module for module
     apt-get install -y -qq --no-install-recommends zint >/dev/null
-    # qr-encode --batch: its progress bar on a terminal, a job split with GNU parallel,
-    # a SIGINT at an exact system call (strace)
-    apt-get install -y -qq --no-install-recommends tmux parallel strace >/dev/null
+    # faults injected into system calls (strace --inject), load beside the tests
+    apt-get install -y -qq --no-install-recommends strace stress-ng >/dev/null
+    # the package test: another package that manages /usr/bin/qr by update-alternatives
+    apt-get install -y -qq --no-install-recommends python3-qrcode >/dev/null
+    # qr-encode --batch: its progress bar on a terminal, a job split with GNU parallel
+    apt-get install -y -qq --no-install-recommends tmux parallel >/dev/null
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
         g++-s390x-linux-gnu qemu-user-static python3 >/dev/null
@@ -113,7 +144,7 @@ run_suite() { # <build dir> <cmake options...>
 run_suite build-test
 run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_BENCHMARKS=OFF
 
-step "Debian package: build, install, use, remove"
+step "Debian packages: build, install, use, remove, in either order with python3-qrcode"
 bash scripts/package_test.sh build-package
 
 # qr_encode from several threads at once, under ThreadSanitizer (build-tsan/).
@@ -127,8 +158,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$JOBS" --target qr_fuzz_encode qr_fuzz_full
 # The corpus grows in a scratch copy; the log and any crashing input stay in
 # build-fuzz/, where the exit trap does not reach.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+scratch=$(mktemp -d) # removed by finish, the exit trap
 
 fuzz() { # <target> <seed corpus dir> <what it drives>
     local target=$1 corpus=$2
@@ -217,7 +247,5 @@ step "firmware on Cortex-M boards"
 bash scripts/firmware_test.sh
 
 end_step
-printf '\n=== durations\n'
-printf '%s\n' "${STEP_TIMES[@]}"
-printf '%14s  %s\n' "$(format_seconds $((SECONDS - TEST_START)))" total
+print_durations
 printf '\n=== all tests passed\n'

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +325,91 @@ TEST_P(BothPrograms, ColoursForSvgAndPng) {
     EXPECT_EQ(pbm.err, Prefix() + "--foreground and --background apply to svg and png, not pbm\n");
     EXPECT_EQ(Run({"-t", "svg", "--background", "fff"}).status, 1);
     EXPECT_EQ(Files(), std::set<std::string>{"file.tmp"});
+}
+
+// An option that the type would ignore is refused (status 1) before anything
+// is read or written: the scale of a text picture, and the margin and the
+// inversion of qr-encode's packed bitmap, which holds the modules alone.
+TEST_P(BothPrograms, OptionsThatTheTypeWouldIgnoreAreRefused) {
+    const std::string scale = "-s, --scale applies to svg, png and pbm, not ";
+    const std::string bitmap = " applies to pictures, not to bitmap (the packed modules alone)";
+    const struct {
+        Args args;
+        std::string message;
+        bool encodeOnly; // qr-render writes no bitmap
+    } kCases[] = {
+        {{"-s", "2"}, scale + "utf8 (text is drawn in character cells)", false},
+        {{"-t", "ascii", "--scale=3"}, scale + "ascii (text is drawn in character cells)", false},
+        {{"-s", "3", "-o", "code.txt"}, scale + "ascii (text is drawn in character cells)", false},
+        {{"-t", "bitmap", "-s", "1"}, scale + "bitmap (the packed modules alone)", true},
+        {{"-t", "bitmap", "-m", "0", "-o", "code.bin"}, "-m, --margin" + bitmap, true},
+        {{"-t", "bitmap", "--invert"}, "-i, --invert" + bitmap, true},
+        {{"--batch", "-t", "bitmap", "-i", "-o", "#.bin"}, "-i, --invert" + bitmap, true},
+    };
+    for (const auto &c : kCases) {
+        if (c.encodeOnly && GetParam().render) {
+            continue;
+        }
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ProcessResult run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), Prefix() + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"file.tmp"});
+}
+
+// NO_COLOR (any value but the empty one) and TERM=dumb ask for no colour
+// escapes: the terminal picture is then drawn in the terminal's own colours,
+// for a light background, and reads there; -i draws it for a dark one.
+TEST_P(BothPrograms, NoColourEscapesUnderNoColorOrADumbTerminal) {
+    const struct {
+        const char *name;
+        const char *value; // nullptr: unset
+        bool escapes;
+    } kCases[] = {
+        {"NO_COLOR", "1", false}, {"NO_COLOR", "", true},           {"NO_COLOR", nullptr, true},
+        {"TERM", "dumb", false},  {"TERM", "xterm-256color", true},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + (c.value != nullptr ? c.value : "(unset)"));
+        ProcessOptions options;
+        options.inChild = [&c] {
+            unsetenv("NO_COLOR");
+            setenv("TERM", "xterm", 1);
+            if (c.value != nullptr) {
+                setenv(c.name, c.value, 1);
+            } else {
+                unsetenv(c.name);
+            }
+        };
+        const ProcessResult run = Run({}, options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.find('\x1b') == std::string::npos, !c.escapes);
+        ExpectReads("utf8", run.out, "utf8");
+        if (!c.escapes) {
+            // Inverted, the light modules are drawn: each cell's halves
+            // swap, a full block for a space, an upper half for a lower.
+            const ProcessResult inverted = Run({"-i"}, options);
+            EXPECT_EQ(inverted.status, 0) << inverted.err;
+            const std::string kSwapped[][2] = {{" ", "\u2588"},
+                                               {"\u2588", " "},
+                                               {"\u2580", "\u2584"},
+                                               {"\u2584", "\u2580"},
+                                               {"\n", "\n"}};
+            std::string swapped;
+            for (size_t i = 0; i < run.out.size();) {
+                const auto cell = std::find_if(
+                    std::begin(kSwapped), std::end(kSwapped), [&](const std::string(&pair)[2]) {
+                        return run.out.compare(i, pair[0].size(), pair[0]) == 0;
+                    });
+                ASSERT_NE(cell, std::end(kSwapped)) << "unexpected byte " << i;
+                swapped += (*cell)[1];
+                i += (*cell)[0].size();
+            }
+            EXPECT_EQ(inverted.out, swapped);
+        }
+    }
 }
 
 // Peak memory of one run, from the kernel's account of the child alone.

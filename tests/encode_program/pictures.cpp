@@ -35,17 +35,24 @@ rendertest::GreyImage FromModules(const std::vector<std::vector<bool>> &rows) {
 }
 
 // A terminal's view of utf8 output: the background colour fills the cell, a
-// lower half block paints its lower half in the foreground colour; 16 is
-// black and 231 white.
+// block paints its halves in the foreground colour (U+2584 the lower, U+2580
+// the upper, U+2588 both); 16 is black and 231 white. Where no escape set a
+// colour, the terminal's own are those of a light theme: dark text on light.
 std::vector<std::vector<bool>> ReadUtf8(const std::string &text) {
+    const auto dark = [](int colour, bool foreground) {
+        return colour < 0 ? foreground : colour == 16;
+    };
     std::vector<std::vector<bool>> rows;
     for (const auto &line : rendertest::ReadTerminalText(text)) {
         std::vector<bool> top;
         std::vector<bool> bottom;
         for (const rendertest::TerminalCell &cell : line) {
-            EXPECT_TRUE(cell.code == U' ' || cell.code == U'\u2584');
-            top.push_back(cell.background == 16);
-            bottom.push_back((cell.code == U' ' ? cell.background : cell.foreground) == 16);
+            EXPECT_TRUE(cell.code == U' ' || cell.code == U'\u2584' || cell.code == U'\u2580' ||
+                        cell.code == U'\u2588');
+            const bool upper = cell.code == U'\u2580' || cell.code == U'\u2588';
+            const bool lower = cell.code == U'\u2584' || cell.code == U'\u2588';
+            top.push_back(upper ? dark(cell.foreground, true) : dark(cell.background, false));
+            bottom.push_back(lower ? dark(cell.foreground, true) : dark(cell.background, false));
         }
         rows.push_back(top);
         rows.push_back(bottom);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
@@ -118,6 +119,11 @@ TEST_F(Program, DrawsFileTmpOnATerminalInUtf8) {
     WriteFile("file.tmp", bitmap_);
     ProcessOptions onTerminal;
     onTerminal.openStdout = rendertest::OpenRawTerminal;
+    // A colour terminal, whatever the test's own (TERM=dumb, NO_COLOR).
+    onTerminal.inChild = [] {
+        setenv("TERM", "xterm-256color", 1);
+        unsetenv("NO_COLOR");
+    };
     const ProcessResult run = Run({}, onTerminal);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");

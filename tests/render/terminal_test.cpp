@@ -1,6 +1,7 @@
 // The utf8 format as a person sees it: the text is drawn the way terminals
 // draw it, in the theme's colours, and the picture on the screen must scan on
-// a dark and on a light theme.
+// a dark and on a light theme; without colour escapes, on a light theme, and
+// with -i on a dark one.
 #include "oracles.h"
 #include "render.h"
 #include "symbols.h"
@@ -133,12 +134,34 @@ class Screen {
     int baseline_ = 0;
 };
 
-void ExpectScansOnEveryTheme(FT_Face face, const std::string &terminal) {
+// The picture for each theme that it is drawn for: with colour escapes,
+// every theme; without them (NO_COLOR, TERM=dumb), the light theme, and the
+// dark one with -i.
+struct Picture {
+    const char *name;
+    qrrender::Look look;
+    std::vector<Theme> themes;
+};
+
+std::vector<Picture> Pictures() {
+    qrrender::Look plain;
+    plain.escapes = false;
+    qrrender::Look plainInverted = plain;
+    plainInverted.invert = true;
+    return {{"colour escapes", qrrender::Look(), {kThemes[0], kThemes[1]}},
+            {"no escapes", plain, {kThemes[1]}},
+            {"no escapes, -i", plainInverted, {kThemes[0]}}};
+}
+
+void ExpectScansOnTheirThemes(FT_Face face, const std::string &terminal, const Picture &picture) {
     for (const rendertest::SymbolCase &symbolCase : rendertest::SymbolCases()) {
         const std::string text =
-            qrrender::RenderUtf8(rendertest::EncodeSymbol(symbolCase), qrrender::Look());
-        for (const Theme &theme : kThemes) {
-            SCOPED_TRACE(terminal + ", " + theme.name + " theme, version " +
+            qrrender::RenderUtf8(rendertest::EncodeSymbol(symbolCase), picture.look);
+        if (!picture.look.escapes) {
+            EXPECT_EQ(text.find('\x1b'), std::string::npos);
+        }
+        for (const Theme &theme : picture.themes) {
+            SCOPED_TRACE(terminal + ", " + picture.name + ", " + theme.name + " theme, version " +
                          std::to_string(symbolCase.version));
             const qrtest::Decoded decoded = rendertest::Decode(Screen(face, theme).Show(text, 2));
             EXPECT_EQ(decoded.zbar, std::vector<std::string>{symbolCase.text}) << "zbar";
@@ -148,7 +171,9 @@ void ExpectScansOnEveryTheme(FT_Face face, const std::string &terminal) {
 }
 
 TEST(TerminalPicture, ScansWhereTheTerminalDrawsBlocksItself) {
-    ExpectScansOnEveryTheme(nullptr, "block elements drawn by the terminal");
+    for (const Picture &picture : Pictures()) {
+        ExpectScansOnTheirThemes(nullptr, "block elements drawn by the terminal", picture);
+    }
 }
 
 TEST(TerminalPicture, ScansWhereTheBlocksComeFromTheFont) {
@@ -163,7 +188,9 @@ TEST(TerminalPicture, ScansWhereTheBlocksComeFromTheFont) {
         FT_Face face;
         ASSERT_EQ(FT_New_Face(library, font, 0, &face), 0) << font;
         ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, kPixelSize), 0);
-        ExpectScansOnEveryTheme(face, font);
+        for (const Picture &picture : Pictures()) {
+            ExpectScansOnTheirThemes(face, font, picture);
+        }
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);

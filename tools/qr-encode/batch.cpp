@@ -395,7 +395,7 @@ std::string CheckTemplate(const Options &options) {
                ": give -t TYPE or one of the extensions " + qrrender::kKnownExtensions;
     }
     return qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
-                                 options.coloursGiven, qrtools::SafeOutput());
+                                 GivenLook(options), qrtools::SafeOutput());
 }
 
 // What a stopped run tells: the lowest line not done (0: none), from which

@@ -115,6 +115,7 @@ int Run(int argc, char **argv) {
                    ? 0
                    : kStatusOutput;
     }
+    options.look.escapes = qrrender::ColourEscapesWanted();
     if (options.batch.enabled) {
         return RunBatch(options);
     }
@@ -133,7 +134,7 @@ int Run(int argc, char **argv) {
         ParseOutputType(type, options.type);
     }
     problem = qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
-                                    options.coloursGiven, output);
+                                    GivenLook(options), output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }

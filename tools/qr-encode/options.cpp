@@ -281,6 +281,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         options.output = value;
         return "";
     case kScale:
+        options.scaleGiven = true;
         return ParseCount(value, 1, qrrender::kMaxScale, options.look.scale)
                    ? ""
                    : NumberProblem(spelling, 1, qrrender::kMaxScale, value);
@@ -470,6 +471,15 @@ bool IsBinaryType(OutputType type) {
     return type == OutputType::kPng || type == OutputType::kPbm || type == OutputType::kBitmap;
 }
 
+qrrender::LookGiven GivenLook(const Options &options) {
+    qrrender::LookGiven given;
+    given.colours = options.coloursGiven;
+    given.scale = options.scaleGiven;
+    given.margin = options.marginGiven;
+    given.invert = options.look.invert;
+    return given;
+}
+
 const char *UsageLine() {
     return "Usage: qr-encode [OPTIONS] [TEXT]\n";
 }
@@ -507,10 +517,14 @@ const char *HelpText() {
            "                          joins; -o code.png writes code-01.png, code-02.png...\n"
            "      --mask N            use mask N (0 to 7; Micro QR 0 to 3; rMQR 0)\n"
            "                          instead of the best one\n"
-           "  -t, --type TYPE         utf8    half blocks in black on white (default)\n"
+           "  -t, --type TYPE         utf8    half blocks in black on white (default;\n"
+           "                                  NO_COLOR or TERM=dumb: in the terminal's\n"
+           "                                  colours, for a light background, -i for a\n"
+           "                                  dark one)\n"
            "                          ascii   plain text, \"##\" for each dark module\n"
            "                          svg, png, pbm   images\n"
            "                          bitmap  the packed modules, as qr-render reads them\n"
+           "                                  (no -s, -m, -i or colours)\n"
            "                          without -t: from the extension of -o PATH (.svg,\n"
            "                          .png, .pbm, .txt for ascii, in any case); a file\n"
            "                          with another extension needs -t; utf8 for standard\n"

@@ -3,6 +3,7 @@
 #define QR_ENCODE_TOOL_OPTIONS_H
 
 #include "batch.h"
+#include "destination.h"
 #include "render.h"
 #include "text.h"
 
@@ -36,6 +37,7 @@ struct Options {
     int aim = -1;             // --aim: AIM application indicator as qr_encode takes it, or -1
     bool structured = false;  // split into a structured append sequence
     bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
+    bool scaleGiven = false;  // -s
     OutputType type = OutputType::kUtf8;
     bool typeGiven = false; // -t named the type
     std::string output;     // empty or "-": standard output
@@ -59,6 +61,9 @@ bool ParseOutputType(const std::string &name, OutputType &type);
 const char *OutputTypeName(OutputType type);
 // png, pbm and bitmap are binary data, never written to a terminal.
 bool IsBinaryType(OutputType type);
+
+// The drawing options that the command line named, for qrrender::CheckOutput.
+qrrender::LookGiven GivenLook(const Options &options);
 
 // The one-line synopsis and the full --help text, both ending in a newline.
 const char *UsageLine();

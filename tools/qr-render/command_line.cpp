@@ -66,6 +66,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
             return "option " + Quoted(spelling) + " takes a whole number from 1 to " +
                    std::to_string(kMaxScale) + ", not " + Quoted(value);
         }
+        commandLine.scaleGiven = true;
         return "";
     case kQuietZone:
         if (!ParseCount(value, 0, kMaxQuietZone, commandLine.look.quietZone)) {
@@ -141,6 +142,8 @@ const char *HelpText() {
            "\n"
            "Options:\n"
            "  -t, --type TYPE       utf8    half blocks in black on white, for a terminal\n"
+           "                                (NO_COLOR or TERM=dumb: in its own colours,\n"
+           "                                for a light background, -i for a dark one)\n"
            "                        ascii   plain text, \"##\" for each dark module\n"
            "                        svg, png, pbm   images\n"
            "                        without -t: from the extension of -o PATH (.svg,\n"
@@ -155,7 +158,8 @@ const char *HelpText() {
            "                        default 4, Micro QR and rMQR 2; scanners need it)\n"
            "      --size SIZE       the symbol's size: 1 to 40, M1 to M4 or R7x43 to\n"
            "                        R17x139, for a bitmap whose byte count does not tell\n"
-           "  -i, --invert          swap light and dark (ascii on a dark terminal theme)\n"
+           "  -i, --invert          swap light and dark (ascii, or utf8 without colours, on\n"
+           "                        a dark terminal theme)\n"
            "      --foreground RRGGBB[AA]  colour of dark modules (svg, png; default 000000)\n"
            "      --background RRGGBB[AA]  colour of light modules (svg, png; default ffffff)\n"
            "  -h, --help            show this help and exit\n"

@@ -20,6 +20,7 @@ struct CommandLine {
     bool coloursGiven = false; // --foreground or --background
     bool inputGiven = false;   // FILE named (not the default file.tmp)
     bool marginGiven = false;  // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
+    bool scaleGiven = false;   // -s
     int width = 0;             // --size: columns and rows; 0: from the byte count
     int height = 0;
 };

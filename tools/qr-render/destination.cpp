@@ -2,6 +2,8 @@
 #include "destination.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace qrrender {
 
@@ -51,16 +53,36 @@ std::string DefaultType(const std::string &path, const qrtools::SafeOutput &outp
     return "utf8";
 }
 
-std::string CheckOutput(const std::string &typeName, bool binary, bool coloursGiven,
+std::string CheckOutput(const std::string &typeName, bool binary, const LookGiven &given,
                         const qrtools::SafeOutput &output) {
     if (binary && output.IsTerminal()) {
         return "not writing " + typeName +
                " data to a terminal; give -o PATH or redirect standard output";
     }
-    if (coloursGiven && typeName != "svg" && typeName != "png") {
+    const bool image = typeName == "svg" || typeName == "png";
+    if (given.colours && !image) {
         return "--foreground and --background apply to svg and png, not " + typeName;
     }
+    // The packed bitmap holds the modules alone, dark as set bits.
+    const char *const bitmapHolds = " (the packed modules alone)";
+    if (given.scale && !image && typeName != "pbm") {
+        return "-s, --scale applies to svg, png and pbm, not " + typeName +
+               (typeName == "bitmap" ? bitmapHolds : " (text is drawn in character cells)");
+    }
+    const char *const notForBitmap = given.margin   ? "-m, --margin"
+                                     : given.invert ? "-i, --invert"
+                                                    : nullptr;
+    if (notForBitmap != nullptr && typeName == "bitmap") {
+        return std::string(notForBitmap) + " applies to pictures, not to bitmap" + bitmapHolds;
+    }
     return "";
+}
+
+bool ColourEscapesWanted() {
+    const char *noColour = std::getenv("NO_COLOR");
+    const char *terminal = std::getenv("TERM");
+    return (noColour == nullptr || noColour[0] == '\0') &&
+           (terminal == nullptr || std::strcmp(terminal, "dumb") != 0);
 }
 
 std::string ContrastWarning(const Look &look) {

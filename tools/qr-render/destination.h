@@ -35,11 +35,26 @@ std::string ResolveDestination(const std::string &path, qrtools::SafeOutput &out
 std::string DefaultType(const std::string &path, const qrtools::SafeOutput &output,
                         std::string &problem);
 
-// Checks a type against the destination and the colours: binary data (png,
-// pbm, the packed bitmap) is never written to a terminal, and colours apply
-// to svg and png only. Returns "" or the problem (a usage problem).
-std::string CheckOutput(const std::string &typeName, bool binary, bool coloursGiven,
+// The drawing options that the command line named; not every type takes
+// each of them.
+struct LookGiven {
+    bool colours = false; // --foreground, --background: svg and png
+    bool scale = false;   // -s: svg, png and pbm
+    bool margin = false;  // -m: every picture, not the packed bitmap
+    bool invert = false;  // -i: every picture, not the packed bitmap
+};
+
+// Checks a type against the destination and the drawing options: binary
+// data (png, pbm, the packed bitmap) is never written to a terminal, and an
+// option that the type would ignore is refused. Returns "" or the problem (a
+// usage problem).
+std::string CheckOutput(const std::string &typeName, bool binary, const LookGiven &given,
                         const qrtools::SafeOutput &output);
+
+// False when the environment asks for no colour escapes: NO_COLOR set to any
+// value but the empty one (no-color.org), or TERM=dumb. The terminal picture
+// is then drawn in the terminal's own colours (Look::escapes).
+bool ColourEscapesWanted();
 
 // A warning for colours whose contrast readers may not manage, or "".
 std::string ContrastWarning(const Look &look);

@@ -43,6 +43,8 @@ int Run(int argc, char **argv) {
                                                                                   : kStatusOutput;
     }
 
+    commandLine.look.escapes = ColourEscapesWanted();
+
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.
     qrtools::SafeOutput output;
@@ -57,8 +59,13 @@ int Run(int argc, char **argv) {
         }
         ParseFormatName(type, commandLine.format);
     }
-    problem = CheckOutput(FormatName(commandLine.format), IsBinaryFormat(commandLine.format),
-                          commandLine.coloursGiven, output);
+    LookGiven given;
+    given.colours = commandLine.coloursGiven;
+    given.scale = commandLine.scaleGiven;
+    given.margin = commandLine.marginGiven;
+    given.invert = commandLine.look.invert;
+    problem = CheckOutput(FormatName(commandLine.format), IsBinaryFormat(commandLine.format), given,
+                          output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }

@@ -334,7 +334,35 @@ bool IsBinaryFormat(Format format) {
     return format == Format::kPng || format == Format::kPbm;
 }
 
+namespace {
+
+// RenderUtf8 without escape sequences: a block wherever a drawn module is.
+std::string RenderUtf8WithoutEscapes(const Symbol &symbol, const Look &look) {
+    static const char *const kCells[] = {
+        " ",            // neither half
+        "\xe2\x96\x84", // U+2584 lower half block
+        "\xe2\x96\x80", // U+2580 upper half block
+        "\xe2\x96\x88", // U+2588 full block
+    };
+    const Canvas canvas(symbol, look.quietZone);
+    std::string text;
+    for (int row = 0; row < canvas.Rows(); row += 2) {
+        for (int column = 0; column < canvas.Size(); ++column) {
+            const bool top = canvas.IsDark(column, row) != look.invert;
+            const bool bottom = canvas.IsDark(column, row + 1) != look.invert;
+            text += kCells[(top ? 2 : 0) + (bottom ? 1 : 0)];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
 std::string RenderUtf8(const Symbol &symbol, const Look &look) {
+    if (!look.escapes) {
+        return RenderUtf8WithoutEscapes(symbol, look);
+    }
     // Colour 16 is pure black and 231 pure white in the fixed 6x6x6 cube of
     // the 256-colour palette; themes redefine only the first 16 colours.
     const int dark = look.invert ? 231 : 16;

@@ -67,6 +67,9 @@ struct Look {
     int quietZone = 4; // modules of light border on every side
     int scale = 8;     // pixels per module (svg, png, pbm)
     bool invert = false;
+    // utf8: colours set by escape sequences; false (NO_COLOR, TERM=dumb):
+    // none, the picture in the terminal's own colours.
+    bool escapes = true;
     // Colours of svg and png as 0xRRGGBBAA; the defaults draw black on
     // white (png then stays 1-bit greyscale).
     unsigned long foreground = kBlack;
@@ -137,6 +140,11 @@ bool IsBinaryFormat(Format format);
 // not reach the top of the line still show the right colour there, since it
 // is the background. Each line resets the colours before its newline.
 // `invert` swaps black and white.
+//
+// Without `escapes`, the dark modules are drawn in the terminal's foreground
+// colour as blocks (U+2588 full, U+2580 upper half, U+2584 lower half) and
+// the light ones are spaces: right on a light background, and on a dark one
+// with `invert`, which draws the light modules instead.
 std::string RenderUtf8(const Symbol &symbol, const Look &look);
 // ascii: one text line per module row, "##" for a dark module and two spaces
 // for a light one; a terminal cell is about twice as tall as it is wide, so
