@@ -363,7 +363,7 @@ TEST_F(Batch, UsageProblemsWriteNothing) {
     EXPECT_EQ(qrtest::ListDir(directory_.path()), std::vector<std::string>{});
 }
 
-// The README's split of one job across machines, with GNU parallel on this
+// The split (docs/programs.md, "In bulk") of one job across machines, with GNU parallel on this
 // machine standing in for the cluster: the union of the pieces is the single
 // run.
 TEST_F(Batch, ASplitWithGnuParallelEqualsTheSingleRun) {
