@@ -432,7 +432,7 @@ TEST_F(Batch, EachLineIsPreparedAsTheSingleCommandPreparesIt) {
     }
 }
 
-// The README's split of one job across machines, with GNU parallel on this
+// The split (docs/programs.md, "In bulk") of one job across machines, with GNU parallel on this
 // machine standing in for the cluster: the union of the pieces is the single
 // run.
 TEST_F(Batch, ASplitWithGnuParallelEqualsTheSingleRun) {

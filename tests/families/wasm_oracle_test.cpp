@@ -123,7 +123,7 @@ TEST(WasmOracle, BlankImageHoldsNoSymbol) {
     EXPECT_TRUE(found[0].empty());
 }
 
-// A PNG file goes to zxing-wasm as it is: the README's picture, which
+// A PNG file goes to zxing-wasm as it is: the README's picture (docs/konnichiwa.png), which
 // qr-encode wrote as Shift JIS in Kanji mode.
 TEST(WasmOracle, ReadsPngFilesAndReportsUnreadableOnes) {
     const std::string why = qrtest::WasmReaderUnavailable();
