@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -499,10 +500,12 @@ TEST_F(Program, WritesToDevStdoutAsAnOrdinaryUser) {
 }
 
 // Runs killed at random moments, and at the moment a name appears in the
-// directory: code.svg is always the old or the complete new picture, and
-// where the file system makes unnamed temporary files, no run that created
-// code.svg leaves a stray file, and a stray file from a run that replaced it
-// (only possible between linkat and rename) holds the complete picture.
+// directory, judged by what holds at every moment: code.svg is always the old
+// or the complete new picture, and where the file system makes unnamed
+// temporary files, no run that created code.svg leaves a stray file, and a
+// stray file from a run that replaced it (only possible between linkat and
+// rename: see the next test) holds the complete picture under a temporary
+// name that the next run recognises.
 TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
     WriteFile("file.tmp", bitmap_);
     const bool unnamed = qrtest::SupportsUnnamedTemporaryFiles(directory_.path());
@@ -530,8 +533,8 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
                         r.leftovers);
             EXPECT_EQ(r.failed, 0) << r.firstProblem;
             EXPECT_EQ(r.torn, 0) << r.firstProblem;
-            if (!atFirstName) { // a run that names its file last may exit before the kill
-                EXPECT_GE(r.killed, plan.runs / 20) << "the kills came too late to test anything";
+            if (!atFirstName) { // delays from zero on: some kills come before the start
+                EXPECT_GT(r.killed, 0) << "no run was killed";
             }
             if (!unnamed) {
                 continue; // the named fallback: a stray file is possible throughout the write
@@ -539,11 +542,43 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
             EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
             if (!oldFile) {
                 EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
-            } else if (!atFirstName) {
-                EXPECT_LE(r.leftovers, plan.runs / 40) << r.firstProblem;
             }
         }
     }
+}
+
+// Killed exactly between linkat and rename: the old code.svg is intact
+// beside one complete picture under a temporary name, which the next run
+// that writes code.svg removes.
+TEST_F(Program, AKillBetweenLinkAndRenameLeavesOneTaggedFileTheNextRunRemoves) {
+    std::string why;
+    const std::string strace = qrtest::UsableStrace(why);
+    if (strace.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (!qrtest::SupportsUnnamedTemporaryFiles(directory_.path())) {
+        GTEST_SKIP() << "no O_TMPFILE on the file system of " << directory_.path();
+    }
+    WriteFile("file.tmp", bitmap_);
+    WriteFile("code.svg", "the old picture");
+    ProcessOptions options;
+    options.cwd = directory_.path();
+    const ProcessResult killed = qrtest::RunInjected(strace, "rename:signal=SIGKILL:when=1",
+                                                     QR_RENDER_PATH, {"-o", "code.svg"}, options);
+    EXPECT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+    EXPECT_EQ(ReadFile("code.svg"), "the old picture");
+    std::set<std::string> files = Files();
+    ASSERT_EQ(files.size(), 3u);
+    files.erase("file.tmp");
+    files.erase("code.svg");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(qrtest::IsTaggedName(*files.begin(), "code.svg")) << *files.begin();
+    EXPECT_EQ(ReadFile(*files.begin()), Svg());
+
+    const ProcessResult next = Run({"-o", "code.svg"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"code.svg", "file.tmp"}));
+    EXPECT_EQ(ReadFile("code.svg"), Svg());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -325,7 +326,8 @@ std::string CheckKillRun(const KillRuns &plan, const ProcessResult &run, KillRep
             }
         } else {
             stray = true;
-            strayIncomplete = strayIncomplete || content != plan.newContent;
+            strayIncomplete =
+                strayIncomplete || content != plan.newContent || !IsTaggedName(name, plan.target);
             if (problem.empty()) {
                 problem = "stray file " + name + " (" + std::to_string(content.size()) +
                           " bytes) after run " + std::to_string(report.runs + 1) + ", status " +
@@ -383,6 +385,34 @@ KillReport KillAtRandomMoments(const KillRuns &plan) {
     }
     PrepareKillRun(plan);
     return report;
+}
+
+std::string UsableStrace(std::string &why) {
+    const std::string strace = "/usr/bin/strace";
+    if (access(strace.c_str(), X_OK) != 0) {
+        why = "strace is not installed";
+        return "";
+    }
+    const ProcessResult probe = RunProcess(strace, {"-o", "/dev/null", "/bin/true"});
+    if (probe.status != 0) {
+        why = "strace cannot trace here (ptrace refused?): " + probe.err;
+        return "";
+    }
+    return strace;
+}
+
+ProcessResult RunInjected(const std::string &strace, const std::string &inject,
+                          const std::string &program, const std::vector<std::string> &args,
+                          const ProcessOptions &options) {
+    std::vector<std::string> traced = {"-o", "/dev/null", "--inject=" + inject, program};
+    traced.insert(traced.end(), args.begin(), args.end());
+    return RunProcess(strace, traced, options);
+}
+
+bool IsTaggedName(const std::string &name, const std::string &target, const std::string &tag) {
+    const std::string prefix = target + "." + tag + "-";
+    return name.compare(0, prefix.size(), prefix) == 0 &&
+           std::regex_match(name.substr(prefix.size()), std::regex("[0-9]+-[A-Za-z0-9]{6}"));
 }
 
 bool SupportsUnnamedTemporaryFiles(const std::string &dir) {

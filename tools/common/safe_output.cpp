@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/random.h>
@@ -64,7 +65,7 @@ std::string NameOf(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// "PATH." with the name part shortened where needed; random characters follow.
+// "PATH." with the name part shortened where needed; the tag follows.
 std::string TemporaryStem(const std::string &file) {
     const std::string name = NameOf(file);
     return file.substr(0, file.size() - name.size()) + name.substr(0, kMaxTemporaryStem) + ".";
@@ -92,6 +93,33 @@ std::string RandomSuffix() {
         suffix[i] = kCharacters[random[i] % (sizeof kCharacters - 1)];
     }
     return suffix;
+}
+
+// "PATH.tmp-PID-XXXXXX" (or "old-" for a backup): the writer's process ID
+// tells a later run whether the file is still in use.
+std::string TaggedName(const std::string &file, const char *tag) {
+    return TemporaryStem(file) + tag + "-" + std::to_string(getpid()) + "-" + RandomSuffix();
+}
+
+// Whether `name` is a tagged name of `file` (in the same directory) that no
+// live process owns: left by a run that was killed.
+bool IsStaleTaggedName(const std::string &file, const std::string &name) {
+    const std::string stem = NameOf(TemporaryStem(file));
+    if (name.compare(0, stem.size(), stem) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(stem.size());
+    if (rest.compare(0, 4, "tmp-") != 0 && rest.compare(0, 4, "old-") != 0) {
+        return false;
+    }
+    const size_t dash = rest.find('-', 4);
+    if (dash == std::string::npos || dash == 4 || dash > 4 + 9 ||
+        rest.find_first_not_of("0123456789", 4) != dash || rest.size() != dash + 7) {
+        return false;
+    }
+    const pid_t pid = static_cast<pid_t>(std::atol(rest.c_str() + 4));
+    // EPERM: alive, another user's.
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 int ReadLink(const std::string &path, std::string &target) {
@@ -307,6 +335,9 @@ std::string SafeOutput::Begin(TemporaryFile temporary) {
     case Kind::kReplace:
         break;
     }
+    if (cleanStale_) {
+        RemoveStaleTemporaryFiles(file_);
+    }
     const std::string directory = DirectoryOf(file_);
     if (temporary == TemporaryFile::kUnnamedWherePossible) {
         fd_ = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -317,12 +348,10 @@ std::string SafeOutput::Begin(TemporaryFile temporary) {
         unnamed_ = fd_ >= 0;
     }
     if (fd_ < 0) {
-        std::string name = TemporaryStem(file_) + "XXXXXX";
-        fd_ = mkostemp(&name[0], O_CLOEXEC);
-        if (fd_ < 0) {
-            return Problem("write", errno);
+        const int error = CreateNamed();
+        if (error != 0) {
+            return Problem("write", error);
         }
-        temporaryName_ = name;
     }
     ownsFd_ = true;
     // The replacement takes the old file's owner (where permitted: changing
@@ -364,59 +393,97 @@ void SafeOutput::Write(const void *data, size_t size) {
     buffer_.append(static_cast<const char *>(data), size);
 }
 
-// Gives the complete (and, unless told otherwise, synced) temporary file the destination's name: 0
-// or errno (failedAction_ says which step failed).
-int SafeOutput::Commit() {
-    if (sync_ && fsync(fd_) != 0) {
-        return errno;
-    }
-    if (!unnamed_) {
-        if (close(fd_) != 0 && errno != EINTR) {
-            fd_ = -1;
+// Creates a named temporary file for fd_ (PATH.tmp-PID-XXXXXX): 0 or errno.
+int SafeOutput::CreateNamed() {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string name = TaggedName(file_, "tmp");
+        fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd_ >= 0) {
+            temporaryName_ = name;
+            return 0;
+        }
+        if (errno != EEXIST) {
             return errno;
         }
-        fd_ = -1;
-        if (rename(temporaryName_.c_str(), file_.c_str()) != 0) {
-            failedAction_ = "replace";
-            return errno;
-        }
-        temporaryName_.clear();
-        return 0;
     }
-    // Nothing to replace: the complete file gets its name in one step.
-    int error = exists_ ? EEXIST : GiveName(fd_, file_);
-    for (int attempt = 0; error == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string temporary = TemporaryStem(file_) + RandomSuffix();
-        error = GiveName(fd_, temporary);
-        if (error == 0 && rename(temporary.c_str(), file_.c_str()) != 0) {
-            // The gap between linkat and rename is the only moment at which a
-            // kill leaves a file behind.
-            const int renameError = errno;
-            unlink(temporary.c_str());
-            failedAction_ = "replace";
-            return renameError;
-        }
-    }
-    if (error == 0) {
-        return 0;
-    }
-    // The unnamed file cannot be given a name here: its content goes to a
-    // named temporary file, which is renamed.
-    std::string name = TemporaryStem(file_) + "XXXXXX";
-    const int named = mkostemp(&name[0], O_CLOEXEC);
-    if (named < 0) {
-        return errno;
-    }
+    return EEXIST;
+}
+
+// The unnamed file cannot be given a name here: its content goes to a named
+// temporary file, which takes its place as fd_. 0 or errno.
+int SafeOutput::MoveToNamed() {
     const int unnamedFd = fd_;
-    fd_ = named;
+    fd_ = -1;
     unnamed_ = false;
-    temporaryName_ = name;
-    error = CopyContent(unnamedFd, named);
+    int error = CreateNamed();
+    if (error == 0) {
+        error = CopyContent(unnamedFd, fd_);
+    }
     close(unnamedFd);
-    if (error == 0 && fchmod(named, exists_ ? oldMode_ : NewFileMode()) != 0) {
+    if (error == 0 && fchmod(fd_, exists_ ? oldMode_ : NewFileMode()) != 0) {
         error = errno;
     }
-    return error != 0 ? error : Commit();
+    if (error == 0 && sync_ && fsync(fd_) != 0) {
+        error = errno;
+    }
+    return error;
+}
+
+int SafeOutput::Stage() {
+    if (sync_ && !synced_ && fsync(fd_) != 0) {
+        return errno;
+    }
+    synced_ = true;
+    if (unnamed_) {
+        int error = EEXIST;
+        for (int attempt = 0; error == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
+            const std::string name = TaggedName(file_, "tmp");
+            error = GiveName(fd_, name);
+            if (error == 0) {
+                temporaryName_ = name;
+            }
+        }
+        if (error != 0 && (error = MoveToNamed()) != 0) {
+            return error;
+        }
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    ownsFd_ = false;
+    unnamed_ = false;
+    if (close(fd) != 0 && errno != EINTR) {
+        return errno;
+    }
+    return 0;
+}
+
+int SafeOutput::Place() {
+    if (rename(temporaryName_.c_str(), file_.c_str()) != 0) {
+        failedAction_ = "replace";
+        return errno;
+    }
+    temporaryName_.clear();
+    return 0;
+}
+
+// Gives the complete (and, unless told otherwise, synced) temporary file the
+// destination's name: 0 or errno (failedAction_ says which step failed).
+int SafeOutput::Commit() {
+    if (unnamed_ && !exists_) {
+        // Nothing to replace: the complete file gets its name in one step.
+        if (sync_ && fsync(fd_) != 0) {
+            return errno;
+        }
+        synced_ = true;
+        if (GiveName(fd_, file_) == 0) {
+            return 0;
+        }
+    }
+    // The gap between naming the temporary file (linkat) and the rename is
+    // the only moment at which a kill leaves a file behind: a tagged one,
+    // which the next run that writes the same file removes.
+    const int error = Stage();
+    return error != 0 ? error : Place();
 }
 
 std::string SafeOutput::Finish() {
@@ -459,6 +526,7 @@ void SafeOutput::Discard() {
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size,
                             TemporaryFile temporary) {
     SafeOutput output;
+    output.SetCleanStale(true);
     std::string problem = output.Resolve(path);
     if (problem.empty()) {
         problem = output.Begin(temporary);
@@ -472,6 +540,21 @@ std::string WriteFileSafely(const std::string &path, const void *data, size_t si
 
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size) {
     return WriteFileSafely(path, data, size, TemporaryFile::kUnnamedWherePossible);
+}
+
+void RemoveStaleTemporaryFiles(const std::string &file) {
+    DIR *directory = opendir(DirectoryOf(file).c_str());
+    if (directory == nullptr) {
+        return;
+    }
+    const std::string prefix = TemporaryStem(file);
+    const std::string stem = prefix.substr(0, prefix.size() - NameOf(prefix).size());
+    while (const dirent *entry = readdir(directory)) {
+        if (IsStaleTaggedName(file, entry->d_name)) {
+            unlink((stem + entry->d_name).c_str()); // gone already: another run cleaned it
+        }
+    }
+    closedir(directory);
 }
 
 void IgnoreFileSizeSignal() {

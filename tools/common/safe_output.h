@@ -75,6 +75,15 @@ class SafeOutput {
         sync_ = sync;
     }
 
+    // Whether Begin first removes what killed runs left beside the file:
+    // PATH.tmp-PID-XXXXXX and PATH.old-PID-XXXXXX whose process is gone (see
+    // RemoveStaleTemporaryFiles). Off by default, since it reads the whole
+    // directory: a caller writing many files to one directory would read it
+    // once a file.
+    void SetCleanStale(bool clean) {
+        cleanStale_ = clean;
+    }
+
     // Opens the destination, or the temporary file that will replace it.
     std::string Begin(TemporaryFile temporary = TemporaryFile::kUnnamedWherePossible);
     // Adds bytes; the first failure is kept for Finish and later bytes are
@@ -91,6 +100,12 @@ class SafeOutput {
     enum class Kind { kNone, kDescriptor, kInPlace, kReplace };
     std::string Problem(const char *action, int error) const;
     int Flush();
+    int CreateNamed();
+    int MoveToNamed();
+    // Syncs the complete temporary file and gives it a temporary name.
+    int Stage();
+    // Renames the staged file over the destination.
+    int Place();
     int Commit();
     void Discard();
 
@@ -109,14 +124,24 @@ class SafeOutput {
     std::string buffer_;        // bytes not yet written
     int error_ = 0;             // the first errno
     bool sync_ = true;          // fsync before the rename
+    bool synced_ = false;       // the fsync is done
+    bool cleanStale_ = false;   // Begin removes files left by killed runs
     const char *failedAction_ = "write";
 };
 
 // Writes the `size` bytes at `data` to `path` with a SafeOutput. Returns an
 // empty string on success, otherwise the problem.
+// Cleans what killed runs left first (SetCleanStale).
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size);
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size,
                             TemporaryFile temporary);
+
+// Removes the files that runs killed while replacing `file` left beside it:
+// PATH.tmp-PID-XXXXXX (a temporary file, complete if it was killed between
+// naming it and renaming it) and PATH.old-PID-XXXXXX (a backup of a part of a
+// set), whose process PID no longer exists. A process of another PID
+// namespace writing in the same directory would be taken for gone.
+void RemoveStaleTemporaryFiles(const std::string &file);
 
 // Ignores SIGXFSZ, so that a write past the file size limit (RLIMIT_FSIZE)
 // fails with EFBIG and is reported like a full disk, instead of killing the
