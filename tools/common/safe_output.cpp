@@ -523,6 +523,169 @@ void SafeOutput::Discard() {
     buffer_.clear();
 }
 
+namespace {
+
+// Holds SIGINT, SIGTERM and SIGHUP from construction to destruction, when
+// those pending take effect.
+class HeldSignals {
+  public:
+    HeldSignals() {
+        sigemptyset(&held_);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&held_, signal);
+        }
+        sigprocmask(SIG_BLOCK, &held_, &before_);
+    }
+    ~HeldSignals() {
+        sigprocmask(SIG_SETMASK, &before_, nullptr);
+    }
+    HeldSignals(const HeldSignals &) = delete;
+    HeldSignals &operator=(const HeldSignals &) = delete;
+
+    bool Pending() const {
+        sigset_t pending;
+        if (sigpending(&pending) != 0) {
+            return false;
+        }
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            if (sigismember(&pending, signal) == 1 && sigismember(&before_, signal) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    sigset_t held_;
+    sigset_t before_;
+};
+
+// Links the regular file at `path`, if there is one, to a backup name beside
+// it: 0 (with `backup` set, or left empty when there is none) or errno.
+int BackUp(const std::string &path, std::string &backup) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EISDIR;
+    }
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string name = TaggedName(path, "old");
+        if (link(path.c_str(), name.c_str()) == 0) {
+            backup = name;
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
+}
+
+// What one step of a set's replacement did, so that it can be undone.
+struct SetFile {
+    std::string path;
+    std::string backup;   // "" when there was no file to keep
+    bool changed = false; // replaced, or removed
+};
+
+// Puts every changed file back as its backup was, and removes the backups.
+void RollBack(std::vector<SetFile> &files) {
+    for (SetFile &file : files) {
+        if (!file.changed) {
+            continue;
+        }
+        if (file.backup.empty()) {
+            unlink(file.path.c_str()); // a part that had no old file
+        } else if (rename(file.backup.c_str(), file.path.c_str()) == 0) {
+            file.backup.clear();
+        }
+    }
+    for (const SetFile &file : files) {
+        if (!file.backup.empty()) {
+            unlink(file.backup.c_str());
+        }
+    }
+}
+
+} // namespace
+
+std::string FinishTogether(const std::vector<SafeOutput *> &outputs,
+                           const std::vector<std::string> &stale) {
+    const HeldSignals held;
+    const auto dropAll = [&](const std::string &problem) {
+        for (SafeOutput *output : outputs) {
+            output->Discard();
+        }
+        return problem;
+    };
+    const std::string interrupted =
+        outputs.empty() ? std::string() : outputs.front()->Problem("replace", EINTR);
+    // Every part complete, synced and named before anything is replaced.
+    std::vector<SafeOutput *> replaced;
+    for (SafeOutput *output : outputs) {
+        if (output->kind_ != SafeOutput::Kind::kReplace) {
+            const std::string problem = output->Finish();
+            if (!problem.empty()) {
+                return dropAll(problem);
+            }
+            continue;
+        }
+        if (output->fd_ < 0) {
+            return dropAll(output->Problem("write", EBADF));
+        }
+        int error = output->Flush();
+        if (error == 0) {
+            error = output->Stage();
+        }
+        if (error != 0) {
+            return dropAll(output->Problem(output->failedAction_, error));
+        }
+        replaced.push_back(output);
+    }
+    std::vector<SetFile> files;
+    for (const SafeOutput *output : replaced) {
+        files.push_back({output->file_, "", false});
+    }
+    for (const std::string &path : stale) {
+        files.push_back({path, "", false});
+    }
+    const auto fail = [&](const std::string &problem) {
+        RollBack(files);
+        return dropAll(problem);
+    };
+    for (SetFile &file : files) {
+        if (const int error = BackUp(file.path, file.backup)) {
+            return fail("cannot replace " + file.path + ": " + std::strerror(error));
+        }
+    }
+    if (held.Pending()) {
+        return fail(interrupted);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        int error = 0;
+        if (i < replaced.size()) {
+            error = replaced[i]->Place();
+        } else if (!files[i].backup.empty() && unlink(files[i].path.c_str()) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            return fail("cannot replace " + files[i].path + ": " + std::strerror(error));
+        }
+        files[i].changed = i < replaced.size() || !files[i].backup.empty();
+    }
+    if (held.Pending()) {
+        return fail(interrupted);
+    }
+    for (const SetFile &file : files) {
+        if (!file.backup.empty()) {
+            unlink(file.backup.c_str());
+        }
+    }
+    return dropAll("");
+}
+
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size,
                             TemporaryFile temporary) {
     SafeOutput output;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace qrtools {
 
@@ -48,6 +49,25 @@ enum class TemporaryFile {
 // - an existing file of another kind (a device such as /dev/null or a
 //   terminal, a FIFO, a directory): opened and written in place, never
 //   replaced.
+class SafeOutput;
+
+// Finishes `outputs` (each after Begin and its writes) as one set, all or
+// none, and removes the files `stale` names (an earlier, longer set's extra
+// parts) as part of it. Every part is written, synced and given a temporary
+// name first; then each file to be replaced or removed is linked to a backup
+// name (PATH.old-PID-XXXXXX), the parts are renamed into place and the stale
+// files removed, and the backups go. Any failure on the way (a write error,
+// a full disk, an immutable file, which refuses the link or the rename) and
+// SIGINT, SIGTERM or SIGHUP, which are held meanwhile, puts every backup back
+// and removes every new part: the old set stays whole. The held signal then
+// takes effect. A kill (SIGKILL, a power loss) cannot be undone: during the
+// renames it leaves the new parts 1..k beside the old k+1..n, and the backups
+// of the old 1..k, which the next run that writes the set removes. A part
+// that is no regular file (a device, a FIFO) is written in place first and
+// cannot be taken back. Returns "" or the first problem.
+std::string FinishTogether(const std::vector<SafeOutput *> &outputs,
+                           const std::vector<std::string> &stale);
+
 class SafeOutput {
   public:
     SafeOutput() = default;
@@ -97,6 +117,8 @@ class SafeOutput {
     std::string Finish();
 
   private:
+    friend std::string FinishTogether(const std::vector<SafeOutput *> &outputs,
+                                      const std::vector<std::string> &stale);
     enum class Kind { kNone, kDescriptor, kInPlace, kReplace };
     std::string Problem(const char *action, int error) const;
     int Flush();

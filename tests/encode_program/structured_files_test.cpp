@@ -1,0 +1,169 @@
+// qr-encode --structured -o PATH replaces PATH-01, PATH-02, ... as one set:
+// each failure it can see, put at its exact system call with strace, leaves
+// the old set whole; a kill during the renames leaves backups that the next
+// run removes; a shorter set removes the longer one's extra parts.
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qrtest::ProcessOptions;
+using qrtest::ProcessResult;
+using Set = std::map<std::string, std::string>; // name -> content
+
+const std::string kThreeParts(40, 'a'); // at version 1, level L
+const std::string kTwoParts(25, 'a');
+const Set kOldSet = {
+    {"code-01.png", "old part 1"}, {"code-02.png", "old part 2"}, {"code-03.png", "old part 3"}};
+
+class StructuredFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const auto &[name, content] : kOldSet) {
+            qrtest::WriteFile(directory_.path() + "/" + name, content);
+        }
+    }
+
+    ProcessOptions InDirectory() const {
+        ProcessOptions options;
+        options.cwd = directory_.path();
+        return options;
+    }
+
+    std::vector<std::string> Args(const std::string &text) const {
+        return {"--structured", "-v", "1", "-l", "L", "-o", "code.png", text};
+    }
+
+    Set Contents() const {
+        Set set;
+        for (const std::string &name : qrtest::ListDir(directory_.path())) {
+            set[name] = qrtest::ReadFile(directory_.path() + "/" + name);
+        }
+        return set;
+    }
+
+    qrtest::TempDir directory_;
+};
+
+// The new parts: `count` files that are none of the old ones.
+void ExpectNewSet(const Set &files, size_t count) {
+    EXPECT_EQ(files.size(), count);
+    for (size_t i = 1; i <= count; ++i) {
+        const std::string name = "code-0" + std::to_string(i) + ".png";
+        ASSERT_EQ(files.count(name), 1U) << name;
+        EXPECT_EQ(files.at(name).compare(0, 4, "\x89PNG"), 0) << name;
+    }
+}
+
+TEST_F(StructuredFiles, AFailureAtAnyStepLeavesTheOldSetWhole) {
+    std::string why;
+    const std::string strace = qrtest::UsableStrace(why);
+    const struct {
+        const char *what;
+        const char *inject; // "": no strace, a write error instead
+        const std::string &text;
+        int status;
+    } kCases[] = {
+        {"a write error (file size limit)", "", kThreeParts, 3},
+        {"a backup link refused", "link:error=EPERM:when=2", kThreeParts, 3},
+        {"the second rename fails", "rename:error=EIO:when=2", kThreeParts, 3},
+        {"the third rename fails", "rename:error=ENOSPC:when=3", kThreeParts, 3},
+        {"an extra old part cannot be removed", "unlink:error=EACCES:when=1", kTwoParts, 3},
+        {"SIGTERM at the second rename", "rename:signal=SIGTERM:when=2", kThreeParts,
+         128 + SIGTERM},
+        {"SIGINT at the first backup", "link:signal=SIGINT:when=1", kThreeParts, 128 + SIGINT},
+        {"SIGHUP at the extra part's removal", "unlink:signal=SIGHUP:when=1", kTwoParts,
+         128 + SIGHUP},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (*c.inject != '\0' && strace.empty()) {
+            std::printf("skipped (%s): %s\n", c.what, why.c_str());
+            continue;
+        }
+        SetUp();
+        ProcessResult run;
+        if (*c.inject == '\0') {
+            ProcessOptions limited = InDirectory();
+            limited.inChild = [] { qrtest::LimitFileSize(16); };
+            run = qrtest::RunProcess(QR_ENCODE_PATH, Args(c.text), limited);
+        } else {
+            run =
+                qrtest::RunInjected(strace, c.inject, QR_ENCODE_PATH, Args(c.text), InDirectory());
+        }
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 3) {
+            EXPECT_EQ(run.err.compare(0, 17, "qr-encode: cannot"), 0) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        }
+        EXPECT_EQ(Contents(), kOldSet);
+    }
+}
+
+// An immutable part (chattr +i) refuses its backup link: nothing is replaced.
+TEST_F(StructuredFiles, AnImmutablePartLeavesTheOldSetWhole) {
+    const std::string part = directory_.path() + "/code-02.png";
+    if (qrtest::RunProcess("/usr/bin/chattr", {"+i", part}).status != 0) {
+        GTEST_SKIP() << "chattr +i is not supported here";
+    }
+    const ProcessResult run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kThreeParts), InDirectory());
+    qrtest::RunProcess("/usr/bin/chattr", {"-i", part});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("code-02.png"), std::string::npos) << run.err;
+    EXPECT_EQ(Contents(), kOldSet);
+}
+
+// A shorter set removes the longer one's extra parts; a longer one adds its
+// own.
+TEST_F(StructuredFiles, ANewSetReplacesTheWholeOldOne) {
+    ProcessResult run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kTwoParts), InDirectory());
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectNewSet(Contents(), 2);
+    run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kThreeParts), InDirectory());
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectNewSet(Contents(), 3);
+}
+
+// SIGKILL between the renames cannot be undone: the first part is new, the
+// others old; every old part survives under a backup name and the parts not
+// yet in place under temporary names. The next run removes them all and
+// writes the whole set.
+TEST_F(StructuredFiles, AKillDuringTheRenamesLeavesBackupsTheNextRunRemoves) {
+    std::string why;
+    const std::string strace = qrtest::UsableStrace(why);
+    if (strace.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ProcessResult run = qrtest::RunInjected(strace, "rename:signal=SIGKILL:when=2", QR_ENCODE_PATH,
+                                            Args(kThreeParts), InDirectory());
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+    Set files = Contents();
+    EXPECT_EQ(files.size(), 8U);
+    EXPECT_EQ(files["code-01.png"].compare(0, 4, "\x89PNG"), 0);
+    EXPECT_EQ(files["code-02.png"], "old part 2");
+    EXPECT_EQ(files["code-03.png"], "old part 3");
+    std::map<std::string, std::string> backups; // part -> its backup's content
+    int temporary = 0;
+    for (const auto &[name, content] : files) {
+        for (const auto &part : kOldSet) {
+            if (qrtest::IsTaggedName(name, part.first, "old")) {
+                backups[part.first] = content;
+            }
+            temporary += qrtest::IsTaggedName(name, part.first) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(backups, kOldSet);
+    EXPECT_EQ(temporary, 2);
+
+    run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kThreeParts), InDirectory());
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectNewSet(Contents(), 3);
+}
+
+} // namespace
