@@ -9,6 +9,8 @@
 #include <csignal>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,6 +166,67 @@ TEST_F(StructuredFiles, AKillDuringTheRenamesLeavesBackupsTheNextRunRemoves) {
     run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kThreeParts), InDirectory());
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectNewSet(Contents(), 3);
+}
+
+// A part, or an extra old part, that the user may not write is refused with
+// status 3 (the old set whole) unless --force is given, as a single file is.
+// Run as "nobody" when the test runs as root, in a directory open to all.
+TEST_F(StructuredFiles, WriteProtectedFilesAreReplacedOnlyWithForce) {
+    qrtest::TempDir programDirectory;
+    ASSERT_EQ(chmod(programDirectory.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(directory_.path().c_str(), 0777), 0);
+    const std::string program = qrtest::CopyExecutable(QR_ENCODE_PATH, programDirectory.path());
+    ProcessOptions unprivileged = InDirectory();
+    unprivileged.inChild = [] { qrtest::DropRootToNobody(); };
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        const char *protectedFile;
+        size_t parts; // written with --force; 0: a single file
+    } kCases[] = {
+        {"a single file", {"-o", "one.png", "x"}, "one.png", 0},
+        {"a part", Args(kThreeParts), "code-02.png", 3},
+        {"an extra old part", Args(kTwoParts), "code-03.png", 2},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        for (const bool force : {false, true}) {
+            for (const std::string &name : qrtest::ListDir(directory_.path())) {
+                unlink((directory_.path() + "/" + name).c_str());
+            }
+            SetUp();
+            Set old = kOldSet;
+            const std::string protectedPath = directory_.path() + "/" + c.protectedFile;
+            if (c.parts == 0) {
+                qrtest::WriteFile(protectedPath, "old single file");
+                old[c.protectedFile] = "old single file";
+            }
+            for (const auto &file : old) {
+                const std::string path = directory_.path() + "/" + file.first;
+                ASSERT_EQ(chmod(path.c_str(), path == protectedPath ? 0444 : 0644), 0);
+                if (geteuid() == 0) {
+                    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+                }
+            }
+            std::vector<std::string> args = c.args;
+            if (force) {
+                args.insert(args.begin(), "--force");
+            }
+            const ProcessResult run = qrtest::RunProcess(program, args, unprivileged);
+            if (!force) {
+                EXPECT_EQ(run.status, 3) << run.err;
+                EXPECT_EQ(run.err, std::string("qr-encode: cannot replace ") + c.protectedFile +
+                                       ": it is write-protected (--force replaces it)\n");
+                EXPECT_EQ(Contents(), old);
+            } else if (c.parts == 0) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(Contents().at(c.protectedFile).compare(0, 4, "\x89PNG"), 0);
+            } else {
+                EXPECT_EQ(run.status, 0) << run.err;
+                ExpectNewSet(Contents(), c.parts);
+            }
+        }
+    }
 }
 
 } // namespace

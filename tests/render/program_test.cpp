@@ -581,4 +581,56 @@ TEST_F(Program, AKillBetweenLinkAndRenameLeavesOneTaggedFileTheNextRunRemoves) {
     EXPECT_EQ(ReadFile("code.svg"), Svg());
 }
 
+// A file that the user may not write is refused, as cp would, unless --force
+// is given: the rename would need only the directory's permission. Root may
+// write every file and replaces it as before.
+TEST_F(Program, AWriteProtectedFileIsReplacedOnlyWithForce) {
+    WriteFile("file.tmp", bitmap_);
+    ASSERT_EQ(mkdir(Path("out").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(Path("out").c_str(), 0777), 0);
+    const bool root = geteuid() == 0;
+    const struct {
+        const char *what;
+        bool unprivileged; // run as "nobody" (when the test runs as root)
+        bool theirs;       // the old file belongs to the user who runs qr-render
+        mode_t mode;
+        bool force;
+        int status;
+    } kCases[] = {
+        {"one's own mode-444 file", true, true, 0444, false, 3},
+        {"one's own mode-444 file with --force", true, true, 0444, true, 0},
+        {"root's mode-644 file, for nobody", true, false, 0644, false, 3},
+        {"root's mode-644 file, for nobody with --force", true, false, 0644, true, 0},
+        {"a mode-444 file, for root", false, true, 0444, false, 0},
+    };
+    const std::string file = Path("out/code.svg");
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (!root && (!c.theirs || !c.unprivileged)) {
+            continue; // needs root to be someone else
+        }
+        unlink(file.c_str());
+        WriteFile("out/code.svg", "the old picture");
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        if (root && c.unprivileged && c.theirs) {
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        }
+        std::vector<std::string> args = {"-o", "out/code.svg", "file.tmp"};
+        if (c.force) {
+            args.push_back("--force");
+        }
+        EXPECT_EQ(chmod(Path("file.tmp").c_str(), 0644), 0);
+        const ProcessResult run = c.unprivileged ? RunUnprivileged(args) : Run(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 3) {
+            EXPECT_EQ(run.err, "qr-render: cannot replace out/code.svg: it is write-protected "
+                               "(--force replaces it)\n");
+            EXPECT_EQ(ReadFile("out/code.svg"), "the old picture");
+        } else {
+            EXPECT_EQ(ReadFile("out/code.svg"), Svg());
+        }
+        EXPECT_EQ(qrtest::ListDir(Path("out")), std::vector<std::string>{"code.svg"});
+    }
+}
+
 } // namespace

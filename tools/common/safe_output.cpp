@@ -259,6 +259,13 @@ std::string SafeOutput::Resolve(const std::string &path) {
             oldMode_ = info.st_mode & 07777;
             oldOwner_ = info.st_uid;
             oldGroup_ = info.st_gid;
+            if (kind_ == Kind::kReplace && refuseWriteProtected_) {
+                const std::string problem = WriteProtectionProblem(file_);
+                if (!problem.empty()) {
+                    kind_ = Kind::kNone;
+                    return "cannot replace " + path_ + problem.substr(problem.find(':'));
+                }
+            }
             return "";
         }
         const std::string directory = DirectoryOf(current);
@@ -703,6 +710,15 @@ std::string WriteFileSafely(const std::string &path, const void *data, size_t si
 
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size) {
     return WriteFileSafely(path, data, size, TemporaryFile::kUnnamedWherePossible);
+}
+
+std::string WriteProtectionProblem(const std::string &path) {
+    // The effective IDs, as open would use them; EROFS and the like are left
+    // to the replacement, which reports them.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES) {
+        return "";
+    }
+    return "cannot replace " + path + ": it is write-protected (--force replaces it)";
 }
 
 void RemoveStaleTemporaryFiles(const std::string &file) {

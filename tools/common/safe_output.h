@@ -104,6 +104,14 @@ class SafeOutput {
         cleanStale_ = clean;
     }
 
+    // Whether Resolve refuses to replace a regular file that this user may
+    // not write (as cp does), though the directory would let the rename
+    // through. Off by default; root may write every file, so it is never
+    // refused.
+    void SetRefuseWriteProtected(bool refuse) {
+        refuseWriteProtected_ = refuse;
+    }
+
     // Opens the destination, or the temporary file that will replace it.
     std::string Begin(TemporaryFile temporary = TemporaryFile::kUnnamedWherePossible);
     // Adds bytes; the first failure is kept for Finish and later bytes are
@@ -148,6 +156,7 @@ class SafeOutput {
     bool sync_ = true;          // fsync before the rename
     bool synced_ = false;       // the fsync is done
     bool cleanStale_ = false;   // Begin removes files left by killed runs
+    bool refuseWriteProtected_ = false;
     const char *failedAction_ = "write";
 };
 
@@ -157,6 +166,11 @@ class SafeOutput {
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size);
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size,
                             TemporaryFile temporary);
+
+// "" when this user may write the file at `path` (or there is none),
+// otherwise "cannot replace PATH: it is write-protected (--force replaces
+// it)".
+std::string WriteProtectionProblem(const std::string &path);
 
 // Removes the files that runs killed while replacing `file` left beside it:
 // PATH.tmp-PID-XXXXXX (a temporary file, complete if it was killed between

@@ -87,6 +87,7 @@ std::string WriteNumberedFiles(const qrencode::Options &options,
         qrtools::SafeOutput &file = *files.back();
         parts.push_back(&file);
         file.SetCleanStale(true);
+        file.SetRefuseWriteProtected(!options.force);
         std::string problem = file.Resolve(NumberedPath(options.output, i));
         if (problem.empty()) {
             problem = file.Begin();
@@ -102,6 +103,10 @@ std::string WriteNumberedFiles(const qrencode::Options &options,
     }
     const std::vector<std::string> extra = ExtraNumberedFiles(options.output, symbols.size());
     for (const std::string &path : extra) {
+        if (const std::string problem = qrtools::WriteProtectionProblem(path);
+            !problem.empty() && !options.force) {
+            return problem;
+        }
         qrtools::RemoveStaleTemporaryFiles(path);
     }
     return qrtools::FinishTogether(parts, extra);
@@ -133,6 +138,7 @@ int Run(int argc, char **argv) {
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.
     qrtools::SafeOutput output;
+    output.SetRefuseWriteProtected(!options.force);
     std::string problem = qrrender::ResolveDestination(options.output, output);
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);

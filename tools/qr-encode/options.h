@@ -28,6 +28,7 @@ struct Options {
     bool gs1 = false;         // TEXT is GS1 data in the bracketed form
     int aim = -1;             // --aim: AIM application indicator as qr_encode takes it, or -1
     bool structured = false;  // split into a structured append sequence
+    bool force = false;       // replace files this user may not write
     bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     OutputType type = OutputType::kUtf8;
     bool typeGiven = false; // -t named the type

@@ -22,6 +22,7 @@ struct CommandLine {
     bool marginGiven = false;  // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     int width = 0;             // --size: columns and rows; 0: from the byte count
     int height = 0;
+    bool force = false; // replace a file this user may not write
 };
 
 // Parses the arguments after the program name. Returns an empty string on
