@@ -96,8 +96,14 @@ TEST_F(StructuredFiles, AFailureAtAnyStepLeavesTheOldSetWhole) {
             limited.inChild = [] { qrtest::LimitFileSize(16); };
             run = qrtest::RunProcess(QR_ENCODE_PATH, Args(c.text), limited);
         } else {
-            run =
-                qrtest::RunInjected(strace, c.inject, QR_ENCODE_PATH, Args(c.text), InDirectory());
+            ProcessOptions options = InDirectory();
+            // A job in the background inherits SIGINT ignored.
+            options.inChild = [] {
+                for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+                    std::signal(signal, SIG_DFL);
+                }
+            };
+            run = qrtest::RunInjected(strace, c.inject, QR_ENCODE_PATH, Args(c.text), options);
         }
         EXPECT_EQ(run.status, c.status) << run.err;
         if (c.status == 3) {
@@ -170,7 +176,8 @@ TEST_F(StructuredFiles, AKillDuringTheRenamesLeavesBackupsTheNextRunRemoves) {
 
 // A part, or an extra old part, that the user may not write is refused with
 // status 3 (the old set whole) unless --force is given, as a single file is.
-// Run as "nobody" when the test runs as root, in a directory open to all.
+// PATH itself, which --structured never writes, may be protected. Run as
+// "nobody" when the test runs as root, in a directory open to all.
 TEST_F(StructuredFiles, WriteProtectedFilesAreReplacedOnlyWithForce) {
     qrtest::TempDir programDirectory;
     ASSERT_EQ(chmod(programDirectory.path().c_str(), 0755), 0);
@@ -208,6 +215,13 @@ TEST_F(StructuredFiles, WriteProtectedFilesAreReplacedOnlyWithForce) {
                     ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
                 }
             }
+            if (c.parts != 0) {
+                // PATH itself is never replaced: its protection does not count.
+                const std::string stem = directory_.path() + "/code.png";
+                qrtest::WriteFile(stem, "not a part");
+                ASSERT_EQ(chmod(stem.c_str(), 0444), 0);
+                old["code.png"] = "not a part";
+            }
             std::vector<std::string> args = c.args;
             if (force) {
                 args.insert(args.begin(), "--force");
@@ -223,7 +237,10 @@ TEST_F(StructuredFiles, WriteProtectedFilesAreReplacedOnlyWithForce) {
                 EXPECT_EQ(Contents().at(c.protectedFile).compare(0, 4, "\x89PNG"), 0);
             } else {
                 EXPECT_EQ(run.status, 0) << run.err;
-                ExpectNewSet(Contents(), c.parts);
+                Set files = Contents();
+                EXPECT_EQ(files["code.png"], "not a part");
+                files.erase("code.png");
+                ExpectNewSet(files, c.parts);
             }
         }
     }

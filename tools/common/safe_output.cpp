@@ -167,6 +167,17 @@ int OwnDescriptor(const std::string &directory, const std::string &name) {
     return own ? std::atoi(name.c_str()) : -1;
 }
 
+// Whether this user may not write the file at `path`, by the effective IDs as
+// open would judge; EROFS and the like are left to the replacement, which
+// reports them.
+bool MayNotWrite(const std::string &path) {
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+std::string WriteProtectedMessage(const std::string &path) {
+    return "cannot replace " + path + ": it is write-protected (--force replaces it)";
+}
+
 // Links the unnamed file open as `fd` to `name`: 0 or errno.
 int GiveName(int fd, const std::string &name) {
     char link[32];
@@ -259,12 +270,9 @@ std::string SafeOutput::Resolve(const std::string &path) {
             oldMode_ = info.st_mode & 07777;
             oldOwner_ = info.st_uid;
             oldGroup_ = info.st_gid;
-            if (kind_ == Kind::kReplace && refuseWriteProtected_) {
-                const std::string problem = WriteProtectionProblem(file_);
-                if (!problem.empty()) {
-                    kind_ = Kind::kNone;
-                    return "cannot replace " + path_ + problem.substr(problem.find(':'));
-                }
+            if (kind_ == Kind::kReplace && refuseWriteProtected_ && MayNotWrite(file_)) {
+                kind_ = Kind::kNone;
+                return WriteProtectedMessage(path_);
             }
             return "";
         }
@@ -555,7 +563,11 @@ class HeldSignals {
             return false;
         }
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            if (sigismember(&pending, signal) == 1 && sigismember(&before_, signal) == 0) {
+            // One that was blocked already, or is ignored (as SIGINT is for a
+            // job in the background), would not have stopped the program.
+            struct sigaction action {};
+            if (sigismember(&pending, signal) == 1 && sigismember(&before_, signal) == 0 &&
+                sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
                 return true;
             }
         }
@@ -713,12 +725,7 @@ std::string WriteFileSafely(const std::string &path, const void *data, size_t si
 }
 
 std::string WriteProtectionProblem(const std::string &path) {
-    // The effective IDs, as open would use them; EROFS and the like are left
-    // to the replacement, which reports them.
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES) {
-        return "";
-    }
-    return "cannot replace " + path + ": it is write-protected (--force replaces it)";
+    return MayNotWrite(path) ? WriteProtectedMessage(path) : "";
 }
 
 void RemoveStaleTemporaryFiles(const std::string &file) {

@@ -138,7 +138,8 @@ int Run(int argc, char **argv) {
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.
     qrtools::SafeOutput output;
-    output.SetRefuseWriteProtected(!options.force);
+    // --structured replaces numbered files, never PATH itself.
+    output.SetRefuseWriteProtected(!options.force && !options.structured);
     std::string problem = qrrender::ResolveDestination(options.output, output);
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);
