@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,7 +14,6 @@
 #include <grp.h>
 #include <poll.h>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -406,13 +406,32 @@ ProcessResult RunInjected(const std::string &strace, const std::string &inject,
                           const ProcessOptions &options) {
     std::vector<std::string> traced = {"-o", "/dev/null", "--inject=" + inject, program};
     traced.insert(traced.end(), args.begin(), args.end());
-    return RunProcess(strace, traced, options);
+    ProcessOptions underTrace = options;
+    underTrace.inChild = [inChild = options.inChild] {
+        // LeakSanitizer cannot work under ptrace: it would fail the run.
+        const char *asan = std::getenv("ASAN_OPTIONS");
+        const std::string value =
+            std::string(asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+            "detect_leaks=0";
+        setenv("ASAN_OPTIONS", value.c_str(), 1);
+        if (inChild) {
+            inChild();
+        }
+    };
+    return RunProcess(strace, traced, underTrace);
 }
 
 bool IsTaggedName(const std::string &name, const std::string &target, const std::string &tag) {
+    // TARGET.TAG-, digits, '-', six letters or digits.
     const std::string prefix = target + "." + tag + "-";
-    return name.compare(0, prefix.size(), prefix) == 0 &&
-           std::regex_match(name.substr(prefix.size()), std::regex("[0-9]+-[A-Za-z0-9]{6}"));
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find_first_not_of("0123456789");
+    const auto alphanumeric = [](char c) { return std::isalnum(static_cast<unsigned char>(c)); };
+    return dash != std::string::npos && dash > 0 && rest[dash] == '-' && rest.size() == dash + 7 &&
+           std::all_of(rest.begin() + static_cast<long>(dash) + 1, rest.end(), alphanumeric);
 }
 
 bool SupportsUnnamedTemporaryFiles(const std::string &dir) {

@@ -136,7 +136,8 @@ std::string UsableStrace(std::string &why);
 // Runs `program` as RunProcess does, under strace with the fault `inject`
 // (the value of --inject=, e.g. "rename:signal=SIGKILL:when=1": a kill at
 // the entry of the program's first rename). The status is the program's,
-// 128 + N when a signal N ended it.
+// 128 + N when a signal N ended it. LeakSanitizer, which cannot work under
+// ptrace, is turned off for the program.
 ProcessResult RunInjected(const std::string &strace, const std::string &inject,
                           const std::string &program, const std::vector<std::string> &args,
                           const ProcessOptions &options = {});
