@@ -133,15 +133,16 @@ TEST_F(StructuredFiles, ANewSetReplacesTheWholeOldOne) {
     ProcessResult run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kTwoParts), InDirectory());
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectNewSet(Contents(), 2);
-    run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kThreeParts), InDirectory());
+    run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kTwoParts), InDirectory());
     EXPECT_EQ(run.status, 0) << run.err;
-    ExpectNewSet(Contents(), 3);
+    ExpectNewSet(Contents(), 2);
 }
 
 // SIGKILL between the renames cannot be undone: the first part is new, the
 // others old; every old part survives under a backup name and the parts not
 // yet in place under temporary names. The next run removes them all and
-// writes the whole set.
+// writes the whole set; so does a shorter set after a kill that had removed
+// an extra part but not yet its backup.
 TEST_F(StructuredFiles, AKillDuringTheRenamesLeavesBackupsTheNextRunRemoves) {
     std::string why;
     const std::string strace = qrtest::UsableStrace(why);
@@ -168,10 +169,22 @@ TEST_F(StructuredFiles, AKillDuringTheRenamesLeavesBackupsTheNextRunRemoves) {
     }
     EXPECT_EQ(backups, kOldSet);
     EXPECT_EQ(temporary, 2);
-
     run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kThreeParts), InDirectory());
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectNewSet(Contents(), 3);
+
+    // Killed once the extra third part is removed, before the backups go: a
+    // shorter set still finds that part's backup, and removes it.
+    run = qrtest::RunInjected(strace, "unlink:signal=SIGKILL:when=2", QR_ENCODE_PATH,
+                              Args(kTwoParts), InDirectory());
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+    files = Contents();
+    EXPECT_EQ(files.size(), 5U);
+    EXPECT_EQ(files.count("code-03.png"), 0U);
+
+    run = qrtest::RunProcess(QR_ENCODE_PATH, Args(kTwoParts), InDirectory());
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectNewSet(Contents(), 2);
 }
 
 // A part, or an extra old part, that the user may not write is refused with

@@ -728,19 +728,22 @@ std::string WriteProtectionProblem(const std::string &path) {
     return MayNotWrite(path) ? WriteProtectedMessage(path) : "";
 }
 
-void RemoveStaleTemporaryFiles(const std::string &file) {
+int RemoveStaleTemporaryFiles(const std::string &file) {
     DIR *directory = opendir(DirectoryOf(file).c_str());
     if (directory == nullptr) {
-        return;
+        return 0;
     }
+    int removed = 0;
     const std::string prefix = TemporaryStem(file);
     const std::string stem = prefix.substr(0, prefix.size() - NameOf(prefix).size());
     while (const dirent *entry = readdir(directory)) {
-        if (IsStaleTaggedName(file, entry->d_name)) {
-            unlink((stem + entry->d_name).c_str()); // gone already: another run cleaned it
+        // Gone already: another run cleaned it.
+        if (IsStaleTaggedName(file, entry->d_name) && unlink((stem + entry->d_name).c_str()) == 0) {
+            ++removed;
         }
     }
     closedir(directory);
+    return removed;
 }
 
 void IgnoreFileSizeSignal() {

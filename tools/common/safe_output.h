@@ -176,8 +176,9 @@ std::string WriteProtectionProblem(const std::string &path);
 // PATH.tmp-PID-XXXXXX (a temporary file, complete if it was killed between
 // naming it and renaming it) and PATH.old-PID-XXXXXX (a backup of a part of a
 // set), whose process PID no longer exists. A process of another PID
-// namespace writing in the same directory would be taken for gone.
-void RemoveStaleTemporaryFiles(const std::string &file);
+// namespace writing in the same directory would be taken for gone. Returns
+// how many it removed.
+int RemoveStaleTemporaryFiles(const std::string &file);
 
 // Ignores SIGXFSZ, so that a write past the file size limit (RLIMIT_FSIZE)
 // fails with EFBIG and is reported like a full disk, instead of killing the

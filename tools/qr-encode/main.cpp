@@ -61,16 +61,19 @@ std::string WriteOneAfterAnother(const qrencode::Options &options,
 }
 
 // The numbered files after the `count` of this run that an earlier, longer
-// run left: PATH-(count+1), ... up to the first number with no regular file.
+// run left: PATH-(count+1), ... while there is a regular file, or a file that
+// a killed run left of one (removed here: see RemoveStaleTemporaryFiles).
 std::vector<std::string> ExtraNumberedFiles(const std::string &path, size_t count) {
     std::vector<std::string> extra;
     for (size_t i = count;; ++i) {
         const std::string numbered = NumberedPath(path, i);
+        const bool leftovers = qrtools::RemoveStaleTemporaryFiles(numbered) > 0;
         struct stat info {};
-        if (lstat(numbered.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (lstat(numbered.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            extra.push_back(numbered);
+        } else if (!leftovers) {
             return extra;
         }
-        extra.push_back(numbered);
     }
 }
 
@@ -107,7 +110,6 @@ std::string WriteNumberedFiles(const qrencode::Options &options,
             !problem.empty() && !options.force) {
             return problem;
         }
-        qrtools::RemoveStaleTemporaryFiles(path);
     }
     return qrtools::FinishTogether(parts, extra);
 }
