@@ -291,12 +291,13 @@ TEST(DriverTest, ExitStatusesAreExact) {
     EXPECT_EQ(RunProcess(kProgram, {"A"}, options).status, 0);
 }
 
-// Runs killed at random moments, with and without an old file.tmp: file.tmp
-// is always the old or the complete new content, never a torn one. Where the
-// file system makes unnamed temporary files, the new file has a name only
-// once it is complete: a run that had no file.tmp to replace leaves no stray
-// file at all, and one that replaces file.tmp can leave one only in the gap
-// between linkat and rename, and only with the complete new content.
+// Runs killed at random moments, with and without an old file.tmp: what holds
+// at every moment. file.tmp is always the old or the complete new content,
+// never a torn one. Where the file system makes unnamed temporary files, the
+// new file has a name only once it is complete: a run that had no file.tmp to
+// replace leaves no stray file at all, and a stray file from one that replaces
+// it (only possible between linkat and rename: see the next test) is the
+// complete new content under a temporary name that the next run recognises.
 TEST(DriverTest, RunsKilledAtRandomMomentsLeaveNoStrayOrTornFile) {
     const Expected expected = ExpectedRun("HELLO WORLD");
     for (const bool oldFile : {false, true}) {
@@ -311,19 +312,62 @@ TEST(DriverTest, RunsKilledAtRandomMomentsLeaveNoStrayOrTornFile) {
                     r.leftovers);
         EXPECT_EQ(r.failed, 0) << r.firstProblem;
         EXPECT_EQ(r.torn, 0) << r.firstProblem;
-        EXPECT_GE(r.killed, plan.runs / 20) << "the kills came too late to test anything";
+        // Delays from zero on: some kills come before the program has started.
+        EXPECT_GT(r.killed, 0) << "no run was killed";
         if (!unnamed) {
             continue; // the named fallback: a stray file is possible throughout the write
         }
         EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
-        if (oldFile) {
-            // The gap is two system calls wide: a small share of the runs at
-            // most, far below this bound.
-            EXPECT_LE(r.leftovers, plan.runs / 40) << r.firstProblem;
-        } else {
+        if (!oldFile) {
             EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
         }
     }
+}
+
+// The one moment at which a kill leaves a file behind, reached exactly: after
+// the complete temporary file is linked to its name, before the rename. The
+// old file.tmp is intact beside exactly one complete file under a temporary
+// name, which the next run removes. Killed at the linkat that names a new
+// file.tmp, a run leaves no file but a complete file.tmp, if any.
+TEST(DriverTest, AKillBetweenLinkAndRenameLeavesOneTaggedFileTheNextRunRemoves) {
+    std::string why;
+    const std::string strace = UsableStrace(why);
+    if (strace.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TempDir dir;
+    if (!SupportsUnnamedTemporaryFiles(dir.path())) {
+        GTEST_SKIP() << "no O_TMPFILE on the file system of " << dir.path();
+    }
+    const Expected expected = ExpectedRun("HELLO WORLD");
+    const std::string target = dir.path() + "/file.tmp";
+    ProcessOptions options;
+    options.cwd = dir.path();
+
+    ProcessResult run =
+        RunInjected(strace, "linkat:signal=SIGKILL:when=1", kProgram, {"HELLO WORLD"}, options);
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+    const std::vector<std::string> created = ListDir(dir.path());
+    EXPECT_TRUE(created.empty() || (created == std::vector<std::string>{"file.tmp"} &&
+                                    ReadFile(target) == expected.fileBytes));
+
+    WriteFile(target, kOldContent);
+    run = RunInjected(strace, "rename:signal=SIGKILL:when=1", kProgram, {"HELLO WORLD"}, options);
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+    EXPECT_EQ(ReadFile(target), kOldContent);
+    const std::vector<std::string> names = ListDir(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "file.tmp");
+    EXPECT_TRUE(IsTaggedName(names[1], "file.tmp")) << names[1];
+    EXPECT_EQ(ReadFile(dir.path() + "/" + names[1]), expected.fileBytes);
+
+    // A live writer's temporary file is left alone; the dead one's is not.
+    const std::string live = "file.tmp.tmp-" + std::to_string(getpid()) + "-Abc123";
+    WriteFile(dir.path() + "/" + live, "being written");
+    run = RunProcess(kProgram, {"HELLO WORLD"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"file.tmp", live}));
+    EXPECT_EQ(ReadFile(target), expected.fileBytes);
 }
 
 // The worst moment for a temporary file that has a name while it is written:

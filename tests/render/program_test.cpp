@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -505,10 +506,12 @@ TEST_F(Program, WritesToDevStdoutAsAnOrdinaryUser) {
 }
 
 // Runs killed at random moments, and at the moment a name appears in the
-// directory: code.svg is always the old or the complete new picture, and
-// where the file system makes unnamed temporary files, no run that created
-// code.svg leaves a stray file, and a stray file from a run that replaced it
-// (only possible between linkat and rename) holds the complete picture.
+// directory, judged by what holds at every moment: code.svg is always the old
+// or the complete new picture, and where the file system makes unnamed
+// temporary files, no run that created code.svg leaves a stray file, and a
+// stray file from a run that replaced it (only possible between linkat and
+// rename: see the next test) holds the complete picture under a temporary
+// name that the next run recognises.
 TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
     WriteFile("file.tmp", bitmap_);
     const bool unnamed = qrtest::SupportsUnnamedTemporaryFiles(directory_.path());
@@ -536,8 +539,8 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
                         r.leftovers);
             EXPECT_EQ(r.failed, 0) << r.firstProblem;
             EXPECT_EQ(r.torn, 0) << r.firstProblem;
-            if (!atFirstName) { // a run that names its file last may exit before the kill
-                EXPECT_GE(r.killed, plan.runs / 20) << "the kills came too late to test anything";
+            if (!atFirstName) { // delays from zero on: some kills come before the start
+                EXPECT_GT(r.killed, 0) << "no run was killed";
             }
             if (!unnamed) {
                 continue; // the named fallback: a stray file is possible throughout the write
@@ -545,10 +548,94 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
             EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
             if (!oldFile) {
                 EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
-            } else if (!atFirstName) {
-                EXPECT_LE(r.leftovers, plan.runs / 40) << r.firstProblem;
             }
         }
+    }
+}
+
+// Killed exactly between linkat and rename: the old code.svg is intact
+// beside one complete picture under a temporary name, which the next run
+// that writes code.svg removes.
+TEST_F(Program, AKillBetweenLinkAndRenameLeavesOneTaggedFileTheNextRunRemoves) {
+    std::string why;
+    const std::string strace = qrtest::UsableStrace(why);
+    if (strace.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (!qrtest::SupportsUnnamedTemporaryFiles(directory_.path())) {
+        GTEST_SKIP() << "no O_TMPFILE on the file system of " << directory_.path();
+    }
+    WriteFile("file.tmp", bitmap_);
+    WriteFile("code.svg", "the old picture");
+    ProcessOptions options;
+    options.cwd = directory_.path();
+    const ProcessResult killed = qrtest::RunInjected(strace, "rename:signal=SIGKILL:when=1",
+                                                     QR_RENDER_PATH, {"-o", "code.svg"}, options);
+    EXPECT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+    EXPECT_EQ(ReadFile("code.svg"), "the old picture");
+    std::set<std::string> files = Files();
+    ASSERT_EQ(files.size(), 3u);
+    files.erase("file.tmp");
+    files.erase("code.svg");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(qrtest::IsTaggedName(*files.begin(), "code.svg")) << *files.begin();
+    EXPECT_EQ(ReadFile(*files.begin()), Svg());
+
+    const ProcessResult next = Run({"-o", "code.svg"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"code.svg", "file.tmp"}));
+    EXPECT_EQ(ReadFile("code.svg"), Svg());
+}
+
+// A file that the user may not write is refused, as cp would, unless --force
+// is given: the rename would need only the directory's permission. Root may
+// write every file and replaces it as before.
+TEST_F(Program, AWriteProtectedFileIsReplacedOnlyWithForce) {
+    WriteFile("file.tmp", bitmap_);
+    ASSERT_EQ(mkdir(Path("out").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(Path("out").c_str(), 0777), 0);
+    const bool root = geteuid() == 0;
+    const struct {
+        const char *what;
+        bool unprivileged; // run as "nobody" (when the test runs as root)
+        bool theirs;       // the old file belongs to the user who runs qr-render
+        mode_t mode;
+        bool force;
+        int status;
+    } kCases[] = {
+        {"one's own mode-444 file", true, true, 0444, false, 3},
+        {"one's own mode-444 file with --force", true, true, 0444, true, 0},
+        {"root's mode-644 file, for nobody", true, false, 0644, false, 3},
+        {"root's mode-644 file, for nobody with --force", true, false, 0644, true, 0},
+        {"a mode-444 file, for root", false, true, 0444, false, 0},
+    };
+    const std::string file = Path("out/code.svg");
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (!root && (!c.theirs || !c.unprivileged)) {
+            continue; // needs root to be someone else
+        }
+        unlink(file.c_str());
+        WriteFile("out/code.svg", "the old picture");
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        if (root && c.unprivileged && c.theirs) {
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        }
+        std::vector<std::string> args = {"-o", "out/code.svg", "file.tmp"};
+        if (c.force) {
+            args.push_back("--force");
+        }
+        EXPECT_EQ(chmod(Path("file.tmp").c_str(), 0644), 0);
+        const ProcessResult run = c.unprivileged ? RunUnprivileged(args) : Run(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 3) {
+            EXPECT_EQ(run.err, "qr-render: cannot replace out/code.svg: it is write-protected "
+                               "(--force replaces it)\n");
+            EXPECT_EQ(ReadFile("out/code.svg"), "the old picture");
+        } else {
+            EXPECT_EQ(ReadFile("out/code.svg"), Svg());
+        }
+        EXPECT_EQ(qrtest::ListDir(Path("out")), std::vector<std::string>{"code.svg"});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -325,7 +326,8 @@ std::string CheckKillRun(const KillRuns &plan, const ProcessResult &run, KillRep
             }
         } else {
             stray = true;
-            strayIncomplete = strayIncomplete || content != plan.newContent;
+            strayIncomplete =
+                strayIncomplete || content != plan.newContent || !IsTaggedName(name, plan.target);
             if (problem.empty()) {
                 problem = "stray file " + name + " (" + std::to_string(content.size()) +
                           " bytes) after run " + std::to_string(report.runs + 1) + ", status " +
@@ -383,6 +385,53 @@ KillReport KillAtRandomMoments(const KillRuns &plan) {
     }
     PrepareKillRun(plan);
     return report;
+}
+
+std::string UsableStrace(std::string &why) {
+    const std::string strace = "/usr/bin/strace";
+    if (access(strace.c_str(), X_OK) != 0) {
+        why = "strace is not installed";
+        return "";
+    }
+    const ProcessResult probe = RunProcess(strace, {"-o", "/dev/null", "/bin/true"});
+    if (probe.status != 0) {
+        why = "strace cannot trace here (ptrace refused?): " + probe.err;
+        return "";
+    }
+    return strace;
+}
+
+ProcessResult RunInjected(const std::string &strace, const std::string &inject,
+                          const std::string &program, const std::vector<std::string> &args,
+                          const ProcessOptions &options) {
+    std::vector<std::string> traced = {"-o", "/dev/null", "--inject=" + inject, program};
+    traced.insert(traced.end(), args.begin(), args.end());
+    ProcessOptions underTrace = options;
+    underTrace.inChild = [inChild = options.inChild] {
+        // LeakSanitizer cannot work under ptrace: it would fail the run.
+        const char *asan = std::getenv("ASAN_OPTIONS");
+        const std::string value =
+            std::string(asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+            "detect_leaks=0";
+        setenv("ASAN_OPTIONS", value.c_str(), 1);
+        if (inChild) {
+            inChild();
+        }
+    };
+    return RunProcess(strace, traced, underTrace);
+}
+
+bool IsTaggedName(const std::string &name, const std::string &target, const std::string &tag) {
+    // TARGET.TAG-, digits, '-', six letters or digits.
+    const std::string prefix = target + "." + tag + "-";
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find_first_not_of("0123456789");
+    const auto alphanumeric = [](char c) { return std::isalnum(static_cast<unsigned char>(c)); };
+    return dash != std::string::npos && dash > 0 && rest[dash] == '-' && rest.size() == dash + 7 &&
+           std::all_of(rest.begin() + static_cast<long>(dash) + 1, rest.end(), alphanumeric);
 }
 
 bool SupportsUnnamedTemporaryFiles(const std::string &dir) {

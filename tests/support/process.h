@@ -114,7 +114,9 @@ struct KillReport {
     int failed = 0;    // runs that exited with another status
     int torn = 0;      // runs after which `target` was neither the old nor the new content
     int leftovers = 0; // runs after which a stray file remained in `dir`
-    int incompleteLeftovers = 0; // those whose stray file was not the complete new content
+    // those whose stray file was not the complete new content under a
+    // temporary name that the next run recognises
+    int incompleteLeftovers = 0;
     long medianMicroseconds = 0; // of an unkilled run
     std::string firstProblem;    // what the first torn, failed or stray case showed
 };
@@ -126,6 +128,25 @@ struct KillReport {
 // each run `target` is set up as described and every stray file is removed;
 // after it, `dir` is checked. The unkilled runs are checked and counted too.
 KillReport KillAtRandomMoments(const KillRuns &plan);
+
+// The path of strace when it can trace a child here (installed, and ptrace
+// permitted); otherwise "" with the reason in `why`.
+std::string UsableStrace(std::string &why);
+
+// Runs `program` as RunProcess does, under strace with the fault `inject`
+// (the value of --inject=, e.g. "rename:signal=SIGKILL:when=1": a kill at
+// the entry of the program's first rename). The status is the program's,
+// 128 + N when a signal N ended it. LeakSanitizer, which cannot work under
+// ptrace, is turned off for the program.
+ProcessResult RunInjected(const std::string &strace, const std::string &inject,
+                          const std::string &program, const std::vector<std::string> &args,
+                          const ProcessOptions &options = {});
+
+// Whether `name` is a temporary name that the programs give a file written
+// to replace `target` ("TARGET.tmp-PID-XXXXXX"), or a backup of a part of a
+// set ("TARGET.old-PID-XXXXXX") when `tag` is "old".
+bool IsTaggedName(const std::string &name, const std::string &target,
+                  const std::string &tag = "tmp");
 
 // Whether the file system of `dir` makes unnamed temporary files (O_TMPFILE).
 bool SupportsUnnamedTemporaryFiles(const std::string &dir);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/random.h>
@@ -64,7 +65,7 @@ std::string NameOf(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// "PATH." with the name part shortened where needed; random characters follow.
+// "PATH." with the name part shortened where needed; the tag follows.
 std::string TemporaryStem(const std::string &file) {
     const std::string name = NameOf(file);
     return file.substr(0, file.size() - name.size()) + name.substr(0, kMaxTemporaryStem) + ".";
@@ -92,6 +93,33 @@ std::string RandomSuffix() {
         suffix[i] = kCharacters[random[i] % (sizeof kCharacters - 1)];
     }
     return suffix;
+}
+
+// "PATH.tmp-PID-XXXXXX" (or "old-" for a backup): the writer's process ID
+// tells a later run whether the file is still in use.
+std::string TaggedName(const std::string &file, const char *tag) {
+    return TemporaryStem(file) + tag + "-" + std::to_string(getpid()) + "-" + RandomSuffix();
+}
+
+// Whether `name` is a tagged name of `file` (in the same directory) that no
+// live process owns: left by a run that was killed.
+bool IsStaleTaggedName(const std::string &file, const std::string &name) {
+    const std::string stem = NameOf(TemporaryStem(file));
+    if (name.compare(0, stem.size(), stem) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(stem.size());
+    if (rest.compare(0, 4, "tmp-") != 0 && rest.compare(0, 4, "old-") != 0) {
+        return false;
+    }
+    const size_t dash = rest.find('-', 4);
+    if (dash == std::string::npos || dash == 4 || dash > 4 + 9 ||
+        rest.find_first_not_of("0123456789", 4) != dash || rest.size() != dash + 7) {
+        return false;
+    }
+    const pid_t pid = static_cast<pid_t>(std::atol(rest.c_str() + 4));
+    // EPERM: alive, another user's.
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 int ReadLink(const std::string &path, std::string &target) {
@@ -137,6 +165,17 @@ int OwnDescriptor(const std::string &directory, const std::string &name) {
                      (resolved.compare(0, process.size() + 6, process + "/task/") == 0 &&
                       resolved.size() > 3 && resolved.compare(resolved.size() - 3, 3, "/fd") == 0);
     return own ? std::atoi(name.c_str()) : -1;
+}
+
+// Whether this user may not write the file at `path`, by the effective IDs as
+// open would judge; EROFS and the like are left to the replacement, which
+// reports them.
+bool MayNotWrite(const std::string &path) {
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+std::string WriteProtectedMessage(const std::string &path) {
+    return "cannot replace " + path + ": it is write-protected (--force replaces it)";
 }
 
 // Links the unnamed file open as `fd` to `name`: 0 or errno.
@@ -231,6 +270,10 @@ std::string SafeOutput::Resolve(const std::string &path) {
             oldMode_ = info.st_mode & 07777;
             oldOwner_ = info.st_uid;
             oldGroup_ = info.st_gid;
+            if (kind_ == Kind::kReplace && refuseWriteProtected_ && MayNotWrite(file_)) {
+                kind_ = Kind::kNone;
+                return WriteProtectedMessage(path_);
+            }
             return "";
         }
         const std::string directory = DirectoryOf(current);
@@ -307,6 +350,9 @@ std::string SafeOutput::Begin(TemporaryFile temporary) {
     case Kind::kReplace:
         break;
     }
+    if (cleanStale_) {
+        RemoveStaleTemporaryFiles(file_);
+    }
     const std::string directory = DirectoryOf(file_);
     if (temporary == TemporaryFile::kUnnamedWherePossible) {
         fd_ = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -317,12 +363,10 @@ std::string SafeOutput::Begin(TemporaryFile temporary) {
         unnamed_ = fd_ >= 0;
     }
     if (fd_ < 0) {
-        std::string name = TemporaryStem(file_) + "XXXXXX";
-        fd_ = mkostemp(&name[0], O_CLOEXEC);
-        if (fd_ < 0) {
-            return Problem("write", errno);
+        const int error = CreateNamed();
+        if (error != 0) {
+            return Problem("write", error);
         }
-        temporaryName_ = name;
     }
     ownsFd_ = true;
     // The replacement takes the old file's owner (where permitted: changing
@@ -364,59 +408,97 @@ void SafeOutput::Write(const void *data, size_t size) {
     buffer_.append(static_cast<const char *>(data), size);
 }
 
-// Gives the complete (and, unless told otherwise, synced) temporary file the destination's name: 0
-// or errno (failedAction_ says which step failed).
-int SafeOutput::Commit() {
-    if (sync_ && fsync(fd_) != 0) {
-        return errno;
-    }
-    if (!unnamed_) {
-        if (close(fd_) != 0 && errno != EINTR) {
-            fd_ = -1;
+// Creates a named temporary file for fd_ (PATH.tmp-PID-XXXXXX): 0 or errno.
+int SafeOutput::CreateNamed() {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string name = TaggedName(file_, "tmp");
+        fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd_ >= 0) {
+            temporaryName_ = name;
+            return 0;
+        }
+        if (errno != EEXIST) {
             return errno;
         }
-        fd_ = -1;
-        if (rename(temporaryName_.c_str(), file_.c_str()) != 0) {
-            failedAction_ = "replace";
-            return errno;
-        }
-        temporaryName_.clear();
-        return 0;
     }
-    // Nothing to replace: the complete file gets its name in one step.
-    int error = exists_ ? EEXIST : GiveName(fd_, file_);
-    for (int attempt = 0; error == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string temporary = TemporaryStem(file_) + RandomSuffix();
-        error = GiveName(fd_, temporary);
-        if (error == 0 && rename(temporary.c_str(), file_.c_str()) != 0) {
-            // The gap between linkat and rename is the only moment at which a
-            // kill leaves a file behind.
-            const int renameError = errno;
-            unlink(temporary.c_str());
-            failedAction_ = "replace";
-            return renameError;
-        }
-    }
-    if (error == 0) {
-        return 0;
-    }
-    // The unnamed file cannot be given a name here: its content goes to a
-    // named temporary file, which is renamed.
-    std::string name = TemporaryStem(file_) + "XXXXXX";
-    const int named = mkostemp(&name[0], O_CLOEXEC);
-    if (named < 0) {
-        return errno;
-    }
+    return EEXIST;
+}
+
+// The unnamed file cannot be given a name here: its content goes to a named
+// temporary file, which takes its place as fd_. 0 or errno.
+int SafeOutput::MoveToNamed() {
     const int unnamedFd = fd_;
-    fd_ = named;
+    fd_ = -1;
     unnamed_ = false;
-    temporaryName_ = name;
-    error = CopyContent(unnamedFd, named);
+    int error = CreateNamed();
+    if (error == 0) {
+        error = CopyContent(unnamedFd, fd_);
+    }
     close(unnamedFd);
-    if (error == 0 && fchmod(named, exists_ ? oldMode_ : NewFileMode()) != 0) {
+    if (error == 0 && fchmod(fd_, exists_ ? oldMode_ : NewFileMode()) != 0) {
         error = errno;
     }
-    return error != 0 ? error : Commit();
+    if (error == 0 && sync_ && fsync(fd_) != 0) {
+        error = errno;
+    }
+    return error;
+}
+
+int SafeOutput::Stage() {
+    if (sync_ && !synced_ && fsync(fd_) != 0) {
+        return errno;
+    }
+    synced_ = true;
+    if (unnamed_) {
+        int error = EEXIST;
+        for (int attempt = 0; error == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
+            const std::string name = TaggedName(file_, "tmp");
+            error = GiveName(fd_, name);
+            if (error == 0) {
+                temporaryName_ = name;
+            }
+        }
+        if (error != 0 && (error = MoveToNamed()) != 0) {
+            return error;
+        }
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    ownsFd_ = false;
+    unnamed_ = false;
+    if (close(fd) != 0 && errno != EINTR) {
+        return errno;
+    }
+    return 0;
+}
+
+int SafeOutput::Place() {
+    if (rename(temporaryName_.c_str(), file_.c_str()) != 0) {
+        failedAction_ = "replace";
+        return errno;
+    }
+    temporaryName_.clear();
+    return 0;
+}
+
+// Gives the complete (and, unless told otherwise, synced) temporary file the
+// destination's name: 0 or errno (failedAction_ says which step failed).
+int SafeOutput::Commit() {
+    if (unnamed_ && !exists_) {
+        // Nothing to replace: the complete file gets its name in one step.
+        if (sync_ && fsync(fd_) != 0) {
+            return errno;
+        }
+        synced_ = true;
+        if (GiveName(fd_, file_) == 0) {
+            return 0;
+        }
+    }
+    // The gap between naming the temporary file (linkat) and the rename is
+    // the only moment at which a kill leaves a file behind: a tagged one,
+    // which the next run that writes the same file removes.
+    const int error = Stage();
+    return error != 0 ? error : Place();
 }
 
 std::string SafeOutput::Finish() {
@@ -456,9 +538,177 @@ void SafeOutput::Discard() {
     buffer_.clear();
 }
 
+namespace {
+
+// Holds SIGINT, SIGTERM and SIGHUP from construction to destruction, when
+// those pending take effect.
+class HeldSignals {
+  public:
+    HeldSignals() {
+        sigemptyset(&held_);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&held_, signal);
+        }
+        sigprocmask(SIG_BLOCK, &held_, &before_);
+    }
+    ~HeldSignals() {
+        sigprocmask(SIG_SETMASK, &before_, nullptr);
+    }
+    HeldSignals(const HeldSignals &) = delete;
+    HeldSignals &operator=(const HeldSignals &) = delete;
+
+    bool Pending() const {
+        sigset_t pending;
+        if (sigpending(&pending) != 0) {
+            return false;
+        }
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            // One that was blocked already, or is ignored (as SIGINT is for a
+            // job in the background), would not have stopped the program.
+            struct sigaction action {};
+            if (sigismember(&pending, signal) == 1 && sigismember(&before_, signal) == 0 &&
+                sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    sigset_t held_;
+    sigset_t before_;
+};
+
+// Links the regular file at `path`, if there is one, to a backup name beside
+// it: 0 (with `backup` set, or left empty when there is none) or errno.
+int BackUp(const std::string &path, std::string &backup) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EISDIR;
+    }
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string name = TaggedName(path, "old");
+        if (link(path.c_str(), name.c_str()) == 0) {
+            backup = name;
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
+}
+
+// What one step of a set's replacement did, so that it can be undone.
+struct SetFile {
+    std::string path;
+    std::string backup;   // "" when there was no file to keep
+    bool changed = false; // replaced, or removed
+};
+
+// Puts every changed file back as its backup was, and removes the backups.
+void RollBack(std::vector<SetFile> &files) {
+    for (SetFile &file : files) {
+        if (!file.changed) {
+            continue;
+        }
+        if (file.backup.empty()) {
+            unlink(file.path.c_str()); // a part that had no old file
+        } else if (rename(file.backup.c_str(), file.path.c_str()) == 0) {
+            file.backup.clear();
+        }
+    }
+    for (const SetFile &file : files) {
+        if (!file.backup.empty()) {
+            unlink(file.backup.c_str());
+        }
+    }
+}
+
+} // namespace
+
+std::string FinishTogether(const std::vector<SafeOutput *> &outputs,
+                           const std::vector<std::string> &stale) {
+    const HeldSignals held;
+    const auto dropAll = [&](const std::string &problem) {
+        for (SafeOutput *output : outputs) {
+            output->Discard();
+        }
+        return problem;
+    };
+    const std::string interrupted =
+        outputs.empty() ? std::string() : outputs.front()->Problem("replace", EINTR);
+    // Every part complete, synced and named before anything is replaced.
+    std::vector<SafeOutput *> replaced;
+    for (SafeOutput *output : outputs) {
+        if (output->kind_ != SafeOutput::Kind::kReplace) {
+            const std::string problem = output->Finish();
+            if (!problem.empty()) {
+                return dropAll(problem);
+            }
+            continue;
+        }
+        if (output->fd_ < 0) {
+            return dropAll(output->Problem("write", EBADF));
+        }
+        int error = output->Flush();
+        if (error == 0) {
+            error = output->Stage();
+        }
+        if (error != 0) {
+            return dropAll(output->Problem(output->failedAction_, error));
+        }
+        replaced.push_back(output);
+    }
+    std::vector<SetFile> files;
+    for (const SafeOutput *output : replaced) {
+        files.push_back({output->file_, "", false});
+    }
+    for (const std::string &path : stale) {
+        files.push_back({path, "", false});
+    }
+    const auto fail = [&](const std::string &problem) {
+        RollBack(files);
+        return dropAll(problem);
+    };
+    for (SetFile &file : files) {
+        if (const int error = BackUp(file.path, file.backup)) {
+            return fail("cannot replace " + file.path + ": " + std::strerror(error));
+        }
+    }
+    if (held.Pending()) {
+        return fail(interrupted);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        int error = 0;
+        if (i < replaced.size()) {
+            error = replaced[i]->Place();
+        } else if (!files[i].backup.empty() && unlink(files[i].path.c_str()) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            return fail("cannot replace " + files[i].path + ": " + std::strerror(error));
+        }
+        files[i].changed = i < replaced.size() || !files[i].backup.empty();
+    }
+    if (held.Pending()) {
+        return fail(interrupted);
+    }
+    for (const SetFile &file : files) {
+        if (!file.backup.empty()) {
+            unlink(file.backup.c_str());
+        }
+    }
+    return dropAll("");
+}
+
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size,
                             TemporaryFile temporary) {
     SafeOutput output;
+    output.SetCleanStale(true);
     std::string problem = output.Resolve(path);
     if (problem.empty()) {
         problem = output.Begin(temporary);
@@ -472,6 +722,28 @@ std::string WriteFileSafely(const std::string &path, const void *data, size_t si
 
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size) {
     return WriteFileSafely(path, data, size, TemporaryFile::kUnnamedWherePossible);
+}
+
+std::string WriteProtectionProblem(const std::string &path) {
+    return MayNotWrite(path) ? WriteProtectedMessage(path) : "";
+}
+
+int RemoveStaleTemporaryFiles(const std::string &file) {
+    DIR *directory = opendir(DirectoryOf(file).c_str());
+    if (directory == nullptr) {
+        return 0;
+    }
+    int removed = 0;
+    const std::string prefix = TemporaryStem(file);
+    const std::string stem = prefix.substr(0, prefix.size() - NameOf(prefix).size());
+    while (const dirent *entry = readdir(directory)) {
+        // Gone already: another run cleaned it.
+        if (IsStaleTaggedName(file, entry->d_name) && unlink((stem + entry->d_name).c_str()) == 0) {
+            ++removed;
+        }
+    }
+    closedir(directory);
+    return removed;
 }
 
 void IgnoreFileSizeSignal() {

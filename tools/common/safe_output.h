@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace qrtools {
 
@@ -48,6 +49,25 @@ enum class TemporaryFile {
 // - an existing file of another kind (a device such as /dev/null or a
 //   terminal, a FIFO, a directory): opened and written in place, never
 //   replaced.
+class SafeOutput;
+
+// Finishes `outputs` (each after Begin and its writes) as one set, all or
+// none, and removes the files `stale` names (an earlier, longer set's extra
+// parts) as part of it. Every part is written, synced and given a temporary
+// name first; then each file to be replaced or removed is linked to a backup
+// name (PATH.old-PID-XXXXXX), the parts are renamed into place and the stale
+// files removed, and the backups go. Any failure on the way (a write error,
+// a full disk, an immutable file, which refuses the link or the rename) and
+// SIGINT, SIGTERM or SIGHUP, which are held meanwhile, puts every backup back
+// and removes every new part: the old set stays whole. The held signal then
+// takes effect. A kill (SIGKILL, a power loss) cannot be undone: during the
+// renames it leaves the new parts 1..k beside the old k+1..n, and the backups
+// of the old 1..k, which the next run that writes the set removes. A part
+// that is no regular file (a device, a FIFO) is written in place first and
+// cannot be taken back. Returns "" or the first problem.
+std::string FinishTogether(const std::vector<SafeOutput *> &outputs,
+                           const std::vector<std::string> &stale);
+
 class SafeOutput {
   public:
     SafeOutput() = default;
@@ -75,6 +95,23 @@ class SafeOutput {
         sync_ = sync;
     }
 
+    // Whether Begin first removes what killed runs left beside the file:
+    // PATH.tmp-PID-XXXXXX and PATH.old-PID-XXXXXX whose process is gone (see
+    // RemoveStaleTemporaryFiles). Off by default, since it reads the whole
+    // directory: a caller writing many files to one directory would read it
+    // once a file.
+    void SetCleanStale(bool clean) {
+        cleanStale_ = clean;
+    }
+
+    // Whether Resolve refuses to replace a regular file that this user may
+    // not write (as cp does), though the directory would let the rename
+    // through. Off by default; root may write every file, so it is never
+    // refused.
+    void SetRefuseWriteProtected(bool refuse) {
+        refuseWriteProtected_ = refuse;
+    }
+
     // Opens the destination, or the temporary file that will replace it.
     std::string Begin(TemporaryFile temporary = TemporaryFile::kUnnamedWherePossible);
     // Adds bytes; the first failure is kept for Finish and later bytes are
@@ -88,9 +125,17 @@ class SafeOutput {
     std::string Finish();
 
   private:
+    friend std::string FinishTogether(const std::vector<SafeOutput *> &outputs,
+                                      const std::vector<std::string> &stale);
     enum class Kind { kNone, kDescriptor, kInPlace, kReplace };
     std::string Problem(const char *action, int error) const;
     int Flush();
+    int CreateNamed();
+    int MoveToNamed();
+    // Syncs the complete temporary file and gives it a temporary name.
+    int Stage();
+    // Renames the staged file over the destination.
+    int Place();
     int Commit();
     void Discard();
 
@@ -109,14 +154,31 @@ class SafeOutput {
     std::string buffer_;        // bytes not yet written
     int error_ = 0;             // the first errno
     bool sync_ = true;          // fsync before the rename
+    bool synced_ = false;       // the fsync is done
+    bool cleanStale_ = false;   // Begin removes files left by killed runs
+    bool refuseWriteProtected_ = false;
     const char *failedAction_ = "write";
 };
 
 // Writes the `size` bytes at `data` to `path` with a SafeOutput. Returns an
 // empty string on success, otherwise the problem.
+// Cleans what killed runs left first (SetCleanStale).
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size);
 std::string WriteFileSafely(const std::string &path, const void *data, size_t size,
                             TemporaryFile temporary);
+
+// "" when this user may write the file at `path` (or there is none),
+// otherwise "cannot replace PATH: it is write-protected (--force replaces
+// it)".
+std::string WriteProtectionProblem(const std::string &path);
+
+// Removes the files that runs killed while replacing `file` left beside it:
+// PATH.tmp-PID-XXXXXX (a temporary file, complete if it was killed between
+// naming it and renaming it) and PATH.old-PID-XXXXXX (a backup of a part of a
+// set), whose process PID no longer exists. A process of another PID
+// namespace writing in the same directory would be taken for gone. Returns
+// how many it removed.
+int RemoveStaleTemporaryFiles(const std::string &file);
 
 // Ignores SIGXFSZ, so that a write past the file size limit (RLIMIT_FSIZE)
 // fails with EFBIG and is reported like a full disk, instead of killing the

@@ -278,6 +278,7 @@ class Pipeline {
     std::string WriteSymbol(const std::string &path, const Encoded &encoded) const {
         try {
             qrtools::SafeOutput output;
+            output.SetRefuseWriteProtected(!options_.force);
             std::string problem = output.Resolve(path);
             if (problem.empty()) {
                 output.SetSync(false);

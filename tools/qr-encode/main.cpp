@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,40 +60,58 @@ std::string WriteOneAfterAnother(const qrencode::Options &options,
     return output.Finish();
 }
 
-// --structured -o PATH: one file a symbol, PATH-01, PATH-02, ... All are
-// written to temporary files first and put in place only when every one is
-// complete; if one cannot be put in place, those already there are removed,
-// so the set is complete or absent.
+// The numbered files after the `count` of this run that an earlier, longer
+// run left: PATH-(count+1), ... while there is a regular file, or a file that
+// a killed run left of one (removed here: see RemoveStaleTemporaryFiles).
+std::vector<std::string> ExtraNumberedFiles(const std::string &path, size_t count) {
+    std::vector<std::string> extra;
+    for (size_t i = count;; ++i) {
+        const std::string numbered = NumberedPath(path, i);
+        const bool leftovers = qrtools::RemoveStaleTemporaryFiles(numbered) > 0;
+        struct stat info {};
+        if (lstat(numbered.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            extra.push_back(numbered);
+        } else if (!leftovers) {
+            return extra;
+        }
+    }
+}
+
+// --structured -o PATH: one file a symbol, PATH-01, PATH-02, ..., replaced
+// as one set (qrtools::FinishTogether): the old set stays whole on any
+// failure. An earlier run's extra parts are removed with it, so that no old
+// part passes for a part of the new set.
 std::string WriteNumberedFiles(const qrencode::Options &options,
                                const std::vector<qrencode::Encoded> &symbols) {
     std::vector<std::unique_ptr<qrtools::SafeOutput>> files;
-    std::vector<std::string> paths;
+    std::vector<qrtools::SafeOutput *> parts;
     for (size_t i = 0; i < symbols.size(); ++i) {
-        paths.push_back(NumberedPath(options.output, i));
         files.push_back(std::make_unique<qrtools::SafeOutput>());
-        std::string problem = files.back()->Resolve(paths.back());
+        qrtools::SafeOutput &file = *files.back();
+        parts.push_back(&file);
+        file.SetCleanStale(true);
+        file.SetRefuseWriteProtected(!options.force);
+        std::string problem = file.Resolve(NumberedPath(options.output, i));
         if (problem.empty()) {
-            problem = files.back()->Begin();
+            problem = file.Begin();
         }
         if (!problem.empty()) {
             return problem; // the temporary files go with `files`
         }
-        qrrender::OutputSink sink(*files.back());
+        qrrender::OutputSink sink(file);
         RenderOutput(options, symbols[i], sink);
-        if (files.back()->Failed()) {
-            return files.back()->Finish();
+        if (file.Failed()) {
+            return file.Finish();
         }
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::string problem = files[i]->Finish();
-        if (!problem.empty()) {
-            for (size_t done = 0; done < i; ++done) {
-                std::remove(paths[done].c_str());
-            }
+    const std::vector<std::string> extra = ExtraNumberedFiles(options.output, symbols.size());
+    for (const std::string &path : extra) {
+        if (const std::string problem = qrtools::WriteProtectionProblem(path);
+            !problem.empty() && !options.force) {
             return problem;
         }
     }
-    return "";
+    return qrtools::FinishTogether(parts, extra);
 }
 
 int Run(int argc, char **argv) {
@@ -122,6 +141,8 @@ int Run(int argc, char **argv) {
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.
     qrtools::SafeOutput output;
+    // --structured replaces numbered files, never PATH itself.
+    output.SetRefuseWriteProtected(!options.force && !options.structured);
     std::string problem = qrrender::ResolveDestination(options.output, output);
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);

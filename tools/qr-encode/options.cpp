@@ -50,6 +50,7 @@ enum Option : int {
     kGs1NoCheck,
     kAim,
     kStructured,
+    kForce,
 };
 
 constexpr qrtools::OptionName kOptions[] = {
@@ -85,6 +86,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kGs1NoCheck, "", "--gs1-no-check", false},
     {kAim, "", "--aim", true},
     {kStructured, "", "--structured", false},
+    {kForce, "", "--force", false},
 };
 
 // Which option chose the family, for the messages of conflicts.
@@ -264,6 +266,9 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         return "";
     case kStructured:
         options.structured = true;
+        return "";
+    case kForce:
+        options.force = true;
         return "";
     case kMask:
         return ParseCount(value, 0, 7, options.mask) ? "" : NumberProblem(spelling, 0, 7, value);
@@ -531,6 +536,8 @@ const char *HelpText() {
            "                          output, terminals, devices and pipes\n"
            "  -o, --output PATH       write to PATH instead of standard output (- is\n"
            "                          standard output)\n"
+           "      --force             replace a file that you may not write (status 3\n"
+           "                          otherwise)\n"
            "  -s, --scale N           pixels per module for svg, png, pbm (1 to 100,\n"
            "                          default 8)\n"
            "  -m, --margin N          light border (quiet zone) in modules (0 to 100,\n"

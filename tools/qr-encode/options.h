@@ -36,6 +36,7 @@ struct Options {
     Gs1Checks gs1Checks;      // --gs1-strict, --gs1-no-check
     int aim = -1;             // --aim: AIM application indicator as qr_encode takes it, or -1
     bool structured = false;  // split into a structured append sequence
+    bool force = false;       // replace files this user may not write
     bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     bool scaleGiven = false;  // -s
     OutputType type = OutputType::kUtf8;

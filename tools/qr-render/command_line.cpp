@@ -23,6 +23,7 @@ enum Option : int {
     kHelp,
     kVersion,
     kSize,
+    kForce,
 };
 
 // The letters and names are qr-encode's; -f, --format, -q and --quiet-zone
@@ -34,6 +35,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kInvert, "-i", "--invert", false},      {kForeground, "", "--foreground", true},
     {kBackground, "", "--background", true}, {kHelp, "-h", "--help", false},
     {kVersion, "-V", "--version", false},    {kSize, "", "--size", true},
+    {kForce, "", "--force", false},
 };
 
 // Stores one option's value; returns the problem or an empty string.
@@ -80,6 +82,9 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
             return "option " + Quoted(spelling) +
                    " takes a version 1 to 40, M1 to M4 or R7x43 to R17x139, not " + Quoted(value);
         }
+        return "";
+    case kForce:
+        commandLine.force = true;
         return "";
     case kInvert:
         commandLine.look.invert = true;
@@ -152,6 +157,8 @@ const char *HelpText() {
            "                        output, terminals, devices and pipes\n"
            "  -o, --output PATH     write to PATH instead of standard output (- is\n"
            "                        standard output)\n"
+           "      --force           replace a file that you may not write (status 3\n"
+           "                        otherwise)\n"
            "  -s, --scale N         pixels per module for svg, png and pbm (1 to 100,\n"
            "                        default 8)\n"
            "  -m, --margin N        light border around the symbol, in modules (0 to 100,\n"

@@ -23,6 +23,7 @@ struct CommandLine {
     bool scaleGiven = false;   // -s
     int width = 0;             // --size: columns and rows; 0: from the byte count
     int height = 0;
+    bool force = false; // replace a file this user may not write
 };
 
 // Parses the arguments after the program name. Returns an empty string on

@@ -36,6 +36,8 @@ std::string ResolveDestination(const std::string &path, qrtools::SafeOutput &out
         output.ResolveStandardOutput();
         return "";
     }
+    // One file: reading its directory once is cheap.
+    output.SetCleanStale(true);
     return output.Resolve(path);
 }
 

@@ -25,7 +25,8 @@ const char *TypeForName(const std::string &path);
 constexpr const char *kKnownExtensions = ".svg, .png, .pbm, .txt (ascii)";
 
 // Looks at where -o PATH leads ("" and "-": standard output) without
-// changing anything. Returns "" or the problem.
+// changing anything. Returns "" or the problem. A file destination is set
+// to remove what killed runs left beside it.
 std::string ResolveDestination(const std::string &path, qrtools::SafeOutput &output);
 
 // The type to write when -t did not name one: the extension's, otherwise

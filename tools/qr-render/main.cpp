@@ -48,6 +48,7 @@ int Run(int argc, char **argv) {
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.
     qrtools::SafeOutput output;
+    output.SetRefuseWriteProtected(!commandLine.force);
     std::string problem = ResolveDestination(commandLine.output, output);
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);
