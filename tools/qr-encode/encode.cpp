@@ -1,11 +1,10 @@
 // encode.cpp - the symbol for a prepared text.
 #include "encode.h"
 
+#include "destination.h"
 #include "qr_encode.h"
 #include "qr_gs1.h"
-#include "render.h"
 
-#include <stdexcept>
 #include <vector>
 
 namespace qrencode {
@@ -277,26 +276,9 @@ std::string EncodeSequence(const Options &options, const PreparedText &text,
     return "";
 }
 
-std::string RenderOutput(const Options &options, const Encoded &encoded) {
-    qrrender::StringSink sink;
-    RenderOutput(options, encoded, sink);
-    return sink.text;
-}
-
-void RenderOutput(const Options &options, const Encoded &encoded, qrrender::Sink &sink) {
-    if (options.type == OutputType::kBitmap) {
-        sink.Write(encoded.bitmap);
-        return;
-    }
-    qrrender::Symbol symbol;
-    const std::string problem =
-        qrrender::ParseBitmap(encoded.bitmap, encoded.width, encoded.height, symbol);
-    if (!problem.empty()) {
-        throw std::logic_error("the encoder's bitmap " + problem);
-    }
-    qrrender::Format format = qrrender::Format::kUtf8;
-    qrrender::ParseFormatName(OutputTypeName(options.type), format);
-    qrrender::Render(format, symbol, options.look, sink);
+void RenderOutput(const Options &options, const Encoded &encoded, qrtools::SafeOutput &output) {
+    qrtools::DrawTo(options.type, encoded.bitmap, encoded.width, encoded.height, options.look,
+                    output);
 }
 
 } // namespace qrencode

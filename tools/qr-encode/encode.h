@@ -4,6 +4,7 @@
 #define QR_ENCODE_TOOL_ENCODE_H
 
 #include "options.h"
+#include "safe_output.h"
 #include "text.h"
 
 #include <string>
@@ -45,10 +46,10 @@ std::string PrepareGs1(const std::string &bracketed, PreparedText &text,
 std::string EncodeSequence(const Options &options, const PreparedText &text,
                            std::vector<Encoded> &symbols);
 
-// The picture (or the packed bitmap) that the options' type asks for, whole
-// or streamed to `sink`.
-std::string RenderOutput(const Options &options, const Encoded &encoded);
-void RenderOutput(const Options &options, const Encoded &encoded, qrrender::Sink &sink);
+// The picture (or the packed bitmap) that the options' type asks for,
+// streamed by the picture layer into `output` (which has begun); see
+// qrtools::DrawTo for its failures.
+void RenderOutput(const Options &options, const Encoded &encoded, qrtools::SafeOutput &output);
 
 } // namespace qrencode
 
