@@ -10,10 +10,13 @@
 # ASCII, Latin and Japanese UTF-8 (Kanji mode and ECI 26 by the text rule),
 # mixed, bytes that are not UTF-8, GS1 bracketed data and texts too long.
 # Each text runs through qr-encode with every type (utf8, ascii, svg, png,
-# pbm, bitmap) under option sets (none, -i, -s, -m, colours, --micro,
-# --rmqr, --gs1, --eci, --no-eci, -l H, NO_COLOR=1 and TERM=dumb), and
-# qr-render draws the baseline's bitmap of each and the file.tmp that qr
-# writes for it with every picture type under the same options. The
+# pbm, bitmap) under option sets (none, -i, -s, -m, colours, a low
+# contrast, --micro, --rmqr, --gs1 and its checks, --aim, --eci, --no-eci,
+# -l H, NO_COLOR=1, TERM=dumb, -o PATH with the type from its extension);
+# qr-encode --batch takes all of them as records under five option sets;
+# and qr-render draws the baseline's bitmap of each (QR Code, and Micro QR
+# and rMQR for every third text) and the file.tmp that qr writes for the
+# short ones, with every picture type under its own option sets. The
 # baseline is checked out with `git worktree add` under /tmp and built
 # there; this tree is built in build-compare/. Exit status 0 when nothing
 # differs, 1 otherwise, 2 on a build failure.

@@ -32,7 +32,18 @@ ENCODE_SETS = [
     ("noeci", ["--no-eci", "--no-boost"], {}),
     ("nocolor", [], {"NO_COLOR": "1"}),
     ("dumb", ["-i"], {"TERM": "dumb"}),
+    ("aim", ["--aim", "37"], {}),
+    ("gs1strict", ["--gs1-strict"], {}),
+    ("gs1nocheck", ["--gs1-no-check", "-v", "3"], {}),
     ("file", None, {}),  # -o out.EXT, the type from the extension
+]
+# --batch over every text without a NUL, as NUL-ended records.
+BATCH_SETS = [
+    ("png", ["-s", "2"], "#####.png"),
+    ("ascii", ["-t", "ascii", "-i"], "#####.txt"),
+    ("svg", ["--micro", "-l", "L"], "#####.svg"),
+    ("bitmap", ["-t", "bitmap", "--eci"], "#####"),
+    ("gs1", ["--gs1"], "#####.pbm"),
 ]
 RENDER_SETS = [
     ("plain", [], {}),
@@ -182,9 +193,75 @@ def text_cases(bin_dir, base_dir, directory, out, name):
             render_cases(bin_dir, out, name, "qrfile", bitmap)
 
 
+def batch_cases(bin_dir, directory, out):
+    texts = []
+    for name in sorted(os.listdir(directory)):
+        with open(os.path.join(directory, name), "rb") as f:
+            text = f.read()
+        if b"\0" not in text:
+            texts.append(text)
+    records = b"".join(text + b"\0" for text in texts)
+    for set_name, args, template in BATCH_SETS:
+        with tempfile.TemporaryDirectory() as tmp:
+            command = [os.path.join(bin_dir, "qr-encode"), "--batch", "-0", "-j", "2"] + args + \
+                ["-o", os.path.join("codes", template), "-"]
+            os.mkdir(os.path.join(tmp, "codes"))
+            result = subprocess.run(command, input=records, capture_output=True, cwd=tmp,
+                                    env=environment({}))
+            written = b""
+            for name in sorted(os.listdir(os.path.join(tmp, "codes"))):
+                with open(os.path.join(tmp, "codes", name), "rb") as f:
+                    written += b"=== " + name.encode() + b"\n" + f.read()
+            record(out, "batch-" + set_name, result, written)
+
+
+# qr-render's refusals and its other inputs and destinations, each run in a
+# directory that holds in.bin (a version 1 symbol), bad.bin (55 bytes) and
+# stray.bin (version 1 with a stray bit); "" stands for no file.tmp.
+RENDER_FIXED = [
+    ["-t", "bitmap", "in.bin"],
+    ["-s", "2", "in.bin"],
+    ["-t", "ascii", "--foreground", "ff0000", "in.bin"],
+    ["--foreground", "12345", "in.bin"],
+    ["-o", "out.png", "in.bin"],
+    ["-o", "out.TXT", "-i", "in.bin"],
+    ["-o", "out.unknown", "in.bin"],
+    ["-o", "out.svg", "--background", "00000080", "in.bin"],
+    ["--size", "R7x43", "in.bin"],
+    ["--size", "2", "-t", "ascii", "in.bin"],
+    ["bad.bin"],
+    ["stray.bin"],
+    ["missing.bin"],
+    [],
+    ["-t", "ascii", "-"],
+]
+
+
+def render_fixed(bin_dir, base_dir, out):
+    made = subprocess.run([os.path.join(base_dir, "qr-encode"), "-t", "bitmap", "FIXED"],
+                          capture_output=True)
+    for k, args in enumerate(RENDER_FIXED):
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, data in [("in.bin", made.stdout), ("bad.bin", b"\1" * 55),
+                               ("stray.bin", made.stdout[:-1] + b"\x01")]:
+                with open(os.path.join(tmp, name), "wb") as f:
+                    f.write(data)
+            result = subprocess.run([os.path.join(bin_dir, "qr-render")] + args,
+                                    input=made.stdout, capture_output=True, cwd=tmp,
+                                    env=environment({}))
+            written = b""
+            for name in sorted(os.listdir(tmp)):
+                if name.startswith("out."):
+                    with open(os.path.join(tmp, name), "rb") as f:
+                        written += b"=== " + name.encode() + b"\n" + f.read()
+            record(out, "render-fixed-%02d" % k, result, written)
+
+
 def main():
     if sys.argv[1] == "--run":
         bin_dir, base_dir, directory, out = sys.argv[2:6]
+        render_fixed(bin_dir, base_dir, out)
+        batch_cases(bin_dir, directory, out)
         names = sorted(os.listdir(directory))
         with ThreadPoolExecutor(max_workers=2) as pool:
             for future in [pool.submit(text_cases, bin_dir, base_dir, directory, out, name)
