@@ -5,7 +5,7 @@
 // one, and with plain open/write/close for comparison.
 #include "encode.h"
 #include "options.h"
-#include "render.h"
+#include "qr_picture.h"
 #include "safe_output.h"
 #include "text.h"
 
@@ -24,16 +24,17 @@ namespace {
 const std::string kLine = "https://example.org/item/004711?ref=k3v9x0qa";
 
 // Counts the bytes instead of keeping them.
-class CountingSink : public qrrender::Sink {
-  public:
-    void Write(const void *, size_t size) override {
-        bytes += size;
-    }
-    using Sink::Write;
-    size_t bytes = 0;
-};
+int CountBytes(void *context, const void *, size_t size) {
+    *static_cast<size_t *>(context) += size;
+    return 0;
+}
 
-qrencode::Options BatchOptions(qrencode::OutputType type) {
+int Append(void *context, const void *data, size_t size) {
+    static_cast<std::string *>(context)->append(static_cast<const char *>(data), size);
+    return 0;
+}
+
+qrencode::Options BatchOptions(qr_picture_type type) {
     qrencode::Options options;
     options.type = type;
     options.look.scale = 4;
@@ -42,14 +43,14 @@ qrencode::Options BatchOptions(qrencode::OutputType type) {
 
 qrencode::Encoded EncodedLine() {
     qrencode::Encoded encoded;
-    const qrencode::Options options = BatchOptions(qrencode::OutputType::kPng);
+    const qrencode::Options options = BatchOptions(QR_PICTURE_PNG);
     qrencode::EncodeText(options, qrencode::PrepareText(kLine, options.eci), kLine, encoded);
     return encoded;
 }
 
 // Text preparation and qr_encode, as each line goes through them.
 void BM_Encode(benchmark::State &state) {
-    const qrencode::Options options = BatchOptions(qrencode::OutputType::kPng);
+    const qrencode::Options options = BatchOptions(QR_PICTURE_PNG);
     for (auto _ : state) {
         qrencode::PreparedText text;
         qrencode::Encoded encoded;
@@ -62,22 +63,22 @@ BENCHMARK(BM_Encode);
 
 // Raster and compression: the picture streamed to a sink, as to a file.
 void BM_Render(benchmark::State &state) {
-    const auto type = static_cast<qrencode::OutputType>(state.range(0));
+    const auto type = static_cast<qr_picture_type>(state.range(0));
     const qrencode::Options options = BatchOptions(type);
     const qrencode::Encoded encoded = EncodedLine();
     size_t bytes = 0;
     for (auto _ : state) {
-        CountingSink sink;
-        qrencode::RenderOutput(options, encoded, sink);
-        bytes = sink.bytes;
+        bytes = 0;
+        qr_picture_draw(type, reinterpret_cast<const unsigned char *>(encoded.bitmap.data()),
+                        encoded.width, encoded.height, &options.look, CountBytes, &bytes);
     }
     state.counters["file_bytes"] = static_cast<double>(bytes);
-    state.SetLabel(qrencode::OutputTypeName(type));
+    state.SetLabel(qr_picture_type_name(type));
 }
 BENCHMARK(BM_Render)
-    ->Arg(static_cast<int>(qrencode::OutputType::kPng))
-    ->Arg(static_cast<int>(qrencode::OutputType::kSvg))
-    ->Arg(static_cast<int>(qrencode::OutputType::kPbm));
+    ->Arg(static_cast<int>(QR_PICTURE_PNG))
+    ->Arg(static_cast<int>(QR_PICTURE_SVG))
+    ->Arg(static_cast<int>(QR_PICTURE_PBM));
 
 // The PNG's image data as libpng hands it to zlib (a filter byte of 0 before
 // each packed row), deflated at level range(0), memory level range(1) (the
@@ -85,18 +86,22 @@ BENCHMARK(BM_Render)
 // with the window that libpng chooses for data this small.
 void BM_DeflateRows(benchmark::State &state) {
     const qrencode::Encoded encoded = EncodedLine();
-    qrrender::Symbol symbol;
-    qrrender::ParseBitmap(encoded.bitmap, symbol);
-    const qrrender::Look look = BatchOptions(qrencode::OutputType::kPng).look;
+    const qr_picture_options look = BatchOptions(QR_PICTURE_PNG).look;
+    // The pbm's rows, 1 for black, turned into greyscale png rows (1 for white).
+    std::string pbm;
+    qr_picture_draw(QR_PICTURE_PBM, reinterpret_cast<const unsigned char *>(encoded.bitmap.data()),
+                    encoded.width, encoded.height, &look, Append, &pbm);
+    const int side = (encoded.width + 2 * look.margin) * look.scale;
+    const size_t stride = (static_cast<size_t>(side) + 7) / 8;
+    const size_t header = pbm.size() - stride * static_cast<size_t>(side);
     std::vector<unsigned char> raw;
-    std::vector<bool> dark;
-    std::vector<unsigned char> row;
-    const int side = (symbol.width + 2 * look.quietZone) * look.scale;
     for (int y = 0; y < side; ++y) {
-        qrrender::PixelRow(symbol, look, y, dark);
-        qrrender::PackRow(dark, false, row);
         raw.push_back(0);
-        raw.insert(raw.end(), row.begin(), row.end());
+        for (size_t k = 0; k < stride; ++k) {
+            raw.push_back(static_cast<unsigned char>(
+                0xFFU ^
+                static_cast<unsigned char>(pbm[header + static_cast<size_t>(y) * stride + k])));
+        }
     }
     std::vector<unsigned char> out(compressBound(raw.size()));
     int windowBits = 15;

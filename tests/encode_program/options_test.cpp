@@ -9,7 +9,6 @@
 namespace {
 
 using qrencode::Options;
-using qrencode::OutputType;
 
 TEST(Options, AcceptsEverySpellingOfTheOptions) {
     const struct {
@@ -18,7 +17,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
         bool boost;
         int minVersion;
         int mask;
-        OutputType type;
+        qr_picture_type type;
         std::string output;
         int margin;
         int scale;
@@ -28,28 +27,15 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
         bool textGiven;
         std::string text;
     } kCases[] = {
-        {{}, 1, true, 1, -1, OutputType::kUtf8, "", 4, 8, false, false, false, false, ""},
-        {{"hello"},
-         1,
-         true,
-         1,
-         -1,
-         OutputType::kUtf8,
-         "",
-         4,
-         8,
-         false,
-         false,
-         false,
-         true,
-         "hello"},
-        {{"-"}, 1, true, 1, -1, OutputType::kUtf8, "", 4, 8, false, false, false, false, ""},
+        {{}, 1, true, 1, -1, QR_PICTURE_UTF8, "", 4, 8, false, false, false, false, ""},
+        {{"hello"}, 1, true, 1, -1, QR_PICTURE_UTF8, "", 4, 8, false, false, false, true, "hello"},
+        {{"-"}, 1, true, 1, -1, QR_PICTURE_UTF8, "", 4, 8, false, false, false, false, ""},
         {{"-l", "H", "-v", "40", "--mask", "7", "x"},
          3,
          true,
          40,
          7,
-         OutputType::kUtf8,
+         QR_PICTURE_UTF8,
          "",
          4,
          8,
@@ -63,7 +49,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          false,
          1,
          0,
-         OutputType::kUtf8,
+         QR_PICTURE_UTF8,
          "",
          4,
          8,
@@ -77,7 +63,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          2,
          -1,
-         OutputType::kAscii,
+         QR_PICTURE_ASCII,
          "",
          0,
          1,
@@ -91,7 +77,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kBitmap,
+         QR_PICTURE_BITMAP,
          "",
          100,
          100,
@@ -105,7 +91,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kUtf8,
+         QR_PICTURE_UTF8,
          "",
          4,
          8,
@@ -114,14 +100,14 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          true,
          "-n"},
-        {{"--", "-"}, 1, true, 1, -1, OutputType::kUtf8, "", 4, 8, false, false, false, true, "-"},
+        {{"--", "-"}, 1, true, 1, -1, QR_PICTURE_UTF8, "", 4, 8, false, false, false, true, "-"},
         // Without -t the extension of -o picks the type; -t wins over it.
         {{"-o", "a.svg", "x"},
          1,
          true,
          1,
          -1,
-         OutputType::kSvg,
+         QR_PICTURE_SVG,
          "a.svg",
          4,
          8,
@@ -135,7 +121,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kPng,
+         QR_PICTURE_PNG,
          "a.png",
          4,
          8,
@@ -149,7 +135,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kPbm,
+         QR_PICTURE_PBM,
          "a.pbm",
          4,
          8,
@@ -163,7 +149,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kAscii,
+         QR_PICTURE_ASCII,
          "a.txt",
          4,
          8,
@@ -177,7 +163,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kUtf8,
+         QR_PICTURE_UTF8,
          "a",
          4,
          8,
@@ -191,7 +177,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kSvg,
+         QR_PICTURE_SVG,
          "a.png",
          4,
          8,
@@ -206,7 +192,7 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
          true,
          1,
          -1,
-         OutputType::kPbm,
+         QR_PICTURE_PBM,
          "",
          4,
          8,
@@ -227,9 +213,9 @@ TEST(Options, AcceptsEverySpellingOfTheOptions) {
         EXPECT_EQ(parsed.mask, c.mask);
         EXPECT_EQ(parsed.type, c.type);
         EXPECT_EQ(parsed.output, c.output);
-        EXPECT_EQ(parsed.look.quietZone, c.margin);
+        EXPECT_EQ(parsed.look.margin, c.margin);
         EXPECT_EQ(parsed.look.scale, c.scale);
-        EXPECT_EQ(parsed.look.invert, c.invert);
+        EXPECT_EQ(parsed.look.invert != 0, c.invert);
         EXPECT_EQ(parsed.eci == qrencode::EciMode::kAlways, c.eci);
         EXPECT_EQ(parsed.stripNewline, c.strip);
         EXPECT_EQ(parsed.textGiven, c.textGiven);
@@ -247,45 +233,39 @@ TEST(Options, EciColoursAndStandardOutput) {
         bool colours;
         unsigned long foreground;
         unsigned long background;
-        OutputType type;
+        qr_picture_type type;
         bool typeGiven;
     } kCases[] = {
-        {{"x"}, EciMode::kAuto, false, 0x000000FF, 0xFFFFFFFF, OutputType::kUtf8, false},
-        {{"--eci", "x"}, EciMode::kAlways, false, 0x000000FF, 0xFFFFFFFF, OutputType::kUtf8, false},
-        {{"--no-eci", "x"},
-         EciMode::kNever,
-         false,
-         0x000000FF,
-         0xFFFFFFFF,
-         OutputType::kUtf8,
-         false},
+        {{"x"}, EciMode::kAuto, false, 0x000000FF, 0xFFFFFFFF, QR_PICTURE_UTF8, false},
+        {{"--eci", "x"}, EciMode::kAlways, false, 0x000000FF, 0xFFFFFFFF, QR_PICTURE_UTF8, false},
+        {{"--no-eci", "x"}, EciMode::kNever, false, 0x000000FF, 0xFFFFFFFF, QR_PICTURE_UTF8, false},
         {{"--no-eci", "--eci", "-o", "-", "x"},
          EciMode::kAlways,
          false,
          0x000000FF,
          0xFFFFFFFF,
-         OutputType::kUtf8,
+         QR_PICTURE_UTF8,
          false},
         {{"--foreground", "1a2B3c", "--background=FFEEDD80", "-o", "A.SVG", "x"},
          EciMode::kAuto,
          true,
          0x1A2B3CFF,
          0xFFEEDD80,
-         OutputType::kSvg,
+         QR_PICTURE_SVG,
          false},
         {{"-o", "code.Png", "x"},
          EciMode::kAuto,
          false,
          0x000000FF,
          0xFFFFFFFF,
-         OutputType::kPng,
+         QR_PICTURE_PNG,
          false},
         {{"-i", "-o", "code.TXT", "-t", "pbm", "x"},
          EciMode::kAuto,
          false,
          0x000000FF,
          0xFFFFFFFF,
-         OutputType::kPbm,
+         QR_PICTURE_PBM,
          true},
     };
     for (const auto &c : kCases) {

@@ -9,49 +9,48 @@
 namespace {
 
 using qrrender::CommandLine;
-using qrrender::Format;
 
 TEST(CommandLine, AcceptsEverySpellingOfTheOptions) {
     const struct {
         std::vector<std::string> args;
-        Format format;
+        qr_picture_type format;
         std::string input;
         std::string output;
-        int quietZone;
+        int margin;
         int scale;
         bool invert;
     } kCases[] = {
-        {{}, Format::kUtf8, "file.tmp", "", 4, 8, false},
-        {{"-f", "ascii", "other.bin"}, Format::kAscii, "other.bin", "", 4, 8, false},
-        {{"--format=pbm", "-q0", "--scale", "1"}, Format::kPbm, "file.tmp", "", 0, 1, false},
+        {{}, QR_PICTURE_UTF8, "file.tmp", "", 4, 8, false},
+        {{"-f", "ascii", "other.bin"}, QR_PICTURE_ASCII, "other.bin", "", 4, 8, false},
+        {{"--format=pbm", "-q0", "--scale", "1"}, QR_PICTURE_PBM, "file.tmp", "", 0, 1, false},
         {{"-fsvg", "--quiet-zone=100", "-s100", "-i"},
-         Format::kSvg,
+         QR_PICTURE_SVG,
          "file.tmp",
          "",
          100,
          100,
          true},
         {{"--invert", "--output", "x.png", "--", "-dash"},
-         Format::kPng,
+         QR_PICTURE_PNG,
          "-dash",
          "x.png",
          4,
          8,
          true},
         // qr-encode's letters, -t and -m, beside -f and -q; grouped letters.
-        {{"-tpng", "--margin=0", "--type", "pbm"}, Format::kPbm, "file.tmp", "", 0, 8, false},
-        {{"-im3", "-s2"}, Format::kUtf8, "file.tmp", "", 3, 2, true},
-        {{"-o", "CODE.SVG"}, Format::kSvg, "file.tmp", "CODE.SVG", 4, 8, false},
-        {{"-o", "-"}, Format::kUtf8, "file.tmp", "-", 4, 8, false},
+        {{"-tpng", "--margin=0", "--type", "pbm"}, QR_PICTURE_PBM, "file.tmp", "", 0, 8, false},
+        {{"-im3", "-s2"}, QR_PICTURE_UTF8, "file.tmp", "", 3, 2, true},
+        {{"-o", "CODE.SVG"}, QR_PICTURE_SVG, "file.tmp", "CODE.SVG", 4, 8, false},
+        {{"-o", "-"}, QR_PICTURE_UTF8, "file.tmp", "-", 4, 8, false},
         // Without -f the extension of -o picks the format; -f wins over it.
-        {{"-o", "code.svg"}, Format::kSvg, "file.tmp", "code.svg", 4, 8, false},
-        {{"-o", "code.pbm"}, Format::kPbm, "file.tmp", "code.pbm", 4, 8, false},
-        {{"-o", "code.txt"}, Format::kAscii, "file.tmp", "code.txt", 4, 8, false},
-        {{"-o", "code"}, Format::kUtf8, "file.tmp", "code", 4, 8, false},
-        {{"-o", "code.png", "-f", "utf8"}, Format::kUtf8, "file.tmp", "code.png", 4, 8, false},
+        {{"-o", "code.svg"}, QR_PICTURE_SVG, "file.tmp", "code.svg", 4, 8, false},
+        {{"-o", "code.pbm"}, QR_PICTURE_PBM, "file.tmp", "code.pbm", 4, 8, false},
+        {{"-o", "code.txt"}, QR_PICTURE_ASCII, "file.tmp", "code.txt", 4, 8, false},
+        {{"-o", "code"}, QR_PICTURE_UTF8, "file.tmp", "code", 4, 8, false},
+        {{"-o", "code.png", "-f", "utf8"}, QR_PICTURE_UTF8, "file.tmp", "code.png", 4, 8, false},
         // The last of repeated options counts.
         {{"-s", "2", "-s", "3", "-f", "png", "-f", "svg"},
-         Format::kSvg,
+         QR_PICTURE_SVG,
          "file.tmp",
          "",
          4,
@@ -66,9 +65,9 @@ TEST(CommandLine, AcceptsEverySpellingOfTheOptions) {
         EXPECT_EQ(parsed.format, c.format) << ::testing::PrintToString(c.args);
         EXPECT_EQ(parsed.input, c.input);
         EXPECT_EQ(parsed.output, c.output);
-        EXPECT_EQ(parsed.look.quietZone, c.quietZone);
+        EXPECT_EQ(parsed.look.margin, c.margin);
         EXPECT_EQ(parsed.look.scale, c.scale);
-        EXPECT_EQ(parsed.look.invert, c.invert);
+        EXPECT_EQ(parsed.look.invert != 0, c.invert);
     }
 }
 

@@ -1,8 +1,9 @@
 // The bitmap reader and every output format, checked against two independent
 // QR Code decoders and by reading the text formats back module by module.
+#include "bitmap.h"
 #include "oracles.h"
 #include "qr_encode.h"
-#include "render.h"
+#include "symbol_size.h"
 #include "symbols.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,9 @@
 
 namespace {
 
-using qrrender::Look;
 using qrrender::Symbol;
 using rendertest::GreyImage;
+using rendertest::Look;
 using rendertest::SymbolCase;
 
 // --- Reading the packed bitmap ---------------------------------------------
@@ -49,7 +50,7 @@ TEST(ParseBitmap, ModulesFollowTheBitOrderOfTheEncoder) {
             EXPECT_EQ(symbol.IsDark(x, y), expected) << x << "," << y;
         }
     }
-    EXPECT_EQ(qrrender::PackBitmap(symbol), bytes);
+    EXPECT_EQ(symbol.bitmap, bytes);
 }
 
 TEST(ParseBitmap, RefusesWhatTheEncoderCannotHaveWritten) {
@@ -100,7 +101,7 @@ TEST_P(EveryVersion, ImagesDecodeWithBothDecoders) {
         const std::string what =
             "version " + std::to_string(symbolCase.version) + " scale " + std::to_string(scale);
 
-        const std::string png = qrrender::RenderPng(symbol, look);
+        const std::string png = rendertest::RenderPng(symbol, look);
         // IHDR: bit depth 1, colour type 0 (grey).
         ASSERT_GT(png.size(), 26U);
         EXPECT_EQ(png[24], 1);
@@ -109,13 +110,13 @@ TEST_P(EveryVersion, ImagesDecodeWithBothDecoders) {
         EXPECT_EQ(fromPng.width, pixels);
         ExpectDecodes(fromPng, symbolCase.text, "png " + what);
 
-        const GreyImage fromPbm = rendertest::ReadPbm(qrrender::RenderPbm(symbol, look));
+        const GreyImage fromPbm = rendertest::ReadPbm(rendertest::RenderPbm(symbol, look));
         EXPECT_EQ(fromPbm.width, pixels);
         EXPECT_EQ(fromPbm.pixels, fromPng.pixels) << "pbm and png must show the same picture";
         ExpectDecodes(fromPbm, symbolCase.text, "pbm " + what);
 
         const GreyImage fromSvg =
-            rendertest::ReadPng(rendertest::RasteriseSvg(qrrender::RenderSvg(symbol, look)));
+            rendertest::ReadPng(rendertest::RasteriseSvg(rendertest::RenderSvg(symbol, look)));
         EXPECT_EQ(fromSvg.width, pixels);
         EXPECT_EQ(fromSvg.pixels, fromPng.pixels) << "crisp edges on whole pixels: no blur";
         ExpectDecodes(fromSvg, symbolCase.text, "svg " + what);
@@ -143,10 +144,10 @@ TEST(LargerVersions, PngOfEveryVersionDecodesWithBothDecoders) {
         Symbol symbol;
         ASSERT_EQ(qrrender::ParseBitmap(packed, symbol), "");
         EXPECT_EQ(symbol.width, width);
-        EXPECT_EQ(qrrender::PackBitmap(symbol), packed);
+        EXPECT_EQ(symbol.bitmap, packed);
         Look look;
         look.scale = 3;
-        ExpectDecodes(rendertest::ReadPng(qrrender::RenderPng(symbol, look)), text, "png");
+        ExpectDecodes(rendertest::ReadPng(rendertest::RenderPng(symbol, look)), text, "png");
     }
 }
 
@@ -230,16 +231,16 @@ TEST_P(EveryVersion, TextFormatsReadBackModuleByModule) {
     for (int quietZone : {0, 1, 4}) {
         for (bool invert : {false, true}) {
             Look look;
-            look.quietZone = quietZone;
+            look.margin = quietZone;
             look.invert = invert;
             const auto expected = ExpectedCanvas(symbol, quietZone);
             SCOPED_TRACE("quiet zone " + std::to_string(quietZone) + (invert ? ", inverted" : ""));
 
-            EXPECT_EQ(ReadAscii(qrrender::RenderAscii(symbol, look), invert), expected);
+            EXPECT_EQ(ReadAscii(rendertest::RenderAscii(symbol, look), invert), expected);
 
             // The canvas has an odd number of rows; the lower half of the last
             // line lies outside it and stays in the background colour.
-            auto utf8 = ReadUtf8(qrrender::RenderUtf8(symbol, look), invert);
+            auto utf8 = ReadUtf8(rendertest::RenderUtf8(symbol, look), invert);
             ASSERT_EQ(utf8.size(), expected.size() + 1);
             EXPECT_EQ(utf8.back(), std::vector<bool>(expected.size(), false));
             utf8.pop_back();
@@ -259,8 +260,8 @@ TEST(Svg, IsOneCompactPathInModuleUnits) {
     const Symbol symbol = rendertest::EncodeSymbol(rendertest::SymbolCases()[0]);
     Look look;
     look.scale = 5;
-    look.quietZone = 2;
-    const std::string svg = qrrender::RenderSvg(symbol, look);
+    look.margin = 2;
+    const std::string svg = rendertest::RenderSvg(symbol, look);
     EXPECT_NE(svg.find("width=\"125\" height=\"125\" viewBox=\"0 0 25 25\""), std::string::npos);
     EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
     EXPECT_NE(svg.find("<rect width=\"25\" height=\"25\" fill=\"#fff\"/>"), std::string::npos);
@@ -274,11 +275,11 @@ TEST(Svg, InvertedAndBorderlessPicturesStillRasteriseToTheModules) {
     for (bool invert : {false, true}) {
         Look look;
         look.scale = 2;
-        look.quietZone = invert ? 3 : 0;
+        look.margin = invert ? 3 : 0;
         look.invert = invert;
         const GreyImage image =
-            rendertest::ReadPng(rendertest::RasteriseSvg(qrrender::RenderSvg(symbol, look)));
-        const qrrender::Raster raster = qrrender::Rasterize(symbol, look);
+            rendertest::ReadPng(rendertest::RasteriseSvg(rendertest::RenderSvg(symbol, look)));
+        const rendertest::Raster raster = rendertest::Rasterize(symbol, look);
         ASSERT_EQ(image.width, raster.size);
         for (size_t i = 0; i < raster.dark.size(); ++i) {
             ASSERT_EQ(image.pixels[i], raster.dark[i] ? 0 : 255) << "pixel " << i;
@@ -287,14 +288,12 @@ TEST(Svg, InvertedAndBorderlessPicturesStillRasteriseToTheModules) {
 }
 
 TEST(Raster, PlacesModulesInsideTheQuietZoneAtScale) {
-    Symbol symbol;
-    symbol.width = 21;
-    symbol.modules.assign(21 * 21, false);
-    symbol.modules[1 * 21 + 2] = true; // module (2, 1)
+    Symbol symbol = rendertest::BlankSymbol(21, 21);
+    rendertest::SetModule(symbol, 2, 1, true);
     Look look;
-    look.quietZone = 4;
+    look.margin = 4;
     look.scale = 3;
-    const qrrender::Raster raster = qrrender::Rasterize(symbol, look);
+    const rendertest::Raster raster = rendertest::Rasterize(symbol, look);
     ASSERT_EQ(raster.size, 29 * 3);
     for (int py = 0; py < raster.size; ++py) {
         for (int px = 0; px < raster.size; ++px) {
@@ -304,8 +303,8 @@ TEST(Raster, PlacesModulesInsideTheQuietZoneAtScale) {
         }
     }
     look.invert = true;
-    EXPECT_FALSE(qrrender::Rasterize(symbol, look).dark[static_cast<size_t>(16 * 87 + 19)]);
-    EXPECT_TRUE(qrrender::Rasterize(symbol, look).dark[0]) << "inverted quiet zone is dark";
+    EXPECT_FALSE(rendertest::Rasterize(symbol, look).dark[static_cast<size_t>(16 * 87 + 19)]);
+    EXPECT_TRUE(rendertest::Rasterize(symbol, look).dark[0]) << "inverted quiet zone is dark";
 }
 
 // --- Symbols of every family -------------------------------------------------
@@ -314,16 +313,12 @@ TEST(Raster, PlacesModulesInsideTheQuietZoneAtScale) {
 // family: three for QR Code, one for Micro QR, one and the sub-pattern for
 // rMQR; the rest light.
 Symbol WithFinders(int width, int height) {
-    Symbol symbol;
-    symbol.width = width;
-    symbol.height = height == width ? 0 : height;
-    symbol.modules.assign(static_cast<size_t>(width * height), false);
+    Symbol symbol = rendertest::BlankSymbol(width, height);
     const auto rings = [&](int left, int top, int side) {
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 const int ring = std::max(std::abs(x - side / 2), std::abs(y - side / 2));
-                symbol.modules[static_cast<size_t>((top + y) * width + left + x)] =
-                    side == 7 ? ring != 2 : ring != 1;
+                rendertest::SetModule(symbol, left + x, top + y, side == 7 ? ring != 2 : ring != 1);
             }
         }
     };
@@ -352,20 +347,20 @@ TEST(ParseAnyBitmap, EverySizeComesBackFromItsBytes) {
     for (const auto &size : kSizes) {
         int width = 0;
         int height = 0;
-        ASSERT_TRUE(qrrender::ParseSymbolSize(size.name, width, height)) << size.name;
+        ASSERT_TRUE(qrtools::ParseSymbolSize(size.name, width, height)) << size.name;
         EXPECT_EQ(width, size.width) << size.name;
         EXPECT_EQ(height, size.height) << size.name;
         const Symbol drawn = WithFinders(size.width, size.height);
         Symbol symbol;
-        ASSERT_EQ(qrrender::ParseAnyBitmap(qrrender::PackBitmap(drawn), symbol), "") << size.name;
+        ASSERT_EQ(qrrender::ParseAnyBitmap(drawn.bitmap, symbol), "") << size.name;
         EXPECT_EQ(symbol.width, size.width) << size.name;
         EXPECT_EQ(symbol.Rows(), size.height) << size.name;
-        EXPECT_EQ(symbol.modules, drawn.modules) << size.name;
+        EXPECT_EQ(symbol.bitmap, drawn.bitmap) << size.name;
     }
     for (const char *bad : {"0", "41", "M0", "M5", "R8x43", "R7x27", "R17x27", "7x43", ""}) {
         int width = 0;
         int height = 0;
-        EXPECT_FALSE(qrrender::ParseSymbolSize(bad, width, height)) << bad;
+        EXPECT_FALSE(qrtools::ParseSymbolSize(bad, width, height)) << bad;
     }
 }
 
@@ -390,14 +385,14 @@ TEST(ParseAnyBitmap, RefusesWhatItCannotTell) {
 TEST(Oblong, EveryFormatHasTheSymbolsRowsAndColumns) {
     const Symbol symbol = WithFinders(43, 7);
     Look look;
-    look.quietZone = 2;
+    look.margin = 2;
     look.scale = 3;
-    const qrrender::Raster raster = qrrender::Rasterize(symbol, look);
+    const rendertest::Raster raster = rendertest::Rasterize(symbol, look);
     EXPECT_EQ(raster.size, 47 * 3);
     EXPECT_EQ(raster.height, 11 * 3);
     EXPECT_EQ(raster.dark.size(), static_cast<size_t>(47 * 3 * 11 * 3));
-    EXPECT_EQ(qrrender::RenderPbm(symbol, look).rfind("P4\n141 33\n", 0), 0U);
-    const GreyImage png = rendertest::ReadPng(qrrender::RenderPng(symbol, look));
+    EXPECT_EQ(rendertest::RenderPbm(symbol, look).rfind("P4\n141 33\n", 0), 0U);
+    const GreyImage png = rendertest::ReadPng(rendertest::RenderPng(symbol, look));
     EXPECT_EQ(png.width, 141);
     EXPECT_EQ(png.height, 33);
     for (int py = 0; py < png.height; ++py) {
@@ -408,13 +403,13 @@ TEST(Oblong, EveryFormatHasTheSymbolsRowsAndColumns) {
         }
     }
     const GreyImage svg =
-        rendertest::ReadPng(rendertest::RasteriseSvg(qrrender::RenderSvg(symbol, look)));
+        rendertest::ReadPng(rendertest::RasteriseSvg(rendertest::RenderSvg(symbol, look)));
     EXPECT_EQ(svg.width, 141);
     EXPECT_EQ(svg.height, 33);
-    const std::string ascii = qrrender::RenderAscii(symbol, look);
+    const std::string ascii = rendertest::RenderAscii(symbol, look);
     EXPECT_EQ(std::count(ascii.begin(), ascii.end(), '\n'), 11);
     EXPECT_EQ(ascii.find('\n'), 47U * 2);
-    const std::string utf8 = qrrender::RenderUtf8(symbol, look);
+    const std::string utf8 = rendertest::RenderUtf8(symbol, look);
     EXPECT_EQ(std::count(utf8.begin(), utf8.end(), '\n'), 6); // two rows a line
 }
 

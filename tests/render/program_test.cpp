@@ -1,8 +1,8 @@
 // qr-render as a process: what a user sees on the terminal, in files and in
 // the exit status, for good input and for every kind of bad input.
+#include "bitmap.h"
 #include "oracles.h"
 #include "process.h"
-#include "render.h"
 #include "symbols.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ class Program : public ::testing::Test {
     std::string Svg() const {
         qrrender::Symbol symbol;
         EXPECT_EQ(qrrender::ParseBitmap(bitmap_, symbol), "");
-        return qrrender::RenderSvg(symbol, qrrender::Look());
+        return rendertest::RenderSvg(symbol, rendertest::Look());
     }
 
     // Runs a copy of qr-render that "nobody" can reach, as "nobody" when the
@@ -130,21 +130,21 @@ TEST_F(Program, DrawsFileTmpOnATerminalInUtf8) {
     EXPECT_EQ(run.err, "");
     qrrender::Symbol symbol;
     ASSERT_EQ(qrrender::ParseBitmap(bitmap_, symbol), "");
-    EXPECT_EQ(run.out, qrrender::RenderUtf8(symbol, qrrender::Look()));
+    EXPECT_EQ(run.out, rendertest::RenderUtf8(symbol, rendertest::Look()));
 }
 
 TEST_F(Program, PassesTheOptionsToTheFormat) {
     WriteFile("code.bin", bitmap_);
     qrrender::Symbol symbol;
     ASSERT_EQ(qrrender::ParseBitmap(bitmap_, symbol), "");
-    qrrender::Look look;
-    look.quietZone = 2;
+    rendertest::Look look;
+    look.margin = 2;
     look.scale = 3;
     look.invert = true;
 
     const ProcessResult ascii = Run({"-f", "ascii", "-q", "2", "--invert", "code.bin"});
     EXPECT_EQ(ascii.status, 0) << ascii.err;
-    EXPECT_EQ(ascii.out, qrrender::RenderAscii(symbol, look));
+    EXPECT_EQ(ascii.out, rendertest::RenderAscii(symbol, look));
 
     // An existing file is replaced; the format follows the extension and the
     // file gets the usual permissions of a new file, not mkstemp's 0600.
@@ -152,7 +152,7 @@ TEST_F(Program, PassesTheOptionsToTheFormat) {
     const ProcessResult svg = Run({"--scale=3", "-q2", "-i", "-o", "code.svg", "code.bin"});
     EXPECT_EQ(svg.status, 0) << svg.err;
     EXPECT_EQ(svg.out, "");
-    EXPECT_EQ(ReadFile("code.svg"), qrrender::RenderSvg(symbol, look));
+    EXPECT_EQ(ReadFile("code.svg"), rendertest::RenderSvg(symbol, look));
     struct stat info {};
     ASSERT_EQ(stat(Path("code.svg").c_str(), &info), 0);
     const mode_t mask = umask(0);
@@ -195,7 +195,7 @@ TEST_F(Program, ReadsStandardInputForDash) {
         std::string out;
         std::string err;
     } kCases[] = {
-        {"piped.bin", 0, qrrender::RenderAscii(symbol, qrrender::Look()), ""},
+        {"piped.bin", 0, rendertest::RenderAscii(symbol, rendertest::Look()), ""},
         {"empty.bin", 2, "", "qr-render: standard input: is 0 bytes; a symbol of version 1 to"},
     };
     for (const auto &c : kCases) {

@@ -2,8 +2,8 @@
 // draw it, in the theme's colours, and the picture on the screen must scan on
 // a dark and on a light theme; without colour escapes, on a light theme, and
 // with -i on a dark one.
+#include "bitmap.h"
 #include "oracles.h"
-#include "render.h"
 #include "symbols.h"
 
 #include <ft2build.h>
@@ -139,16 +139,16 @@ class Screen {
 // dark one with -i.
 struct Picture {
     const char *name;
-    qrrender::Look look;
+    rendertest::Look look;
     std::vector<Theme> themes;
 };
 
 std::vector<Picture> Pictures() {
-    qrrender::Look plain;
+    rendertest::Look plain;
     plain.escapes = false;
-    qrrender::Look plainInverted = plain;
+    rendertest::Look plainInverted = plain;
     plainInverted.invert = true;
-    return {{"colour escapes", qrrender::Look(), {kThemes[0], kThemes[1]}},
+    return {{"colour escapes", rendertest::Look(), {kThemes[0], kThemes[1]}},
             {"no escapes", plain, {kThemes[1]}},
             {"no escapes, -i", plainInverted, {kThemes[0]}}};
 }
@@ -156,7 +156,7 @@ std::vector<Picture> Pictures() {
 void ExpectScansOnTheirThemes(FT_Face face, const std::string &terminal, const Picture &picture) {
     for (const rendertest::SymbolCase &symbolCase : rendertest::SymbolCases()) {
         const std::string text =
-            qrrender::RenderUtf8(rendertest::EncodeSymbol(symbolCase), picture.look);
+            rendertest::RenderUtf8(rendertest::EncodeSymbol(symbolCase), picture.look);
         if (!picture.look.escapes) {
             EXPECT_EQ(text.find('\x1b'), std::string::npos);
         }

@@ -7,6 +7,7 @@
 #include "command_options.h"
 #include "destination.h"
 #include "encode.h"
+#include "exit_status.h"
 #include "options.h"
 #include "progress.h"
 #include "safe_output.h"
@@ -35,9 +36,9 @@ namespace qrencode {
 
 namespace {
 
-using qrrender::kStatusInput;
-using qrrender::kStatusOutput;
-using qrrender::kStatusUsage;
+using qrtools::kStatusInput;
+using qrtools::kStatusOutput;
+using qrtools::kStatusUsage;
 
 constexpr int kMaxJobs = 256;
 // Records go to the workers in chunks, so that the threads meet once per
@@ -285,8 +286,7 @@ class Pipeline {
                 problem = output.Begin();
             }
             if (problem.empty()) {
-                qrrender::OutputSink sink(output);
-                RenderOutput(options_, encoded, sink);
+                RenderOutput(options_, encoded, output);
                 problem = output.Finish();
             }
             return problem;
@@ -391,12 +391,12 @@ std::string CheckTemplate(const Options &options) {
         return "TEMPLATE " + qrtools::Quoted(options.output) +
                " holds no '#' for the line number (for example -o 'codes/item-#####.png')";
     }
-    if (!options.typeGiven && qrrender::TypeForName(options.output) == nullptr) {
+    qr_picture_type named = QR_PICTURE_UTF8;
+    if (!options.typeGiven && qr_picture_type_for_name(options.output.c_str(), &named) == 0) {
         return "cannot tell the type from the name " + qrtools::Quoted(options.output) +
-               ": give -t TYPE or one of the extensions " + qrrender::kKnownExtensions;
+               ": give -t TYPE or one of the extensions " + qr_picture_known_extensions();
     }
-    return qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
-                                 GivenLook(options), qrtools::SafeOutput());
+    return qrtools::CheckOutput(options.type, GivenLook(options), qrtools::SafeOutput());
 }
 
 // What a stopped run tells: the lowest line not done (0: none), from which
@@ -507,7 +507,7 @@ int RunBatch(const Options &options) {
         return kStatusUsage;
     }
     if (options.coloursGiven) {
-        const std::string warning = qrrender::ContrastWarning(options.look);
+        const std::string warning = qrtools::ContrastWarning(options.look);
         if (!warning.empty()) {
             std::fprintf(stderr, "qr-encode: %s\n", warning.c_str());
         }

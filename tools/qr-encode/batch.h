@@ -28,7 +28,7 @@ struct BatchSettings {
     const char *given = "";    // the first batch-only option seen, for the usage message
 };
 
-// Exit statuses of a batch beyond those of a single symbol (destination.h):
+// Exit statuses of a batch beyond those of a single symbol (exit_status.h):
 // 2 when a line could not be encoded, 3 when an output could not be written.
 constexpr int kStatusInterrupted = 128; // plus the signal's number: 130, 143
 

@@ -1,11 +1,9 @@
 // encode.cpp - the symbol for a prepared text.
 #include "encode.h"
 
+#include "destination.h"
 #include "qr_encode.h"
-#include "qr_gs1.h"
-#include "render.h"
 
-#include <stdexcept>
 #include <vector>
 
 namespace qrencode {
@@ -49,8 +47,8 @@ qr_options Settings(const Options &options, const PreparedText &text, int level)
     settings.kanji = text.kanji;
     settings.eci = text.eci;
     settings.boost_level = options.boost ? 1 : 0;
-    settings.fnc1 = options.gs1 ? QR_FNC1_GS1 : options.aim >= 0 ? QR_FNC1_AIM : QR_FNC1_NONE;
-    settings.fnc1_application = options.aim;
+    settings.fnc1 = text.fnc1;
+    settings.fnc1_application = text.fnc1Application;
     return settings;
 }
 
@@ -205,38 +203,6 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     return message;
 }
 
-std::string PrepareGs1(const std::string &bracketed, PreparedText &text, const Gs1Checks &checks) {
-    std::string elements(bracketed.size() + 1, '\0'); // never longer than the text
-    std::string messages(QR_GS1_MESSAGE_SIZE, '\0');
-    qr_gs1_result result{};
-    const unsigned flags = checks.linters ? 0 : QR_GS1_NO_CHECK;
-    int status = qr_gs1_parse(bracketed.data(), bracketed.size(), flags, &elements[0],
-                              elements.size(), &messages[0], messages.size(), &result);
-    if (status == QR_GS1_OK && result.warnings > 0) {
-        // Again with room for every warning line.
-        messages.assign(result.warnings * QR_GS1_MESSAGE_SIZE + 1, '\0');
-        status = qr_gs1_parse(bracketed.data(), bracketed.size(), flags, &elements[0],
-                              elements.size(), &messages[0], messages.size(), &result);
-    }
-    if (status != QR_GS1_OK) {
-        // Only INVALID can happen: the buffers are of the sizes qr_gs1.h names.
-        return status == QR_GS1_INVALID ? messages.c_str() : "GS1: cannot be checked";
-    }
-    std::vector<std::string> warnings;
-    for (size_t at = 0, end; (end = messages.find('\n', at)) != std::string::npos; at = end + 1) {
-        warnings.push_back(messages.substr(at, end - at));
-    }
-    if (checks.strict && !warnings.empty()) {
-        return warnings[0] + " (--gs1-strict)";
-    }
-    text.warnings = warnings;
-    text.form = TextForm::kRawBytes;
-    text.bytes = elements.substr(0, result.length);
-    text.kanji = QR_KANJI_OFF;
-    text.eci = QR_ECI_NONE;
-    return "";
-}
-
 std::string EncodeSequence(const Options &options, const PreparedText &text,
                            std::vector<Encoded> &symbols) {
     constexpr int kMaxParts = 16; // ISO/IEC 18004: a sequence has at most 16 symbols
@@ -277,26 +243,9 @@ std::string EncodeSequence(const Options &options, const PreparedText &text,
     return "";
 }
 
-std::string RenderOutput(const Options &options, const Encoded &encoded) {
-    qrrender::StringSink sink;
-    RenderOutput(options, encoded, sink);
-    return sink.text;
-}
-
-void RenderOutput(const Options &options, const Encoded &encoded, qrrender::Sink &sink) {
-    if (options.type == OutputType::kBitmap) {
-        sink.Write(encoded.bitmap);
-        return;
-    }
-    qrrender::Symbol symbol;
-    const std::string problem =
-        qrrender::ParseBitmap(encoded.bitmap, encoded.width, encoded.height, symbol);
-    if (!problem.empty()) {
-        throw std::logic_error("the encoder's bitmap " + problem);
-    }
-    qrrender::Format format = qrrender::Format::kUtf8;
-    qrrender::ParseFormatName(OutputTypeName(options.type), format);
-    qrrender::Render(format, symbol, options.look, sink);
+void RenderOutput(const Options &options, const Encoded &encoded, qrtools::SafeOutput &output) {
+    qrtools::DrawTo(options.type, encoded.bitmap, encoded.width, encoded.height, options.look,
+                    output);
 }
 
 } // namespace qrencode

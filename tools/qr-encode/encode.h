@@ -4,6 +4,7 @@
 #define QR_ENCODE_TOOL_ENCODE_H
 
 #include "options.h"
+#include "safe_output.h"
 #include "text.h"
 
 #include <string>
@@ -30,25 +31,16 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
                        Encoded &encoded);
 std::string EncodeText(const Options &options, const PreparedText &text, Encoded &encoded);
 
-// GS1 data in the bracketed form as the element string that the symbol
-// carries with FNC1 in first position (no ECI, no Kanji mode), checked by
-// qr_gs1_parse (layers/text/qr_gs1.h). Returns "" or the problem, one line
-// naming the application identifier and the rule. The pairings of AIs not
-// met (req=, ex=) go to text.warnings, one line each, or with checks.strict
-// the first of them is the problem.
-std::string PrepareGs1(const std::string &bracketed, PreparedText &text,
-                       const Gs1Checks &checks = Gs1Checks());
-
 // --structured: the fewest QR Code symbols of at most options.maxVersion
 // that hold the text, each with the structured append header (one symbol,
 // without it, when one holds the whole text). Returns "" or the problem.
 std::string EncodeSequence(const Options &options, const PreparedText &text,
                            std::vector<Encoded> &symbols);
 
-// The picture (or the packed bitmap) that the options' type asks for, whole
-// or streamed to `sink`.
-std::string RenderOutput(const Options &options, const Encoded &encoded);
-void RenderOutput(const Options &options, const Encoded &encoded, qrrender::Sink &sink);
+// The picture (or the packed bitmap) that the options' type asks for,
+// streamed by the picture layer into `output` (which has begun); see
+// qrtools::DrawTo for its failures.
+void RenderOutput(const Options &options, const Encoded &encoded, qrtools::SafeOutput &output);
 
 } // namespace qrencode
 

@@ -3,7 +3,7 @@
 #include "batch.h"
 #include "destination.h"
 #include "encode.h"
-#include "file_io.h"
+#include "exit_status.h"
 #include "input.h"
 #include "options.h"
 #include "qr_encode.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-using qrrender::kStatusInput;
-using qrrender::kStatusOutput;
-using qrrender::kStatusUsage;
+using qrtools::kStatusInput;
+using qrtools::kStatusOutput;
+using qrtools::kStatusUsage;
 
 int Fail(int status, const std::string &message) {
     std::fprintf(stderr, "qr-encode: %s\n", message.c_str());
@@ -50,12 +50,11 @@ std::string WriteOneAfterAnother(const qrencode::Options &options,
     if (!problem.empty()) {
         return problem;
     }
-    qrrender::OutputSink sink(output);
     for (size_t i = 0; i < symbols.size(); ++i) {
         if (i > 0) {
-            sink.Write("\n");
+            output.Write("\n", 1);
         }
-        RenderOutput(options, symbols[i], sink);
+        RenderOutput(options, symbols[i], output);
     }
     return output.Finish();
 }
@@ -98,8 +97,7 @@ std::string WriteNumberedFiles(const qrencode::Options &options,
         if (!problem.empty()) {
             return problem; // the temporary files go with `files`
         }
-        qrrender::OutputSink sink(file);
-        RenderOutput(options, symbols[i], sink);
+        RenderOutput(options, symbols[i], file);
         if (file.Failed()) {
             return file.Finish();
         }
@@ -127,14 +125,14 @@ int Run(int argc, char **argv) {
         return kStatusUsage;
     }
     if (options.action == Options::Action::kHelp) {
-        return qrrender::WriteToStandardOutput(HelpText()).empty() ? 0 : kStatusOutput;
+        return qrtools::WriteToStandardOutput(HelpText()).empty() ? 0 : kStatusOutput;
     }
     if (options.action == Options::Action::kVersion) {
-        return qrrender::WriteToStandardOutput("qr-encode " QR_ENCODE_TOOL_VERSION "\n").empty()
+        return qrtools::WriteToStandardOutput("qr-encode " QR_ENCODE_TOOL_VERSION "\n").empty()
                    ? 0
                    : kStatusOutput;
     }
-    options.look.escapes = qrrender::ColourEscapesWanted();
+    options.look.escapes = qrtools::ColourEscapesWanted();
     if (options.batch.enabled) {
         return RunBatch(options);
     }
@@ -143,29 +141,27 @@ int Run(int argc, char **argv) {
     qrtools::SafeOutput output;
     // --structured replaces numbered files, never PATH itself.
     output.SetRefuseWriteProtected(!options.force && !options.structured);
-    std::string problem = qrrender::ResolveDestination(options.output, output);
+    std::string problem = qrtools::ResolveDestination(options.output, output);
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);
     }
     if (!options.typeGiven) {
-        const std::string type = qrrender::DefaultType(options.output, output, problem);
+        options.type = qrtools::DefaultType(options.output, output, problem);
         if (!problem.empty()) {
             return Fail(kStatusUsage, problem);
         }
-        ParseOutputType(type, options.type);
     }
-    problem = qrrender::CheckOutput(OutputTypeName(options.type), IsBinaryType(options.type),
-                                    GivenLook(options), output);
+    problem = qrtools::CheckOutput(options.type, GivenLook(options), output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }
     // Pictures cannot follow one another in one file; terminals show them so.
     const bool numberedFiles =
         options.structured && !options.output.empty() && options.output != "-" && output.IsFile();
-    if (options.structured && !numberedFiles && options.type != OutputType::kUtf8 &&
-        options.type != OutputType::kAscii) {
+    if (options.structured && !numberedFiles && options.type != QR_PICTURE_UTF8 &&
+        options.type != QR_PICTURE_ASCII) {
         return Fail(kStatusUsage, std::string("--structured writes ") +
-                                      OutputTypeName(options.type) +
+                                      qr_picture_type_name(options.type) +
                                       " only to files, one a symbol: give -o PATH");
     }
 
@@ -199,7 +195,7 @@ int Run(int argc, char **argv) {
         return Fail(kStatusInput, problem);
     }
     if (options.coloursGiven) {
-        const std::string warning = qrrender::ContrastWarning(options.look);
+        const std::string warning = qrtools::ContrastWarning(options.look);
         if (!warning.empty()) {
             std::fprintf(stderr, "qr-encode: %s\n", warning.c_str());
         }

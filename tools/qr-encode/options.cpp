@@ -4,6 +4,7 @@
 #include "command_options.h"
 #include "destination.h"
 #include "qr_encode.h"
+#include "symbol_size.h"
 
 #include <cctype>
 #include <cstdint>
@@ -100,7 +101,7 @@ struct FamilySource {
 bool ParseVersion(const std::string &value, int &family, int &version) {
     int width = 0;
     int height = 0;
-    if (!qrrender::ParseSymbolSize(value, width, height)) {
+    if (!qrtools::ParseSymbolSize(value, width, height)) {
         return false;
     }
     if (value[0] == 'M' || value[0] == 'm') {
@@ -273,7 +274,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kMask:
         return ParseCount(value, 0, 7, options.mask) ? "" : NumberProblem(spelling, 0, 7, value);
     case kType:
-        if (!ParseOutputType(value, options.type)) {
+        if (qr_picture_type_parse(value.c_str(), &options.type) == 0) {
             return "unknown type " + Quoted(value) +
                    " (choose utf8, ascii, svg, png, pbm or bitmap)";
         }
@@ -287,16 +288,16 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         return "";
     case kScale:
         options.scaleGiven = true;
-        return ParseCount(value, 1, qrrender::kMaxScale, options.look.scale)
+        return ParseCount(value, 1, QR_PICTURE_MAX_SCALE, options.look.scale)
                    ? ""
-                   : NumberProblem(spelling, 1, qrrender::kMaxScale, value);
+                   : NumberProblem(spelling, 1, QR_PICTURE_MAX_SCALE, value);
     case kMargin:
         options.marginGiven = true;
-        return ParseCount(value, 0, qrrender::kMaxQuietZone, options.look.quietZone)
+        return ParseCount(value, 0, QR_PICTURE_MAX_MARGIN, options.look.margin)
                    ? ""
-                   : NumberProblem(spelling, 0, qrrender::kMaxQuietZone, value);
+                   : NumberProblem(spelling, 0, QR_PICTURE_MAX_MARGIN, value);
     case kInvert:
-        options.look.invert = true;
+        options.look.invert = 1;
         return "";
     case kEci:
         options.eci = EciMode::kAlways;
@@ -306,8 +307,9 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         return "";
     case kForeground:
     case kBackground:
-        if (!qrrender::ParseColour(value, id == kForeground ? options.look.foreground
-                                                            : options.look.background)) {
+        if (qr_picture_parse_colour(value.c_str(), id == kForeground
+                                                       ? &options.look.foreground
+                                                       : &options.look.background) == 0) {
             return "option " + Quoted(spelling) +
                    " takes a colour RRGGBB or RRGGBBAA in hex, not " + Quoted(value);
         }
@@ -385,7 +387,7 @@ std::string CheckFamily(Options &options, const std::string &chosenBy) {
         options.minVersion = options.versionGiven ? options.minVersion : 1;
     }
     if (!options.marginGiven) {
-        options.look.quietZone = 2;
+        options.look.margin = 2;
     }
     return "";
 }
@@ -436,53 +438,17 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
         return batchProblem;
     }
     if (!typeGiven && parsed.output != "-") {
-        const char *type = qrrender::TypeForName(parsed.output);
-        ParseOutputType(type != nullptr ? type : "utf8", parsed.type);
+        parsed.type = qrtools::TypeOfPath(parsed.output);
     }
     options = parsed;
     return "";
 }
 
-bool ParseOutputType(const std::string &name, OutputType &type) {
-    for (OutputType candidate : {OutputType::kUtf8, OutputType::kAscii, OutputType::kSvg,
-                                 OutputType::kPng, OutputType::kPbm, OutputType::kBitmap}) {
-        if (name == OutputTypeName(candidate)) {
-            type = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-const char *OutputTypeName(OutputType type) {
-    switch (type) {
-    case OutputType::kUtf8:
-        return "utf8";
-    case OutputType::kAscii:
-        return "ascii";
-    case OutputType::kSvg:
-        return "svg";
-    case OutputType::kPng:
-        return "png";
-    case OutputType::kPbm:
-        return "pbm";
-    case OutputType::kBitmap:
-        return "bitmap";
-    }
-    return "?";
-}
-
-bool IsBinaryType(OutputType type) {
-    return type == OutputType::kPng || type == OutputType::kPbm || type == OutputType::kBitmap;
-}
-
-qrrender::LookGiven GivenLook(const Options &options) {
-    qrrender::LookGiven given;
-    given.colours = options.coloursGiven;
-    given.scale = options.scaleGiven;
-    given.margin = options.marginGiven;
-    given.invert = options.look.invert;
-    return given;
+unsigned GivenLook(const Options &options) {
+    return (options.coloursGiven ? QR_PICTURE_GIVEN_COLOURS : 0U) |
+           (options.scaleGiven ? QR_PICTURE_GIVEN_SCALE : 0U) |
+           (options.marginGiven ? QR_PICTURE_GIVEN_MARGIN : 0U) |
+           (options.look.invert != 0 ? QR_PICTURE_GIVEN_INVERT : 0U);
 }
 
 const char *UsageLine() {

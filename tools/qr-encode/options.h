@@ -3,18 +3,13 @@
 #define QR_ENCODE_TOOL_OPTIONS_H
 
 #include "batch.h"
-#include "destination.h"
-#include "render.h"
+#include "qr_picture.h"
 #include "text.h"
 
 #include <string>
 #include <vector>
 
 namespace qrencode {
-
-// What qr-encode writes: a picture in one of qr-render's formats, or the
-// packed bitmap itself (the form of file.tmp, for any version).
-enum class OutputType { kUtf8, kAscii, kSvg, kPng, kPbm, kBitmap };
 
 // --gs1: what is checked beyond the syntax of the GS1 Syntax Dictionary.
 struct Gs1Checks {
@@ -39,10 +34,12 @@ struct Options {
     bool force = false;       // replace files this user may not write
     bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     bool scaleGiven = false;  // -s
-    OutputType type = OutputType::kUtf8;
-    bool typeGiven = false; // -t named the type
-    std::string output;     // empty or "-": standard output
-    qrrender::Look look;    // margin (quiet zone), scale, invert, colours
+    // A picture, or the packed bitmap itself (the form of file.tmp, for any
+    // version).
+    qr_picture_type type = QR_PICTURE_UTF8;
+    bool typeGiven = false;                          // -t named the type
+    std::string output;                              // empty or "-": standard output
+    qr_picture_options look = qr_picture_defaults(); // margin, scale, invert, colours
     bool coloursGiven = false;
     EciMode eci = EciMode::kAuto;
     bool stripNewline = false;
@@ -58,13 +55,9 @@ struct Options {
 // program refuses a regular file whose extension says nothing.
 std::string ParseOptions(const std::vector<std::string> &args, Options &options);
 
-bool ParseOutputType(const std::string &name, OutputType &type);
-const char *OutputTypeName(OutputType type);
-// png, pbm and bitmap are binary data, never written to a terminal.
-bool IsBinaryType(OutputType type);
-
-// The drawing options that the command line named, for qrrender::CheckOutput.
-qrrender::LookGiven GivenLook(const Options &options);
+// The drawing options that the command line named (QR_PICTURE_GIVEN_*), for
+// qrtools::CheckOutput.
+unsigned GivenLook(const Options &options);
 
 // The one-line synopsis and the full --help text, both ending in a newline.
 const char *UsageLine();

@@ -3,6 +3,7 @@
 
 #include "command_options.h"
 #include "destination.h"
+#include "symbol_size.h"
 
 namespace qrrender {
 
@@ -43,15 +44,18 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
                   CommandLine &commandLine, bool &formatGiven) {
     switch (static_cast<Option>(id)) {
     case kFormat:
-        if (!ParseFormatName(value, commandLine.format)) {
+        // qr-render draws pictures; the packed bitmap is what it reads.
+        if (qr_picture_type_parse(value.c_str(), &commandLine.format) == 0 ||
+            commandLine.format == QR_PICTURE_BITMAP) {
             return "unknown type " + Quoted(value) + " (choose utf8, ascii, svg, png or pbm)";
         }
         formatGiven = true;
         return "";
     case kForeground:
     case kBackground:
-        if (!ParseColour(value, id == kForeground ? commandLine.look.foreground
-                                                  : commandLine.look.background)) {
+        if (qr_picture_parse_colour(value.c_str(), id == kForeground
+                                                       ? &commandLine.look.foreground
+                                                       : &commandLine.look.background) == 0) {
             return "option " + Quoted(spelling) +
                    " takes a colour RRGGBB or RRGGBBAA in hex, not " + Quoted(value);
         }
@@ -64,21 +68,21 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         commandLine.output = value;
         return "";
     case kScale:
-        if (!ParseCount(value, 1, kMaxScale, commandLine.look.scale)) {
+        if (!ParseCount(value, 1, QR_PICTURE_MAX_SCALE, commandLine.look.scale)) {
             return "option " + Quoted(spelling) + " takes a whole number from 1 to " +
-                   std::to_string(kMaxScale) + ", not " + Quoted(value);
+                   std::to_string(QR_PICTURE_MAX_SCALE) + ", not " + Quoted(value);
         }
         commandLine.scaleGiven = true;
         return "";
     case kQuietZone:
-        if (!ParseCount(value, 0, kMaxQuietZone, commandLine.look.quietZone)) {
+        if (!ParseCount(value, 0, QR_PICTURE_MAX_MARGIN, commandLine.look.margin)) {
             return "option " + Quoted(spelling) + " takes a whole number from 0 to " +
-                   std::to_string(kMaxQuietZone) + ", not " + Quoted(value);
+                   std::to_string(QR_PICTURE_MAX_MARGIN) + ", not " + Quoted(value);
         }
         commandLine.marginGiven = true;
         return "";
     case kSize:
-        if (!ParseSymbolSize(value, commandLine.width, commandLine.height)) {
+        if (!qrtools::ParseSymbolSize(value, commandLine.width, commandLine.height)) {
             return "option " + Quoted(spelling) +
                    " takes a version 1 to 40, M1 to M4 or R7x43 to R17x139, not " + Quoted(value);
         }
@@ -87,7 +91,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
         commandLine.force = true;
         return "";
     case kInvert:
-        commandLine.look.invert = true;
+        commandLine.look.invert = 1;
         return "";
     case kHelp:
         commandLine.action = CommandLine::Action::kHelp;
@@ -126,8 +130,7 @@ std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &
     parsed.formatGiven = formatGiven;
     parsed.inputGiven = inputGiven;
     if (!formatGiven && parsed.output != "-") {
-        const char *type = TypeForName(parsed.output);
-        ParseFormatName(type != nullptr ? type : "utf8", parsed.format);
+        parsed.format = qrtools::TypeOfPath(parsed.output);
     }
     commandLine = parsed;
     return "";

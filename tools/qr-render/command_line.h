@@ -2,7 +2,7 @@
 #ifndef QR_RENDER_COMMAND_LINE_H
 #define QR_RENDER_COMMAND_LINE_H
 
-#include "render.h"
+#include "qr_picture.h"
 
 #include <string>
 #include <vector>
@@ -12,10 +12,10 @@ namespace qrrender {
 struct CommandLine {
     enum class Action { kRender, kHelp, kVersion };
     Action action = Action::kRender;
-    Format format = Format::kUtf8;
+    qr_picture_type format = QR_PICTURE_UTF8; // never QR_PICTURE_BITMAP
     std::string input = "file.tmp";
     std::string output; // empty or "-": standard output
-    Look look;
+    qr_picture_options look = qr_picture_defaults();
     bool formatGiven = false;  // -t named the format
     bool coloursGiven = false; // --foreground or --background
     bool inputGiven = false;   // FILE named (not the default file.tmp)
@@ -30,7 +30,7 @@ struct CommandLine {
 // success, otherwise the problem as one line. When no format is named, the
 // extension of -o PATH picks one (.svg, .png, .pbm, .txt for ascii, in any
 // case) and utf8 is the rest; the program then refuses a regular file whose
-// extension says nothing (see destination.h).
+// extension says nothing (see tools/common/destination.h).
 std::string ParseCommandLine(const std::vector<std::string> &args, CommandLine &commandLine);
 
 // The one-line synopsis and the full --help text, both ending in a newline.

@@ -1,4 +1,4 @@
-// file_io.cpp - reading the bitmap and writing the picture to standard output.
+// file_io.cpp - reading the bitmap.
 #include "file_io.h"
 
 #include "read_all.h"
@@ -17,22 +17,6 @@ constexpr size_t kReadLimit = 64 * 1024;
 
 std::string Reason() {
     return std::strerror(errno);
-}
-
-// Writes everything, resuming after signals and short writes.
-bool WriteAll(int fd, const std::string &data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Standard input stays open: it belongs to the caller.
@@ -69,13 +53,6 @@ std::string ReadInputFile(const std::string &path, std::string &bytes) {
     }
     CloseInput(fd);
     bytes = std::move(content);
-    return "";
-}
-
-std::string WriteToStandardOutput(const std::string &data) {
-    if (!WriteAll(STDOUT_FILENO, data)) {
-        return "cannot write to standard output: " + Reason();
-    }
     return "";
 }
 

@@ -1,5 +1,4 @@
-// file_io.h - reading the bitmap and writing the picture to standard output,
-// with the system's reason on every failure.
+// file_io.h - reading the bitmap, with the system's reason on every failure.
 #ifndef QR_RENDER_FILE_IO_H
 #define QR_RENDER_FILE_IO_H
 
@@ -7,7 +6,7 @@
 
 namespace qrrender {
 
-// Each function returns an empty string on success, otherwise one line saying
+// ReadInputFile returns an empty string on success, otherwise one line saying
 // what failed and why (strerror), without the program name.
 
 // Reads the whole file; the path "-" stands for standard input. Refuses files larger than 64 KiB
@@ -15,10 +14,7 @@ namespace qrrender {
 // never ends.
 std::string ReadInputFile(const std::string &path, std::string &bytes);
 
-// Writes all of `data` to file descriptor 1.
-std::string WriteToStandardOutput(const std::string &data);
-
-// Pictures go out through qrtools::SafeOutput (safe_output.h, destination.h).
+// Pictures go out through qrtools::SafeOutput (tools/common/destination.h).
 
 } // namespace qrrender
 

@@ -1,9 +1,11 @@
 // qr-render - draws the symbol that qr wrote to file.tmp as a picture people
 // can scan: coloured half blocks in a terminal, text, SVG, PNG or PBM.
+#include "bitmap.h"
 #include "command_line.h"
 #include "destination.h"
+#include "exit_status.h"
 #include "file_io.h"
-#include "render.h"
+#include "qr_picture.h"
 #include "safe_output.h"
 
 #include <cerrno>
@@ -15,9 +17,9 @@
 
 namespace {
 
-using qrrender::kStatusInput;
-using qrrender::kStatusOutput;
-using qrrender::kStatusUsage;
+using qrtools::kStatusInput;
+using qrtools::kStatusOutput;
+using qrtools::kStatusUsage;
 
 int Fail(int status, const std::string &message) {
     std::fprintf(stderr, "qr-render: %s\n", message.c_str());
@@ -26,6 +28,7 @@ int Fail(int status, const std::string &message) {
 
 int Run(int argc, char **argv) {
     using namespace qrrender;
+    using namespace qrtools;
 
     CommandLine commandLine;
     const std::string usageProblem = ParseCommandLine(
@@ -47,26 +50,23 @@ int Run(int argc, char **argv) {
 
     // Checked before any reading, so a mistake costs nothing and writes
     // nothing.
-    qrtools::SafeOutput output;
+    SafeOutput output;
     output.SetRefuseWriteProtected(!commandLine.force);
     std::string problem = ResolveDestination(commandLine.output, output);
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);
     }
     if (!commandLine.formatGiven) {
-        const std::string type = DefaultType(commandLine.output, output, problem);
+        commandLine.format = DefaultType(commandLine.output, output, problem);
         if (!problem.empty()) {
             return Fail(kStatusUsage, problem);
         }
-        ParseFormatName(type, commandLine.format);
     }
-    LookGiven given;
-    given.colours = commandLine.coloursGiven;
-    given.scale = commandLine.scaleGiven;
-    given.margin = commandLine.marginGiven;
-    given.invert = commandLine.look.invert;
-    problem = CheckOutput(FormatName(commandLine.format), IsBinaryFormat(commandLine.format), given,
-                          output);
+    const unsigned given = (commandLine.coloursGiven ? QR_PICTURE_GIVEN_COLOURS : 0U) |
+                           (commandLine.scaleGiven ? QR_PICTURE_GIVEN_SCALE : 0U) |
+                           (commandLine.marginGiven ? QR_PICTURE_GIVEN_MARGIN : 0U) |
+                           (commandLine.look.invert != 0 ? QR_PICTURE_GIVEN_INVERT : 0U);
+    problem = CheckOutput(commandLine.format, given, output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
     }
@@ -85,7 +85,7 @@ int Run(int argc, char **argv) {
     // Micro QR (at most 17 modules square) and rMQR need a quiet zone of 2.
     if (problem.empty() && !commandLine.marginGiven &&
         (symbol.Rows() != symbol.width || symbol.width < 21)) {
-        commandLine.look.quietZone = 2;
+        commandLine.look.margin = 2;
     }
     if (missingDefault) {
         return Fail(kStatusInput, "there is no file.tmp here: run qr TEXT first to make it, or "
@@ -107,8 +107,8 @@ int Run(int argc, char **argv) {
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);
     }
-    OutputSink sink(output);
-    Render(commandLine.format, symbol, commandLine.look, sink);
+    DrawTo(commandLine.format, symbol.bitmap, symbol.width, symbol.Rows(), commandLine.look,
+           output);
     problem = output.Finish();
     if (!problem.empty()) {
         return Fail(kStatusOutput, problem);

@@ -1,6 +1,9 @@
-/* qr_gs1.h compiles as C (C99 here) and its function links from C: the
- * example of the issue's message, and an element string with FNC1. */
+/* qr_gs1.h and qr_text.h compile as C (C99 here) and their functions link
+ * from C: the example of the issue's message, an element string with FNC1,
+ * and a Japanese text as Shift JIS with Kanji mode. */
+#include "qr_encode.h"
 #include "qr_gs1.h"
+#include "qr_text.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -25,6 +28,19 @@ int main(void) {
         result.warnings != 0) {
         fprintf(stderr, "good text: %s\n", messages);
         return 1;
+    }
+    {
+        const char *typed = "\xE6\x97\xA5\xE6\x9C\xAC"; /* U+65E5 U+672C */
+        char out[QR_TEXT_OUT_BYTES(6)];
+        qr_text_result prepared;
+        qr_text_options options = qr_text_defaults();
+        if (qr_text_prepare(typed, strlen(typed), &options, out, sizeof out, NULL, 0, &prepared) !=
+                QR_TEXT_OK ||
+            prepared.form != QR_TEXT_FORM_SHIFT_JIS || prepared.kanji != QR_KANJI_SHIFT_JIS ||
+            prepared.length != 4 || memcmp(out, "\x93\xFA\x96\x7B", 4) != 0) {
+            fprintf(stderr, "Shift JIS text\n");
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,14 +1,11 @@
-// png_format.cpp - the PNG format through libpng's row interface: 1-bit
-// greyscale, or a 1-bit palette of the two colours when colours are given.
-#include "render.h"
+// png.cpp - png through libpng's row interface: 1-bit greyscale, or a 1-bit
+// palette of the two colours when colours are given.
+#include "picture_internal.h"
 
 #include <png.h>
 #include <zlib.h>
 
-#include <stdexcept>
-#include <vector>
-
-namespace qrrender {
+namespace qrpicture {
 
 namespace {
 
@@ -40,10 +37,24 @@ struct PngColours {
     bool translucent = false;
 };
 
-// `rowAt(y)` gives pixel row y, packed. False when libpng fails; the sink
-// tells whether it was the output.
+// Makes the rows one at a time; the rows of one module row are alike.
+struct RowMaker {
+    const Canvas &canvas;
+    const qr_picture_options &options;
+    bool setForDark;
+    std::string bytes;
+
+    png_bytep At(png_uint_32 y) {
+        if (y % static_cast<png_uint_32>(options.scale) == 0) {
+            PackedPixelRow(canvas, options, static_cast<int>(y), setForDark, bytes);
+        }
+        return reinterpret_cast<png_bytep>(&bytes[0]);
+    }
+};
+
+// False when libpng fails; the sink tells whether it was the output.
 bool EncodePng(Sink &sink, png_uint_32 side, png_uint_32 height, const PngColours &colours,
-               const std::vector<unsigned char> *(*rowAt)(void *, png_uint_32), void *context) {
+               RowMaker &rows) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
     if (png == nullptr) {
@@ -80,29 +91,12 @@ bool EncodePng(Sink &sink, png_uint_32 side, png_uint_32 height, const PngColour
     png_set_compression_strategy(png, Z_FILTERED);
     png_write_info(png, info);
     for (png_uint_32 y = 0; y < height; ++y) {
-        png_write_row(png, rowAt(context, y)->data());
+        png_write_row(png, rows.At(y));
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
-
-// Makes the rows one at a time; the rows of one module row are alike.
-struct RowMaker {
-    const Symbol &symbol;
-    const Look &look;
-    bool setForDark;
-    std::vector<unsigned char> bytes;
-
-    static const std::vector<unsigned char> *At(void *context, png_uint_32 y) {
-        auto *maker = static_cast<RowMaker *>(context);
-        if (y % static_cast<png_uint_32>(maker->look.scale) == 0) {
-            PackedPixelRow(maker->symbol, maker->look, static_cast<int>(y), maker->setForDark,
-                           maker->bytes);
-        }
-        return &maker->bytes;
-    }
-};
 
 png_color ColourOf(unsigned long rgba) {
     return png_color{static_cast<png_byte>(rgba >> 24), static_cast<png_byte>(rgba >> 16),
@@ -111,24 +105,22 @@ png_color ColourOf(unsigned long rgba) {
 
 } // namespace
 
-void RenderPng(const Symbol &symbol, const Look &look, Sink &sink) {
+bool DrawPng(const Canvas &canvas, const qr_picture_options &options, Sink &sink) {
     PngColours colours;
-    colours.palette = look.foreground != Look::kBlack || look.background != Look::kWhite;
-    colours.entries[0] = ColourOf(look.background);
-    colours.entries[1] = ColourOf(look.foreground);
-    colours.alpha[0] = static_cast<png_byte>(look.background & 0xFF);
-    colours.alpha[1] = static_cast<png_byte>(look.foreground & 0xFF);
+    colours.palette =
+        options.foreground != QR_PICTURE_BLACK || options.background != QR_PICTURE_WHITE;
+    colours.entries[0] = ColourOf(options.background);
+    colours.entries[1] = ColourOf(options.foreground);
+    colours.alpha[0] = static_cast<png_byte>(options.background & 0xFF);
+    colours.alpha[1] = static_cast<png_byte>(options.foreground & 0xFF);
     colours.translucent = colours.alpha[0] != 0xFF || colours.alpha[1] != 0xFF;
     // In a greyscale PNG a set bit is white; in the palette, index 1 is the
-    // foreground. PackedPixelRow already applies --invert.
-    RowMaker maker{symbol, look, colours.palette, {}};
-    const int side = (symbol.width + 2 * look.quietZone) * look.scale;
-    const int height = (symbol.Rows() + 2 * look.quietZone) * look.scale;
-    if (!EncodePng(sink, static_cast<png_uint_32>(side), static_cast<png_uint_32>(height), colours,
-                   RowMaker::At, &maker) &&
-        !sink.Failed()) {
-        throw std::runtime_error("libpng could not encode the picture");
-    }
+    // foreground. PackedPixelRow already applies invert.
+    RowMaker rows{canvas, options, colours.palette, {}};
+    const int side = canvas.Columns() * options.scale;
+    const int height = canvas.Rows() * options.scale;
+    return EncodePng(sink, static_cast<png_uint_32>(side), static_cast<png_uint_32>(height),
+                     colours, rows);
 }
 
-} // namespace qrrender
+} // namespace qrpicture

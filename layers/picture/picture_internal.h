@@ -1,0 +1,91 @@
+// picture_internal.h - what the formats of the picture layer share inside:
+// the symbol read through qr_module_at, with its quiet zone, and the sink
+// over the caller's write callback.
+#ifndef QR_PICTURE_INTERNAL_H
+#define QR_PICTURE_INTERNAL_H
+
+#include "qr_encode.h"
+#include "qr_picture.h"
+
+#include <cstddef>
+#include <string>
+
+namespace qrpicture {
+
+// The caller's callback; after its first failure nothing more is written.
+class Sink {
+  public:
+    Sink(qr_picture_write_fn write, void *context) : write_(write), context_(context) {}
+    void Write(const void *data, size_t size) {
+        if (!failed_ && size > 0 && write_(context_, data, size) != 0) {
+            failed_ = true;
+        }
+    }
+    void Write(const std::string &text) {
+        Write(text.data(), text.size());
+    }
+    bool Failed() const {
+        return failed_;
+    }
+
+  private:
+    qr_picture_write_fn write_;
+    void *context_;
+    bool failed_ = false;
+};
+
+// The packed symbol with its quiet zone, addressed in modules from the
+// top-left corner of the border. Positions outside the symbol count as
+// light, so utf8 can fill the lower half of its last line.
+class Canvas {
+  public:
+    Canvas(const unsigned char *bitmap, int width, int height, int margin)
+        : bitmap_(bitmap), width_(width), height_(height), margin_(margin),
+          columns_(width + 2 * margin), rows_(height + 2 * margin) {}
+
+    int Columns() const {
+        return columns_;
+    }
+    int Rows() const {
+        return rows_;
+    }
+    int Margin() const {
+        return margin_;
+    }
+    int SymbolWidth() const {
+        return width_;
+    }
+    int SymbolHeight() const {
+        return height_;
+    }
+    // Module (x, y) of the symbol itself.
+    bool SymbolDark(int x, int y) const {
+        return y < height_ && qr_module_at(bitmap_, width_, x, y) != 0;
+    }
+    bool IsDark(int column, int row) const {
+        return SymbolDark(column - margin_, row - margin_);
+    }
+
+  private:
+    const unsigned char *bitmap_;
+    int width_;
+    int height_;
+    int margin_;
+    int columns_;
+    int rows_;
+};
+
+// Pixel row `py` packed eight pixels a byte, most significant bit first; a
+// dark pixel (after invert) is a set bit when `setForDark`, otherwise a clear
+// one, and the bits after the last pixel count as light. What png and pbm
+// write for each row.
+void PackedPixelRow(const Canvas &canvas, const qr_picture_options &options, int py,
+                    bool setForDark, std::string &bytes);
+
+// png through libpng; false when libpng fails for another reason than the
+// sink.
+bool DrawPng(const Canvas &canvas, const qr_picture_options &options, Sink &sink);
+
+} // namespace qrpicture
+
+#endif // QR_PICTURE_INTERNAL_H

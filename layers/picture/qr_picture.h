@@ -1,0 +1,121 @@
+/* qr_picture.h - the picture layer: a packed symbol drawn as the outputs that
+   every face of the encoder writes (terminal text, plain text, SVG, PNG, PBM
+   and the packed bitmap itself), and the rules that belong to those outputs:
+   the type a file name asks for, the options a type would ignore, and the
+   warning for colours readers may not manage.
+
+   A host library beside the freestanding engine, with a C interface. Every
+   output is drawn row by row from the packed bitmap (qr_module_at) and
+   handed to the caller's write callback in pieces as it is made, so no
+   picture is held whole and files, standard output or a language binding's
+   buffer all take it alike. The layer reads no environment and opens no
+   file: whether the terminal wants colour escapes is the caller's flag. */
+#ifndef QR_PICTURE_H
+#define QR_PICTURE_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The outputs. */
+typedef enum qr_picture_type {
+    QR_PICTURE_UTF8 = 0, /* half blocks for a terminal, two module rows a line */
+    QR_PICTURE_ASCII,    /* "##" and two spaces, one module row a line */
+    QR_PICTURE_SVG,      /* one background rectangle and one path of the dark modules */
+    QR_PICTURE_PNG,      /* 1-bit greyscale, or a 1-bit palette of the two colours */
+    QR_PICTURE_PBM,      /* binary netpbm (P4), 1 for black */
+    QR_PICTURE_BITMAP    /* the packed modules alone, as the encoder writes them */
+} qr_picture_type;
+
+#define QR_PICTURE_TYPE_COUNT 6
+
+/* Limits of the options. */
+#define QR_PICTURE_MAX_MARGIN 100
+#define QR_PICTURE_MAX_SCALE 100
+
+/* Colours as 0xRRGGBBAA. */
+#define QR_PICTURE_BLACK 0x000000FFUL
+#define QR_PICTURE_WHITE 0xFFFFFFFFUL
+
+/* How a symbol is drawn. The light border is the quiet zone that ISO/IEC
+   18004 asks for (4 modules for QR Code, 2 for Micro QR and rMQR); readers
+   find the finder patterns by the contrast against it. */
+typedef struct qr_picture_options {
+    int margin;  /* modules of light border on every side, 0 to QR_PICTURE_MAX_MARGIN */
+    int scale;   /* pixels per module (svg, png, pbm), 1 to QR_PICTURE_MAX_SCALE */
+    int invert;  /* nonzero: dark and light swapped (text and pictures) */
+    int escapes; /* utf8: nonzero draws with colour escapes; 0 (the caller saw NO_COLOR or
+                    TERM=dumb) in the terminal's own colours */
+    unsigned long foreground; /* svg and png; the defaults draw black on white and keep png */
+    unsigned long background; /* 1-bit greyscale */
+} qr_picture_options;
+
+/* The defaults: margin 4, scale 8, not inverted, escapes on, black on white. */
+qr_picture_options qr_picture_defaults(void);
+
+/* Receives the output in pieces; returns 0, or nonzero when the write failed
+   (the drawing then stops and returns QR_PICTURE_WRITE_FAILED). */
+typedef int (*qr_picture_write_fn)(void *context, const void *data, size_t size);
+
+#define QR_PICTURE_OK 0
+#define QR_PICTURE_WRITE_FAILED (-1) /* the callback reported a failure */
+#define QR_PICTURE_ARGUMENT (-2)     /* a size, type, option or pointer out of range */
+#define QR_PICTURE_NO_MEMORY (-3)    /* libpng could not encode the picture */
+
+/* Draws the symbol of `width` columns and `height` rows (rMQR is oblong;
+   height < width), packed as qr_encode writes it: ceil(width * height / 8)
+   bytes, module (x, y) at bit y * width + x from the most significant bit
+   of byte 0. utf8 and ascii end each line in a newline; utf8 with escapes
+   resets the colours before it. */
+int qr_picture_draw(qr_picture_type type, const unsigned char *bitmap, int width, int height,
+                    const qr_picture_options *options, qr_picture_write_fn write, void *context);
+
+/* The type's name as the command lines take it ("utf8", ..., "bitmap"). */
+const char *qr_picture_type_name(qr_picture_type type);
+/* 1 and the type when `name` is one of the names above, otherwise 0. */
+int qr_picture_type_parse(const char *name, qr_picture_type *type);
+/* 1 for binary data that is never written to a terminal (png, pbm, bitmap). */
+int qr_picture_is_binary(qr_picture_type type);
+
+/* The type a file name's extension asks for, in any case: .svg, .png, .pbm,
+   and .txt for ascii. 1 and the type, or 0 when the extension is missing or
+   unknown (a dot in a directory name is no extension). */
+int qr_picture_type_for_name(const char *path, qr_picture_type *type);
+/* The extensions above, for messages: ".svg, .png, .pbm, .txt (ascii)". */
+const char *qr_picture_known_extensions(void);
+
+/* The drawing options a caller was given, for qr_picture_check_given. */
+#define QR_PICTURE_GIVEN_COLOURS 1U /* foreground or background: svg and png */
+#define QR_PICTURE_GIVEN_SCALE 2U   /* scale: svg, png and pbm */
+#define QR_PICTURE_GIVEN_MARGIN 4U  /* margin: every picture, not the bitmap */
+#define QR_PICTURE_GIVEN_INVERT 8U  /* invert: every picture, not the bitmap */
+
+/* Room for any message of the two functions below, its NUL included. */
+#define QR_PICTURE_MESSAGE_SIZE 160
+
+/* Refuses an option that the type would ignore: 0 when every given option
+   applies, otherwise 1 and the problem as one line in `message` (naming the
+   option as the command lines spell it, truncated to `size`). */
+int qr_picture_check_given(qr_picture_type type, unsigned given, char *message, size_t size);
+
+/* The contrast ratio of two colours by WCAG 2's formula, 1 to 21;
+   translucent colours are first laid over white (the background) and over
+   the background (the foreground), as a viewer shows them on a page. */
+double qr_picture_contrast_ratio(unsigned long foreground, unsigned long background);
+/* Readers need at least this ratio between the two colours. */
+#define QR_PICTURE_MIN_CONTRAST 3.0
+/* 1 and a warning line in `message` when the options' colours fall below
+   QR_PICTURE_MIN_CONTRAST, otherwise 0. */
+int qr_picture_contrast_warning(const qr_picture_options *options, char *message, size_t size);
+
+/* Reads a colour written RRGGBB or RRGGBBAA in hexadecimal digits (either
+   case) as 0xRRGGBBAA: 1, or 0 when it is neither. */
+int qr_picture_parse_colour(const char *text, unsigned long *colour);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QR_PICTURE_H */

@@ -1,0 +1,277 @@
+// The picture layer through its C interface: every output of three symbols
+// (QR Code, Micro QR, rMQR) byte for byte against what qr-encode wrote before
+// the layer existed (golden/, see CMakeLists.txt), the write callback's
+// failures, the refusals, and the rules of the outputs. The pictures' content
+// is read back by decoders in tests/render (render_formats_test).
+#include "qr_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string Golden(const std::string &name) {
+    std::ifstream in(std::string(QR_PICTURE_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Append(void *context, const void *data, size_t size) {
+    static_cast<std::string *>(context)->append(static_cast<const char *>(data), size);
+    return 0;
+}
+
+struct GoldenSymbol {
+    const char *name;
+    int width;
+    int height;
+    int margin; // qr-encode's default for the family
+};
+
+constexpr GoldenSymbol kSymbols[] = {
+    {"qr", 21, 21, 4},    // HELLO-WORLD
+    {"micro", 13, 13, 2}, // --micro 12345 (M2)
+    {"rmqr", 27, 13, 2},  // --rmqr rMQR-23941 (R13x27)
+};
+
+// The option sets the golden files were written with.
+struct GoldenLook {
+    const char *name;
+    qr_picture_options (*make)(int margin);
+    qr_picture_type types[5];
+    int count;
+};
+
+qr_picture_options Plain(int margin) {
+    qr_picture_options options = qr_picture_defaults();
+    options.margin = margin;
+    return options;
+}
+qr_picture_options NoColour(int margin) {
+    qr_picture_options options = Plain(margin);
+    options.escapes = 0;
+    return options;
+}
+qr_picture_options DrawnText(int) {
+    qr_picture_options options = Plain(1);
+    options.escapes = 0;
+    options.invert = 1;
+    return options;
+}
+qr_picture_options Drawn(int) {
+    qr_picture_options options = Plain(1);
+    options.invert = 1;
+    options.scale = 3;
+    return options;
+}
+qr_picture_options Coloured(int margin) {
+    qr_picture_options options = Plain(margin);
+    options.foreground = 0x1a2b3cFFUL;
+    options.background = 0xf0e0d080UL;
+    return options;
+}
+
+const GoldenLook kLooks[] = {
+    {"plain",
+     Plain,
+     {QR_PICTURE_UTF8, QR_PICTURE_ASCII, QR_PICTURE_SVG, QR_PICTURE_PNG, QR_PICTURE_PBM},
+     5},
+    {"nocolor", NoColour, {QR_PICTURE_UTF8}, 1},
+    {"drawn", DrawnText, {QR_PICTURE_UTF8, QR_PICTURE_ASCII}, 2},
+    {"drawn", Drawn, {QR_PICTURE_SVG, QR_PICTURE_PNG, QR_PICTURE_PBM}, 3},
+    {"coloured", Coloured, {QR_PICTURE_SVG, QR_PICTURE_PNG}, 2},
+};
+
+TEST(Draw, EveryOutputAsTheProgramsWroteIt) {
+    for (const GoldenSymbol &symbol : kSymbols) {
+        const std::string bitmap = Golden(std::string(symbol.name) + ".bitmap");
+        const auto *bits = reinterpret_cast<const unsigned char *>(bitmap.data());
+        ASSERT_EQ(bitmap.size(), static_cast<size_t>(symbol.width * symbol.height + 7) / 8);
+        for (const GoldenLook &look : kLooks) {
+            const qr_picture_options options = look.make(symbol.margin);
+            for (int k = 0; k < look.count; ++k) {
+                const std::string name = std::string(symbol.name) + "." + look.name + "." +
+                                         qr_picture_type_name(look.types[k]);
+                std::string out;
+                EXPECT_EQ(qr_picture_draw(look.types[k], bits, symbol.width, symbol.height,
+                                          &options, Append, &out),
+                          QR_PICTURE_OK)
+                    << name;
+                EXPECT_EQ(out, Golden(name)) << name;
+            }
+        }
+        std::string out;
+        const qr_picture_options options = qr_picture_defaults();
+        EXPECT_EQ(qr_picture_draw(QR_PICTURE_BITMAP, bits, symbol.width, symbol.height, &options,
+                                  Append, &out),
+                  QR_PICTURE_OK);
+        EXPECT_EQ(out, bitmap) << symbol.name;
+    }
+}
+
+// A callback that fails on its `failAt`-th call (from 1) and counts calls.
+struct FailingSink {
+    int failAt;
+    int calls = 0;
+};
+int FailOnCall(void *context, const void *, size_t) {
+    auto *sink = static_cast<FailingSink *>(context);
+    return ++sink->calls == sink->failAt ? 1 : 0;
+}
+
+// Each output stops at the first failed write: nothing more reaches the
+// callback, and the failure is reported.
+TEST(Draw, StopsAtTheFirstFailedWrite) {
+    const std::string bitmap = Golden("qr.bitmap");
+    const auto *bits = reinterpret_cast<const unsigned char *>(bitmap.data());
+    const qr_picture_options options = qr_picture_defaults();
+    for (int t = 0; t < QR_PICTURE_TYPE_COUNT; ++t) {
+        const auto type = static_cast<qr_picture_type>(t);
+        for (int failAt : {1, 2, 5}) {
+            FailingSink sink{failAt};
+            const int status = qr_picture_draw(type, bits, 21, 21, &options, FailOnCall, &sink);
+            if (type == QR_PICTURE_BITMAP && failAt > 1) {
+                EXPECT_EQ(status, QR_PICTURE_OK); // one write only
+                continue;
+            }
+            EXPECT_EQ(status, QR_PICTURE_WRITE_FAILED) << qr_picture_type_name(type) << failAt;
+            EXPECT_EQ(sink.calls, failAt) << qr_picture_type_name(type);
+        }
+    }
+}
+
+TEST(Draw, RefusesWhatItCannotDraw) {
+    const unsigned char bits[56] = {};
+    qr_picture_options options = qr_picture_defaults();
+    std::string out;
+    EXPECT_EQ(qr_picture_draw(QR_PICTURE_SVG, nullptr, 21, 21, &options, Append, &out),
+              QR_PICTURE_ARGUMENT);
+    EXPECT_EQ(qr_picture_draw(QR_PICTURE_SVG, bits, 21, 21, nullptr, Append, &out),
+              QR_PICTURE_ARGUMENT);
+    EXPECT_EQ(qr_picture_draw(QR_PICTURE_SVG, bits, 21, 21, &options, nullptr, &out),
+              QR_PICTURE_ARGUMENT);
+    EXPECT_EQ(qr_picture_draw(QR_PICTURE_SVG, bits, 0, 21, &options, Append, &out),
+              QR_PICTURE_ARGUMENT);
+    EXPECT_EQ(qr_picture_draw(QR_PICTURE_SVG, bits, 21, 22, &options, Append, &out),
+              QR_PICTURE_ARGUMENT);
+    EXPECT_EQ(qr_picture_draw(static_cast<qr_picture_type>(QR_PICTURE_TYPE_COUNT), bits, 21, 21,
+                              &options, Append, &out),
+              QR_PICTURE_ARGUMENT);
+    options.scale = QR_PICTURE_MAX_SCALE + 1;
+    EXPECT_EQ(qr_picture_draw(QR_PICTURE_PNG, bits, 21, 21, &options, Append, &out),
+              QR_PICTURE_ARGUMENT);
+    options = qr_picture_defaults();
+    options.margin = -1;
+    EXPECT_EQ(qr_picture_draw(QR_PICTURE_PBM, bits, 21, 21, &options, Append, &out),
+              QR_PICTURE_ARGUMENT);
+    EXPECT_EQ(out, "");
+}
+
+TEST(Rules, TypeNamesAndExtensions) {
+    for (int t = 0; t < QR_PICTURE_TYPE_COUNT; ++t) {
+        qr_picture_type parsed = QR_PICTURE_BITMAP;
+        const auto type = static_cast<qr_picture_type>(t);
+        ASSERT_EQ(qr_picture_type_parse(qr_picture_type_name(type), &parsed), 1);
+        EXPECT_EQ(parsed, type);
+    }
+    qr_picture_type parsed;
+    EXPECT_EQ(qr_picture_type_parse("SVG", &parsed), 0);
+    EXPECT_EQ(qr_picture_type_parse("", &parsed), 0);
+    EXPECT_EQ(qr_picture_is_binary(QR_PICTURE_PNG) + qr_picture_is_binary(QR_PICTURE_PBM) +
+                  qr_picture_is_binary(QR_PICTURE_BITMAP),
+              3);
+    EXPECT_EQ(qr_picture_is_binary(QR_PICTURE_UTF8) + qr_picture_is_binary(QR_PICTURE_ASCII) +
+                  qr_picture_is_binary(QR_PICTURE_SVG),
+              0);
+
+    const struct {
+        const char *path;
+        int known;
+        qr_picture_type type;
+    } kNames[] = {
+        {"code.svg", 1, QR_PICTURE_SVG},
+        {"CODE.PNG", 1, QR_PICTURE_PNG},
+        {"a/b.c/code.Pbm", 1, QR_PICTURE_PBM},
+        {"code.txt", 1, QR_PICTURE_ASCII},
+        {"code", 0, QR_PICTURE_UTF8},
+        {"dir.svg/code", 0, QR_PICTURE_UTF8},
+        {"code.bitmap", 0, QR_PICTURE_UTF8},
+        {"code.svg.gz", 0, QR_PICTURE_UTF8},
+        {"", 0, QR_PICTURE_UTF8},
+    };
+    for (const auto &name : kNames) {
+        qr_picture_type type = QR_PICTURE_UTF8;
+        EXPECT_EQ(qr_picture_type_for_name(name.path, &type), name.known) << name.path;
+        EXPECT_EQ(type, name.type) << name.path;
+    }
+    EXPECT_STREQ(qr_picture_known_extensions(), ".svg, .png, .pbm, .txt (ascii)");
+}
+
+TEST(Rules, OptionsATypeWouldIgnoreAreRefused) {
+    const unsigned colours = QR_PICTURE_GIVEN_COLOURS;
+    const unsigned scale = QR_PICTURE_GIVEN_SCALE;
+    const unsigned margin = QR_PICTURE_GIVEN_MARGIN;
+    const unsigned invert = QR_PICTURE_GIVEN_INVERT;
+    const struct {
+        qr_picture_type type;
+        unsigned given;
+        const char *problem; // "" when every option applies
+    } kCases[] = {
+        {QR_PICTURE_SVG, colours | scale | margin | invert, ""},
+        {QR_PICTURE_PNG, colours | scale | margin | invert, ""},
+        {QR_PICTURE_PBM, scale | margin | invert, ""},
+        {QR_PICTURE_UTF8, margin | invert, ""},
+        {QR_PICTURE_ASCII, margin | invert, ""},
+        {QR_PICTURE_BITMAP, 0, ""},
+        {QR_PICTURE_PBM, colours, "--foreground and --background apply to svg and png, not pbm"},
+        {QR_PICTURE_UTF8, colours | scale,
+         "--foreground and --background apply to svg and png, not utf8"},
+        {QR_PICTURE_ASCII, scale,
+         "-s, --scale applies to svg, png and pbm, not ascii (text is drawn in character cells)"},
+        {QR_PICTURE_BITMAP, scale,
+         "-s, --scale applies to svg, png and pbm, not bitmap (the packed modules alone)"},
+        {QR_PICTURE_BITMAP, margin | invert,
+         "-m, --margin applies to pictures, not to bitmap (the packed modules alone)"},
+        {QR_PICTURE_BITMAP, invert,
+         "-i, --invert applies to pictures, not to bitmap (the packed modules alone)"},
+    };
+    for (const auto &c : kCases) {
+        char message[QR_PICTURE_MESSAGE_SIZE] = "";
+        EXPECT_EQ(qr_picture_check_given(c.type, c.given, message, sizeof message),
+                  c.problem[0] != '\0' ? 1 : 0)
+            << c.problem;
+        EXPECT_STREQ(message, c.problem);
+    }
+    char small[8];
+    EXPECT_EQ(qr_picture_check_given(QR_PICTURE_PBM, colours, small, sizeof small), 1);
+    EXPECT_STREQ(small, "--foreg");
+}
+
+TEST(Rules, ColoursAndTheirContrast) {
+    unsigned long colour = 0;
+    EXPECT_EQ(qr_picture_parse_colour("1a2B3c", &colour), 1);
+    EXPECT_EQ(colour, 0x1a2b3cFFUL);
+    EXPECT_EQ(qr_picture_parse_colour("1a2b3c80", &colour), 1);
+    EXPECT_EQ(colour, 0x1a2b3c80UL);
+    for (const char *bad : {"", "12345", "1234567", "12345g", "#123456", "123456789"}) {
+        EXPECT_EQ(qr_picture_parse_colour(bad, &colour), 0) << bad;
+    }
+    EXPECT_NEAR(qr_picture_contrast_ratio(QR_PICTURE_BLACK, QR_PICTURE_WHITE), 21.0, 1e-9);
+    EXPECT_NEAR(qr_picture_contrast_ratio(QR_PICTURE_WHITE, QR_PICTURE_WHITE), 1.0, 1e-9);
+    // A transparent foreground shows the page behind it: no contrast.
+    EXPECT_NEAR(qr_picture_contrast_ratio(0x00000000UL, QR_PICTURE_WHITE), 1.0, 1e-9);
+
+    qr_picture_options options = qr_picture_defaults();
+    char message[QR_PICTURE_MESSAGE_SIZE] = "";
+    EXPECT_EQ(qr_picture_contrast_warning(&options, message, sizeof message), 0);
+    options.foreground = 0x777777FFUL;
+    options.background = 0x888888FFUL;
+    EXPECT_EQ(qr_picture_contrast_warning(&options, message, sizeof message), 1);
+    EXPECT_STREQ(message, "warning: the colours' contrast ratio is 1.26:1, below 3:1; readers may "
+                          "not find the symbol");
+}
+
+} // namespace
