@@ -1,0 +1,371 @@
+// native.cpp - qr_encode._native: the encoder library, the text layer and the
+// picture layer for Python. The Python package (qr_encode/__init__.py) checks
+// and names the options; this module turns them into one call of each layer,
+// with the GIL released while the library prepares, encodes and draws.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "qr_encode.h"
+#include "qr_gs1.h"
+#include "qr_picture.h"
+#include "qr_text.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+PyObject *DataOverflowError = nullptr;
+
+// One symbol as the library made it.
+struct Made {
+    std::string bitmap; // ceil(width * height / 8) bytes
+    qr_symbol_info info{};
+};
+
+// What a request ends in, before Python objects are made again.
+struct Outcome {
+    enum Kind { kOk, kTooLong, kTextRefused, kArgument, kNoMemory } kind = kOk;
+    std::string message;  // kTextRefused, kArgument: the problem
+    std::string warnings; // GS1 pairings not met, one a line
+    std::vector<Made> symbols;
+};
+
+struct Request {
+    const char *text = nullptr;
+    size_t length = 0;
+    int raw = 0; // bytes taken as they are: no text policy
+    qr_text_options text_options = qr_text_defaults();
+    qr_options options{};
+    int max_parts = 0; // 0: one symbol; 1..16: a structured append sequence
+};
+
+// The typed text through the text layer, into `bytes` and the options it decides.
+bool Prepare(const Request &request, std::string &bytes, qr_options &options, Outcome &outcome) {
+    if (request.raw) {
+        bytes.assign(request.text, request.length);
+        return true;
+    }
+    bytes.assign(QR_TEXT_OUT_BYTES(request.length), '\0');
+    std::string messages(QR_GS1_MESSAGE_SIZE, '\0');
+    qr_text_result result{};
+    int status = qr_text_prepare(request.text, request.length, &request.text_options, &bytes[0],
+                                 bytes.size(), &messages[0], messages.size(), &result);
+    if (result.messages_size > messages.size()) {
+        messages.assign(result.messages_size, '\0');
+        status = qr_text_prepare(request.text, request.length, &request.text_options, &bytes[0],
+                                 bytes.size(), &messages[0], messages.size(), &result);
+    }
+    messages.resize(messages.find('\0'));
+    if (status == QR_TEXT_INVALID || status == QR_TEXT_PAIRING) {
+        outcome.kind = Outcome::kTextRefused;
+        outcome.message = messages;
+        return false;
+    }
+    if (status == QR_TEXT_SYSTEM) {
+        outcome.kind = Outcome::kNoMemory;
+        return false;
+    }
+    if (status != QR_TEXT_OK) {
+        outcome.kind = Outcome::kArgument;
+        outcome.message =
+            "the text layer refused the options (status " + std::to_string(status) + ")";
+        return false;
+    }
+    bytes.resize(result.length);
+    options.kanji = result.kanji;
+    options.eci = result.eci;
+    options.fnc1 = result.fnc1;
+    options.fnc1_application = result.fnc1_application;
+    outcome.warnings = messages;
+    return true;
+}
+
+bool Encode(const qr_options &options, const char *text, size_t length, Outcome &outcome) {
+    static_assert(QR_MICRO_WORKSPACE_BYTES <= QR_WORKSPACE_BYTES(40) &&
+                      QR_RMQR_WORKSPACE_BYTES <= QR_WORKSPACE_BYTES(40) &&
+                      QR_RMQR_BITMAP_BYTES <= QR_BITMAP_BYTES(40),
+                  "the version 40 buffers hold every family's symbol");
+    unsigned char workspace[QR_WORKSPACE_BYTES(40)];
+    unsigned char bitmap[QR_BITMAP_BYTES(40)];
+    Made made;
+    const int width = qr_encode(&options, text, length, workspace, sizeof workspace, bitmap,
+                                sizeof bitmap, &made.info);
+    if (width <= 0) {
+        outcome.kind = width == QR_ERROR_TOO_LONG ? Outcome::kTooLong : Outcome::kArgument;
+        outcome.message = "the encoder refused the options (error " + std::to_string(width) + ")";
+        return false;
+    }
+    const int height = made.info.height > 0 ? made.info.height : made.info.width;
+    made.info.height = height;
+    made.bitmap.assign(reinterpret_cast<const char *>(bitmap),
+                       (static_cast<size_t>(width) * static_cast<size_t>(height) + 7) / 8);
+    outcome.symbols.push_back(std::move(made));
+    return true;
+}
+
+// The whole request, without the GIL: prepare, split when asked, encode.
+void Run(const Request &request, Outcome &outcome) {
+    std::string bytes;
+    qr_options options = request.options;
+    if (!Prepare(request, bytes, options, outcome)) {
+        return;
+    }
+    if (request.max_parts == 0) {
+        Encode(options, bytes.data(), bytes.size(), outcome);
+        return;
+    }
+    constexpr int kMaxParts = 16; // ISO/IEC 18004: a sequence has at most 16 symbols
+    size_t ends[kMaxParts] = {};
+    std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(40));
+    const int parts = qr_sa_split(&options, bytes.data(), bytes.size(), request.max_parts, ends,
+                                  workspace.data(), workspace.size());
+    if (parts <= 0) {
+        outcome.kind = parts == QR_ERROR_TOO_LONG ? Outcome::kTooLong : Outcome::kArgument;
+        outcome.message = "the encoder refused the options (error " + std::to_string(parts) + ")";
+        return;
+    }
+    if (parts > 1) {
+        options.sa_count = parts;
+        options.sa_parity = static_cast<int>(qr_sa_parity(bytes.data(), bytes.size()));
+    }
+    size_t start = 0;
+    for (int i = 0; i < parts; ++i) {
+        options.sa_index = parts > 1 ? i : 0;
+        if (!Encode(options, bytes.data() + start, ends[i] - start, outcome)) {
+            return;
+        }
+        start = ends[i];
+    }
+}
+
+PyObject *SymbolTuple(const Made &made) {
+    return Py_BuildValue("(y#iiiiii)", made.bitmap.data(),
+                         static_cast<Py_ssize_t>(made.bitmap.size()), made.info.width,
+                         made.info.height, made.info.family, made.info.version, made.info.level,
+                         made.info.mask);
+}
+
+// encode(text, raw, family, level, min_version, max_version, mask, eci_mode, boost,
+//        text_flags, max_parts) -> ([(bitmap, width, height, family, version, level, mask)],
+//        warnings). The package has checked every value; the library checks them again.
+PyObject *NativeEncode(PyObject *, PyObject *args) {
+    Py_buffer text;
+    Request request;
+    int eci_mode = 0;
+    int boost = 0;
+    unsigned text_flags = 0;
+    qr_options_init(&request.options);
+    if (!PyArg_ParseTuple(args, "y*piiiiiipIi", &text, &request.raw, &request.options.family,
+                          &request.options.level, &request.options.min_version,
+                          &request.options.max_version, &request.options.mask, &eci_mode, &boost,
+                          &text_flags, &request.max_parts)) {
+        return nullptr;
+    }
+    request.text = static_cast<const char *>(text.buf);
+    request.length = static_cast<size_t>(text.len);
+    request.options.boost_level = boost;
+    request.text_options.eci = eci_mode;
+    request.text_options.family = request.options.family;
+    request.text_options.flags = text_flags;
+    Outcome outcome;
+    Py_BEGIN_ALLOW_THREADS try { Run(request, outcome); } catch (const std::bad_alloc &) {
+        outcome.kind = Outcome::kNoMemory;
+    }
+    Py_END_ALLOW_THREADS PyBuffer_Release(&text);
+    switch (outcome.kind) {
+    case Outcome::kOk:
+        break;
+    case Outcome::kTooLong:
+        PyErr_SetString(DataOverflowError, "text too long");
+        return nullptr;
+    case Outcome::kTextRefused:
+    case Outcome::kArgument:
+        PyErr_SetString(PyExc_ValueError, outcome.message.c_str());
+        return nullptr;
+    case Outcome::kNoMemory:
+        return PyErr_NoMemory();
+    }
+    PyObject *symbols = PyList_New(static_cast<Py_ssize_t>(outcome.symbols.size()));
+    if (symbols == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < outcome.symbols.size(); ++i) {
+        PyObject *symbol = SymbolTuple(outcome.symbols[i]);
+        if (symbol == nullptr) {
+            Py_DECREF(symbols);
+            return nullptr;
+        }
+        PyList_SET_ITEM(symbols, static_cast<Py_ssize_t>(i), symbol);
+    }
+    return Py_BuildValue("(Ns#)", symbols, outcome.warnings.data(),
+                         static_cast<Py_ssize_t>(outcome.warnings.size()));
+}
+
+// The packed bitmap's size for the symbol, or -1 when width or height is out of range.
+Py_ssize_t BitmapBytes(int width, int height) {
+    if (width < 1 || height < 1 || width > QR_WIDTH_OF(40) || height > QR_WIDTH_OF(40)) {
+        return -1;
+    }
+    return (static_cast<Py_ssize_t>(width) * height + 7) / 8;
+}
+
+int Append(void *context, const void *data, size_t size) {
+    try {
+        static_cast<std::string *>(context)->append(static_cast<const char *>(data), size);
+    } catch (const std::bad_alloc &) {
+        return 1;
+    }
+    return 0;
+}
+
+// draw(type, bitmap, width, height, margin, scale, foreground, background, escapes) -> bytes
+PyObject *NativeDraw(PyObject *, PyObject *args) {
+    int type = 0;
+    Py_buffer bitmap;
+    int width = 0;
+    int height = 0;
+    qr_picture_options look = qr_picture_defaults();
+    if (!PyArg_ParseTuple(args, "iy*iiiikkp", &type, &bitmap, &width, &height, &look.margin,
+                          &look.scale, &look.foreground, &look.background, &look.escapes)) {
+        return nullptr;
+    }
+    if (BitmapBytes(width, height) != bitmap.len || type < 0 || type >= QR_PICTURE_TYPE_COUNT) {
+        PyBuffer_Release(&bitmap);
+        PyErr_SetString(PyExc_ValueError, "draw: the bitmap does not match its size, or no type");
+        return nullptr;
+    }
+    std::string picture;
+    int status = QR_PICTURE_OK;
+    Py_BEGIN_ALLOW_THREADS status = qr_picture_draw(static_cast<qr_picture_type>(type),
+                                                    static_cast<const unsigned char *>(bitmap.buf),
+                                                    width, height, &look, Append, &picture);
+    Py_END_ALLOW_THREADS PyBuffer_Release(&bitmap);
+    if (status == QR_PICTURE_WRITE_FAILED || status == QR_PICTURE_NO_MEMORY) {
+        return PyErr_NoMemory();
+    }
+    if (status != QR_PICTURE_OK) {
+        PyErr_SetString(PyExc_ValueError, "a border, scale or colour out of range");
+        return nullptr;
+    }
+    return PyBytes_FromStringAndSize(picture.data(), static_cast<Py_ssize_t>(picture.size()));
+}
+
+// matrix(bitmap, width, height) -> tuple of bytes rows, 1 for a dark module
+PyObject *NativeMatrix(PyObject *, PyObject *args) {
+    Py_buffer bitmap;
+    int width = 0;
+    int height = 0;
+    if (!PyArg_ParseTuple(args, "y*ii", &bitmap, &width, &height)) {
+        return nullptr;
+    }
+    if (BitmapBytes(width, height) != bitmap.len) {
+        PyBuffer_Release(&bitmap);
+        PyErr_SetString(PyExc_ValueError, "matrix: the bitmap does not match its size");
+        return nullptr;
+    }
+    const auto *packed = static_cast<const unsigned char *>(bitmap.buf);
+    PyObject *rows = PyTuple_New(height);
+    for (int y = 0; rows != nullptr && y < height; ++y) {
+        PyObject *row = PyBytes_FromStringAndSize(nullptr, width);
+        if (row == nullptr) {
+            Py_CLEAR(rows);
+            break;
+        }
+        char *cells = PyBytes_AS_STRING(row);
+        for (int x = 0; x < width; ++x) {
+            cells[x] = static_cast<char>(qr_module_at(packed, width, x, y));
+        }
+        PyTuple_SET_ITEM(rows, y, row);
+    }
+    PyBuffer_Release(&bitmap);
+    return rows;
+}
+
+// colour(text) -> 0xRRGGBBAA for RRGGBB or RRGGBBAA in hex, as the command line reads it
+PyObject *NativeColour(PyObject *, PyObject *args) {
+    const char *text = nullptr;
+    if (!PyArg_ParseTuple(args, "s", &text)) {
+        return nullptr;
+    }
+    unsigned long colour = 0;
+    if (qr_picture_parse_colour(text, &colour) == 0) {
+        PyErr_Format(PyExc_ValueError, "a colour is #RGB, #RRGGBB or #RRGGBBAA in hex, not %R",
+                     PyTuple_GET_ITEM(args, 0));
+        return nullptr;
+    }
+    return PyLong_FromUnsignedLong(colour);
+}
+
+// type_for_name(path) -> the picture type its extension asks for, or None
+PyObject *NativeTypeForName(PyObject *, PyObject *args) {
+    const char *path = nullptr;
+    if (!PyArg_ParseTuple(args, "s", &path)) {
+        return nullptr;
+    }
+    qr_picture_type type;
+    if (qr_picture_type_for_name(path, &type) == 0) {
+        Py_RETURN_NONE;
+    }
+    return PyLong_FromLong(type);
+}
+
+PyMethodDef kMethods[] = {
+    {"encode", NativeEncode, METH_VARARGS, "Prepares and encodes a text (see qr_encode.make)."},
+    {"draw", NativeDraw, METH_VARARGS, "Draws a packed symbol through the picture layer."},
+    {"matrix", NativeMatrix, METH_VARARGS, "The rows of a packed symbol, 1 for dark."},
+    {"colour", NativeColour, METH_VARARGS, "Reads RRGGBB or RRGGBBAA as 0xRRGGBBAA."},
+    {"type_for_name", NativeTypeForName, METH_VARARGS, "The picture type of a file name."},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
+                       "qr_encode._native",
+                       nullptr,
+                       -1,
+                       kMethods,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr};
+
+int AddInt(PyObject *module, const char *name, long value) {
+    return PyModule_AddIntConstant(module, name, value);
+}
+
+} // namespace
+
+PyMODINIT_FUNC PyInit__native(void) {
+    PyObject *module = PyModule_Create(&kModule);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    DataOverflowError = PyErr_NewExceptionWithDoc("qr_encode.DataOverflowError",
+                                                  "The text does not fit the symbol asked for.",
+                                                  PyExc_ValueError, nullptr);
+    if (DataOverflowError == nullptr ||
+        PyModule_AddObjectRef(module, "DataOverflowError", DataOverflowError) < 0 ||
+        AddInt(module, "FAMILY_QR", QR_FAMILY_QR) < 0 ||
+        AddInt(module, "FAMILY_MICRO", QR_FAMILY_MICRO) < 0 ||
+        AddInt(module, "FAMILY_RMQR", QR_FAMILY_RMQR) < 0 ||
+        AddInt(module, "MASK_AUTO", QR_MASK_AUTO) < 0 ||
+        AddInt(module, "ECI_AUTO", QR_TEXT_ECI_AUTO) < 0 ||
+        AddInt(module, "ECI_ALWAYS", QR_TEXT_ECI_ALWAYS) < 0 ||
+        AddInt(module, "ECI_NEVER", QR_TEXT_ECI_NEVER) < 0 ||
+        AddInt(module, "TEXT_GS1", QR_TEXT_GS1) < 0 ||
+        AddInt(module, "TEXT_GS1_NO_CHECK", QR_TEXT_GS1_NO_CHECK) < 0 ||
+        AddInt(module, "TEXT_GS1_STRICT", QR_TEXT_GS1_STRICT) < 0 ||
+        AddInt(module, "PICTURE_UTF8", QR_PICTURE_UTF8) < 0 ||
+        AddInt(module, "PICTURE_ASCII", QR_PICTURE_ASCII) < 0 ||
+        AddInt(module, "PICTURE_SVG", QR_PICTURE_SVG) < 0 ||
+        AddInt(module, "PICTURE_PNG", QR_PICTURE_PNG) < 0 ||
+        AddInt(module, "PICTURE_PBM", QR_PICTURE_PBM) < 0 ||
+        AddInt(module, "PICTURE_BITMAP", QR_PICTURE_BITMAP) < 0 ||
+        AddInt(module, "MAX_SCALE", QR_PICTURE_MAX_SCALE) < 0 ||
+        AddInt(module, "MAX_MARGIN", QR_PICTURE_MAX_MARGIN) < 0) {
+        Py_XDECREF(DataOverflowError);
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
