@@ -1,0 +1,102 @@
+"""The attributes, pictures and helpers of a Symbol, and make_sequence's symbol_count."""
+
+import base64
+import gc
+import io
+import tracemalloc
+import warnings
+
+import numpy
+import pytest
+
+import qr_encode
+
+
+@pytest.mark.parametrize("content,kwargs,expected", [
+    ("https://example.org", {}, (2, "Q", "2-Q", 25, 25)),
+    ("https://example.org", {"boost_error": False}, (2, "M", "2-M", 25, 25)),
+    ("HELLO", {"version": 40, "error": "L", "boost_error": False}, (40, "L", "40-L", 177, 177)),
+    ("12345", {"version": "M1", "error": "L"}, ("M1", None, "M1", 11, 11)),
+    ("PCB-0042", {"micro": True}, ("M3", "M", "M3-M", 15, 15)),
+    ("CABLE 17 / RACK 3", {"version": "R7x139"}, ("R7x139", "H", "R7x139-H", 139, 7)),
+    (1234567, {"version": 3}, (3, "H", "3-H", 29, 29)),
+])
+def test_attributes(content, kwargs, expected):
+    symbol = qr_encode.make(content, **kwargs)
+    assert (symbol.version, symbol.error, symbol.designator, symbol.width,
+            symbol.height) == expected
+
+
+def test_mask_is_the_one_asked_for():
+    assert [qr_encode.make("mask", mask=mask).mask for mask in range(8)] == list(range(8))
+
+
+def test_matrix_as_numpy_array():
+    symbol = qr_encode.make("numpy")
+    array = numpy.asarray(symbol)
+    assert array.shape == (symbol.height, symbol.width)
+    assert array.tolist() == [list(row) for row in symbol.matrix]
+
+
+def test_data_uris_and_jupyter_hold_the_pictures():
+    symbol = qr_encode.make("uri")
+    svg = base64.b64decode(symbol.svg_data_uri().split(",", 1)[1]).decode()
+    assert svg == symbol.svg_inline() and svg.startswith("<?xml")
+    png = base64.b64decode(symbol.png_data_uri(scale=4).split(",", 1)[1])
+    assert png == symbol.png(scale=4) == symbol._repr_png_() and png[:8] == b"\x89PNG\r\n\x1a\n"
+    assert symbol._repr_svg_() == symbol.svg_inline(scale=4)
+
+
+def test_save_to_file_objects():
+    symbol = qr_encode.make("files")
+    binary, text = io.BytesIO(), io.StringIO()
+    symbol.save(binary, kind="SVG")
+    symbol.save(text, kind="svg")
+    assert binary.getvalue().decode() == text.getvalue() == symbol.svg_inline()
+    binary = io.BytesIO()
+    symbol.save(binary, kind="pbm", scale=1, border=0)
+    assert binary.getvalue().startswith(f"P4\n{symbol.width} {symbol.height}\n".encode())
+
+
+def test_symbol_count_picks_the_smallest_version():
+    text = "x" * 500
+    symbols = qr_encode.make_sequence(text, symbol_count=4)
+    version = symbols[0].version
+    assert len(symbols) <= 4 and {symbol.version for symbol in symbols} == {version}
+    with pytest.raises(qr_encode.DataOverflowError):
+        qr_encode.make_sequence(text, symbol_count=4, version=version - 1)
+    assert len(qr_encode.make_sequence("short", version=3)) == 1
+
+
+def test_gs1_pairing_warns_or_with_strict_refuses():
+    text = "(02)09501101530003"  # (02) wants (37) beside it
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        qr_encode.make(text, gs1=True)
+    assert caught and "(37)" in str(caught[0].message)
+    with pytest.raises(ValueError, match=r"\(37\)"):
+        qr_encode.make(text, gs1=True, gs1_strict=True)
+
+
+def test_no_leak_in_a_loop():
+    """20,000 symbols with matrix and pictures leave no Python object behind (a reference
+    leaked per call would hold at least 20,000 objects of 30 bytes or more)."""
+
+    def loop(count):
+        for number in range(count):
+            symbol = qr_encode.make(f"leak {number}")
+            symbol.matrix, symbol.png(scale=1), symbol.svg_inline()
+            try:
+                qr_encode.make("x" * 3000)
+            except qr_encode.DataOverflowError:
+                pass
+
+    loop(100)
+    gc.collect()
+    tracemalloc.start()
+    before = tracemalloc.get_traced_memory()[0]
+    loop(20000)
+    gc.collect()
+    grown = tracemalloc.get_traced_memory()[0] - before
+    tracemalloc.stop()
+    assert grown < 64 * 1024
