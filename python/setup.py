@@ -36,9 +36,16 @@ def project_root():
 class BuildWithCMake(build_ext):
     """Builds the library and the layers with CMake before the extension."""
 
+    def finalize_options(self):
+        super().finalize_options()
+        # Always compile and link the extension: a build with other settings
+        # (QR_ENCODE_SANITIZE) leaves a newer module in the same build folder.
+        self.force = True
+
     def build_extension(self, ext):
         root = project_root()
-        build = Path(self.build_temp).resolve() / "cmake"
+        sanitize = os.environ.get("QR_ENCODE_SANITIZE") == "1"
+        build = Path(self.build_temp).resolve() / ("cmake-asan" if sanitize else "cmake")
         configure = [
             "cmake", "-S", str(root), "-B", str(build),
             "-DCMAKE_BUILD_TYPE=Release",
@@ -46,11 +53,12 @@ class BuildWithCMake(build_ext):
             "-DCMAKE_CXX_VISIBILITY_PRESET=hidden",
             "-DCMAKE_VISIBILITY_INLINES_HIDDEN=ON",
             "-DQR_BUILD_TESTS=OFF", "-DQR_BUILD_BENCHMARKS=OFF",
+            f"-DQR_SANITIZE={'ON' if sanitize else 'OFF'}", "-DQR_SANITIZE_OPTIMIZATION=-O1",
         ]
-        # QR_ENCODE_SANITIZE=1: the libraries with AddressSanitizer (the test
-        # of bad input under ASan preloads libasan into python3).
-        if os.environ.get("QR_ENCODE_SANITIZE") == "1":
-            configure += ["-DQR_SANITIZE=ON", "-DQR_SANITIZE_OPTIMIZATION=-O1"]
+        # QR_ENCODE_SANITIZE=1: everything with AddressSanitizer and
+        # UndefinedBehaviorSanitizer (scripts/python_test.sh runs the tests so,
+        # with libasan preloaded into python3).
+        if sanitize:
             ext.extra_compile_args += ["-fsanitize=address,undefined", "-fno-omit-frame-pointer"]
             ext.extra_link_args += ["-fsanitize=address,undefined"]
         try:

@@ -5,6 +5,9 @@
 #   2. builds and runs the whole test suite (build-test/): each test alone
 #      through ctest, then each GoogleTest program whole with its tests in a
 #      shuffled order, from a fixed seed so that a failure can be repeated;
+#   2b. installs the Python package (python/) as the README says into
+#      build-python/.venv and runs its tests with pytest, then again built
+#      with AddressSanitizer (scripts/python_test.sh);
 #   3. builds and runs it again under AddressSanitizer and
 #      UndefinedBehaviorSanitizer at -O1 (build-asan/);
 #   4. builds the libFuzzer target with clang (build-fuzz/) and fuzzes
@@ -103,6 +106,10 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends \
         gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-dev \
         qemu-system-arm >/dev/null
+    # the Python package: its build (setuptools, wheel, venv, headers) and its tests
+    apt-get install -y -qq --no-install-recommends \
+        python3-dev python3-venv python3-wheel python3-setuptools python3-pytest \
+        python3-zxing-cpp python3-pil python3-numpy >/dev/null
     # zxing-wasm, the decoder oracle of every QR family member (tests skip without it)
     if command -v npm >/dev/null; then (cd tests/support/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
 fi
@@ -144,6 +151,8 @@ run_suite() { # <build dir> <cmake options...>
 }
 
 run_suite build-test
+step "Python package: pip install ./python, pytest, again under AddressSanitizer"
+bash scripts/python_test.sh build-test/qr-encode
 run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_BENCHMARKS=OFF
 
 step "Debian packages: build, install, use, remove, in either order with python3-qrcode"

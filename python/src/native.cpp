@@ -18,6 +18,32 @@ namespace {
 
 PyObject *DataOverflowError = nullptr;
 
+// The GIL is released only for work that outlasts handing it over: with
+// threads waiting, each release costs a switch to another thread and a wait
+// to get it back, more than a small symbol takes to encode (about 5 us) or
+// to draw as SVG. Measured with 1 and 4 threads (docs/python.md), encoding
+// gains from about 500 bytes (version 19 at level M: 39,000 symbols a second
+// on one thread, 50,000 on four); deflate makes every PNG worth it.
+constexpr size_t kLongText = 512;  // bytes
+constexpr int kLargeSymbol = 8649; // modules: 93 x 93, version 19
+
+// Releases the GIL for its lifetime when `release` (Py_BEGIN_ALLOW_THREADS
+// as a scope, skipped for small work).
+class WithoutGil {
+  public:
+    explicit WithoutGil(bool release) : saved_(release ? PyEval_SaveThread() : nullptr) {}
+    ~WithoutGil() {
+        if (saved_ != nullptr) {
+            PyEval_RestoreThread(saved_);
+        }
+    }
+    WithoutGil(const WithoutGil &) = delete;
+    WithoutGil &operator=(const WithoutGil &) = delete;
+
+  private:
+    PyThreadState *saved_;
+};
+
 // One symbol as the library made it.
 struct Made {
     std::string bitmap; // ceil(width * height / 8) bytes
@@ -170,10 +196,15 @@ PyObject *NativeEncode(PyObject *, PyObject *args) {
     request.text_options.family = request.options.family;
     request.text_options.flags = text_flags;
     Outcome outcome;
-    Py_BEGIN_ALLOW_THREADS try { Run(request, outcome); } catch (const std::bad_alloc &) {
-        outcome.kind = Outcome::kNoMemory;
+    {
+        const WithoutGil unlocked(request.max_parts > 0 || request.length >= kLongText);
+        try {
+            Run(request, outcome);
+        } catch (const std::bad_alloc &) {
+            outcome.kind = Outcome::kNoMemory;
+        }
     }
-    Py_END_ALLOW_THREADS PyBuffer_Release(&text);
+    PyBuffer_Release(&text);
     switch (outcome.kind) {
     case Outcome::kOk:
         break;
@@ -238,10 +269,13 @@ PyObject *NativeDraw(PyObject *, PyObject *args) {
     }
     std::string picture;
     int status = QR_PICTURE_OK;
-    Py_BEGIN_ALLOW_THREADS status = qr_picture_draw(static_cast<qr_picture_type>(type),
-                                                    static_cast<const unsigned char *>(bitmap.buf),
-                                                    width, height, &look, Append, &picture);
-    Py_END_ALLOW_THREADS PyBuffer_Release(&bitmap);
+    {
+        const WithoutGil unlocked(type == QR_PICTURE_PNG || width * height >= kLargeSymbol);
+        status = qr_picture_draw(static_cast<qr_picture_type>(type),
+                                 static_cast<const unsigned char *>(bitmap.buf), width, height,
+                                 &look, Append, &picture);
+    }
+    PyBuffer_Release(&bitmap);
     if (status == QR_PICTURE_WRITE_FAILED || status == QR_PICTURE_NO_MEMORY) {
         return PyErr_NoMemory();
     }
