@@ -188,6 +188,9 @@ def make_sequence(content: Content, version: Optional[int] = None, error: str = 
     fewest symbols, at most 16, of exactly `version` each; or, with
     symbol_count, the smallest version whose symbols hold the text in at most
     that many. One symbol, without the header, when one holds it all."""
+    if version is not None and not isinstance(version, bool) and isinstance(version, (int, str)):
+        if _named_version(version)[0] != _native.FAMILY_QR:
+            raise ValueError(f"structured append needs QR Code symbols, not {version!r}")
     if symbol_count is None:
         if version is None:
             raise ValueError("make_sequence needs version= or symbol_count=")

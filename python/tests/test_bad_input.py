@@ -106,6 +106,9 @@ def test_sequence_limits():
         qr_encode.make_sequence(text, symbol_count=17)
     with pytest.raises(TypeError):
         qr_encode.make_sequence(text, symbol_count="2")
+    for version in ("M4", "R17x139"):
+        with pytest.raises(ValueError, match="QR Code"):
+            qr_encode.make_sequence(text, version=version)
 
 
 def test_native_rejects_a_bitmap_of_the_wrong_size():
