@@ -148,9 +148,9 @@ def _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, g
     text, raw = _text(content)
     if not isinstance(boost_error, bool):
         raise TypeError(f"boost_error must be True or False, not {type(boost_error).__name__}")
+    flags = _flags(gs1, gs1_check, gs1_strict, family, raw)
     arguments = (text, raw, family, level, low, high, _mask(mask, family),
-                 _eci(eci, family, raw), boost_error, _flags(gs1, gs1_check, gs1_strict, family, raw),
-                 max_parts)
+                 _eci(eci, family, raw), boost_error, flags, max_parts)
     try:
         made, messages = _native.encode(*arguments)
     except DataOverflowError:

@@ -43,8 +43,8 @@ FIXED = [
 ]
 
 ALPHABETS = ["0123456789", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:",
-             "abcdefghijklmnopqrstuvwxyz0123456789 .,/?=&", "こんにちは漢字東京日本語", "äöüßéè€",
-             "😀🎉👍"]
+             "abcdefghijklmnopqrstuvwxyz0123456789 .,/?=&", "こんにちは漢字東京日本語",
+             "äöüßéè€", "😀🎉👍"]
 
 
 def seeded_cases(count=80, seed=27):
@@ -103,9 +103,14 @@ def test_same_bitmap_as_qr_encode(content, kwargs, args, run_qr_encode):
     assert symbol.bitmap == run_qr_encode(as_bytes(content), ["-t", "bitmap", "-o", "-", *args])
     rows = symbol.matrix
     assert len(rows) == symbol.height and {len(row) for row in rows} == {symbol.width}
-    assert all(
-        rows[y][x] == (symbol.bitmap[(y * symbol.width + x) // 8] >> (7 - (y * symbol.width + x) % 8)) & 1
-        for y in range(symbol.height) for x in range(symbol.width))
+    assert all(rows[y][x] == packed_module(symbol, x, y)
+               for y in range(symbol.height) for x in range(symbol.width))
+
+
+def packed_module(symbol, x, y):
+    """Module (x, y) of the packed bitmap: bit y * width + x from the top bit of byte 0."""
+    bit = y * symbol.width + x
+    return (symbol.bitmap[bit // 8] >> (7 - bit % 8)) & 1
 
 
 @pytest.mark.parametrize("kind", ["svg", "png", "pbm"])
@@ -114,7 +119,8 @@ def test_same_bitmap_as_qr_encode(content, kwargs, args, run_qr_encode):
     ("CABLE 17", {"rmqr": True}, ["--rmqr"])])
 @pytest.mark.parametrize("look,look_args", [
     ({}, []), ({"scale": 3, "border": 0}, ["-s", "3", "-m", "0"]),
-    ({"dark": "#1e3a8a", "light": "#fff7e0"}, ["--foreground", "1e3a8a", "--background", "fff7e0"])])
+    ({"dark": "#1e3a8a", "light": "#fff7e0"},
+     ["--foreground", "1e3a8a", "--background", "fff7e0"])])
 def test_same_file_as_qr_encode(kind, content, kwargs, args, look, look_args, run_qr_encode,
                                 tmp_path):
     if kind == "pbm" and "dark" in look:
