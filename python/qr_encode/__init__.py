@@ -11,6 +11,7 @@ from __future__ import annotations
 import base64
 import io
 import os
+import random
 import warnings
 from typing import BinaryIO, List, Optional, TextIO, Tuple, Union
 
@@ -223,6 +224,32 @@ def _colour(colour: Optional[str], name: str) -> int:
     return _native.colour(digits)
 
 
+def _replace_file(path: str, data: bytes) -> None:
+    """Writes `data` to a new file beside `path` and renames it over `path`, so that a
+    failed write (a full disk, a size limit) leaves `path` as it was and no other file.
+    The new file has the mode that the umask gives."""
+    folder, name = os.path.split(path)
+    for _ in range(100):
+        temporary = os.path.join(folder, f".{name}.{os.getpid()}.{random.getrandbits(32):08x}")
+        try:
+            descriptor = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
+            break
+        except FileExistsError:
+            continue
+    else:
+        raise FileExistsError(f"no free temporary name beside {path!r}")
+    try:
+        with os.fdopen(descriptor, "wb") as file:
+            file.write(data)
+        os.replace(temporary, path)
+    except BaseException:
+        try:
+            os.unlink(temporary)
+        except OSError:
+            pass
+        raise
+
+
 def _count(value: object, name: str, low: int, high: int) -> int:
     if isinstance(value, bool) or not isinstance(value, int):
         raise TypeError(f"{name} must be an int, not {type(value).__name__}")
@@ -310,8 +337,8 @@ class Symbol:
              scale: int = 8, border: Optional[int] = None, dark: Optional[str] = "#000",
              light: Optional[str] = "#fff") -> None:
         """Writes the symbol as svg, png, pbm or txt to a path (kind from its
-        extension unless given) or a file object (kind needed). The picture is
-        made whole before the file is opened. border None is the quiet zone
+        extension unless given) or a file object (kind needed). A path gets a
+        new file renamed over it: a failed write leaves the old one. border None is the quiet zone
         (4 modules for QR Code, 2 for Micro QR and rMQR)."""
         if kind is None:
             if not isinstance(out, (str, os.PathLike)):
@@ -328,8 +355,7 @@ class Symbol:
         kind = kind.lower()
         picture = self._draw(_KINDS[kind], scale, border, dark, light)
         if isinstance(out, (str, os.PathLike)):
-            with open(out, "wb") as file:
-                file.write(picture)
+            _replace_file(os.fspath(out), picture)
         elif isinstance(out, io.TextIOBase):
             if kind not in _TEXT_KINDS:
                 raise TypeError(f"a {kind} picture needs a binary file object")

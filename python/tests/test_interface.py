@@ -3,6 +3,8 @@
 import base64
 import gc
 import io
+import subprocess
+import sys
 import tracemalloc
 import warnings
 
@@ -56,6 +58,27 @@ def test_save_to_file_objects():
     binary = io.BytesIO()
     symbol.save(binary, kind="pbm", scale=1, border=0)
     assert binary.getvalue().startswith(f"P4\n{symbol.width} {symbol.height}\n".encode())
+
+
+def test_failed_save_leaves_the_old_file_and_nothing_else(tmp_path):
+    """A size limit stops the write of the PNG at its 100th byte (EFBIG): the file
+    that was there stays as it was, and no temporary file is left."""
+    target = tmp_path / "code.png"
+    target.write_bytes(b"old")
+    script = (
+        "import resource, signal, sys, qr_encode\n"
+        "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+        "resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))\n"
+        "try:\n"
+        "    qr_encode.make('https://example.org').save(sys.argv[1])\n"
+        "except OSError as error:\n"
+        "    sys.exit(3 if error.errno == __import__('errno').EFBIG else 4)\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script, str(target)], check=False)
+    assert done.returncode == 3
+    assert target.read_bytes() == b"old" and list(tmp_path.iterdir()) == [target]
+    qr_encode.make("https://example.org").save(str(target))
+    assert target.read_bytes()[:4] == b"\x89PNG" and list(tmp_path.iterdir()) == [target]
 
 
 def test_symbol_count_picks_the_smallest_version():
