@@ -10,6 +10,7 @@
 #include "qr_picture.h"
 #include "qr_text.h"
 
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -200,7 +201,7 @@ PyObject *NativeEncode(PyObject *, PyObject *args) {
         const WithoutGil unlocked(request.max_parts > 0 || request.length >= kLongText);
         try {
             Run(request, outcome);
-        } catch (const std::bad_alloc &) {
+        } catch (const std::exception &) { // std::bad_alloc: nothing else is thrown
             outcome.kind = Outcome::kNoMemory;
         }
     }
