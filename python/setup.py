@@ -19,7 +19,8 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 HERE = Path(__file__).resolve().parent
-LAYER_TARGETS = ("qr_encode", "qr_text", "qr_picture")
+# The CMake targets linked in, the layers before the engine they call.
+LAYER_TARGETS = ("qr_picture", "qr_text", "qr_encode")
 
 
 def project_root():
@@ -52,6 +53,8 @@ class BuildWithCMake(build_ext):
             "-DCMAKE_POSITION_INDEPENDENT_CODE=ON",
             "-DCMAKE_CXX_VISIBILITY_PRESET=hidden",
             "-DCMAKE_VISIBILITY_INLINES_HIDDEN=ON",
+            # Every archive in one folder, wherever the targets are defined.
+            f"-DCMAKE_ARCHIVE_OUTPUT_DIRECTORY={build / 'archives'}",
             "-DQR_BUILD_TESTS=OFF", "-DQR_BUILD_BENCHMARKS=OFF",
             f"-DQR_SANITIZE={'ON' if sanitize else 'OFF'}", "-DQR_SANITIZE_OPTIMIZATION=-O1",
         ]
@@ -73,12 +76,7 @@ class BuildWithCMake(build_ext):
         ext.include_dirs += [
             str(root / "include"), str(root / "layers" / "text"), str(root / "layers" / "picture"),
         ]
-        # The layers before the engine they call.
-        archives = {
-            "qr_picture": build / "layers" / "picture" / "libqr_picture.a",
-            "qr_text": build / "layers" / "text" / "libqr_text.a",
-            "qr_encode": build / "src" / "libqr_encode.a",
-        }
+        archives = {name: build / "archives" / f"lib{name}.a" for name in LAYER_TARGETS}
         for name, archive in archives.items():
             if not archive.is_file():
                 sys.exit(f"qr_encode: CMake built no {archive} for {name}")
