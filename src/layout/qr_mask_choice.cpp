@@ -13,8 +13,8 @@
 // only every 15 columns. One kernel serves every size: a symbol of up to 64
 // rows is one band, a taller one bands of 50 rows with their margins, and one
 // of up to 28 rows is scored for two candidates at once.
+#include "compiler.h"
 #include "qr_divide.h"
-#include "qr_encode_internal.h"
 #include "qr_layout.h"
 
 #include <cstring>
@@ -626,87 +626,6 @@ int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
     }
 #endif
     return LayoutOn<uint64_t>(d, version, level, mask, codewords, count, scratch, bitmap);
-}
-
-// ---------------------------------------------------------------------------
-// Entries over module bytes (the record's matrix and the byte views of the
-// tests): the bytes are read into planes and the bit engine does the work.
-// ---------------------------------------------------------------------------
-
-// Planes of a view: free where MODULE_FUNCTION is clear; dark where
-// MODULE_FUNCTION_DARK is set or, with `masked`, where MODULE_MASKED is set,
-// otherwise where a free module's MODULE_DATA is set.
-static BitPlanes ReadView(ModuleView v, uint64_t *scratch, bool masked) {
-    const BitPlanes p = PlanesIn(scratch, v.width, v.width);
-    for (int x = 0; x < v.width; ++x) {
-        uint64_t *f = p.Free(x);
-        uint64_t *d = p.Dark(x);
-        for (int i = 0; i < p.words; ++i) {
-            f[i] = d[i] = 0;
-        }
-        const unsigned char *column = &v.at(x, 0);
-        for (int y = 0; y < v.width; ++y) {
-            const unsigned b = column[y];
-            const bool isFree = (b & MODULE_FUNCTION) == 0;
-            const bool isDark =
-                (b & MODULE_FUNCTION_DARK) != 0 ||
-                (masked ? (b & MODULE_MASKED) != 0 : isFree && (b & MODULE_DATA) != 0);
-            f[y >> 6] |= static_cast<uint64_t>(isFree) << (y & 63);
-            d[y >> 6] |= static_cast<uint64_t>(isDark) << (y & 63);
-        }
-    }
-    return p;
-}
-
-int ScorePenalty(ModuleView v, uint64_t *scratch) {
-    if (!ValidView(v) || scratch == nullptr) {
-        return 0;
-    }
-    const BitPlanes p = ReadView(v, scratch, true);
-    // No module free: any mask leaves the dark plane as it is.
-    for (int x = 0; x < p.width; ++x) {
-        for (int i = 0; i < p.words; ++i) {
-            p.Free(x)[i] = 0;
-        }
-    }
-    return PenaltyBits(p, 0);
-}
-
-int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
-    if (!ValidView(v) || scratch == nullptr) {
-        return 0;
-    }
-    const BitPlanes p = ReadView(v, scratch, false);
-    const int darkX = Resolve(kQrCodeLayout.darkModule.x, v.width);
-    const int darkY = Resolve(kQrCodeLayout.darkModule.y, v.width);
-    p.Dark(darkX)[darkY >> 6] |= 1ULL << (darkY & 63);
-    p.Free(darkX)[darkY >> 6] &= ~(1ULL << (darkY & 63));
-    return ChooseMaskBits(kQrCodeLayout, static_cast<unsigned>(level) <= 2 ? level : 3, p);
-}
-
-int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
-                int count, uint64_t *scratch) {
-    if (!ValidView(v) || version < 1 || version > QR_VERSION_MAX_FULL ||
-        v.width != QR_WIDTH_OF(version) || mask < -1 || mask > 7 || scratch == nullptr) {
-        return -1;
-    }
-    const int lvl = static_cast<unsigned>(level) <= 2 ? level : 3;
-    const BitPlanes p = PlanesIn(scratch, v.width, v.width);
-    DrawFunctionBits(kQrCodeLayout, version, p);
-    PlaceCodewordBits(kQrCodeLayout, p, codewords, count);
-    if (mask == -1) {
-        mask = ChooseMaskBits(kQrCodeLayout, lvl, p);
-    }
-    ApplyMaskBits(p, mask);
-    WriteInfoBits(kQrCodeLayout.format, FormatWordFor(kQrCodeLayout, lvl, mask), p);
-    for (int x = 0; x < v.width; ++x) {
-        const uint64_t *d = p.Dark(x);
-        unsigned char *column = &v.at(x, 0);
-        for (int y = 0; y < v.width; ++y) {
-            column[y] = static_cast<unsigned char>((d[y >> 6] >> (y & 63)) & 1);
-        }
-    }
-    return mask;
 }
 
 } // namespace qrenc

@@ -2,9 +2,10 @@
 // and interleaving, layout with the mask and format information, packing.
 #include "qr_pipeline.h"
 
-#include "qr_encode_internal.h"
+#include "compiler.h"
+#include "qr_data.h"
+#include "qr_ecc.h"
 #include "qr_layout.h"
-#include "qr_stages.h"
 
 namespace qrenc {
 

@@ -1,10 +1,11 @@
 // The full-range entry: qr_encode runs the stages of the pipeline over the
 // caller's workspace, for versions 1 to 40 and every level.
+#include "compiler.h"
 #include "qr_code_symbol.h"
+#include "qr_data.h"
 #include "qr_divide.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"
-#include "qr_stages.h"
 
 #include <cstring>
 

@@ -1,62 +1,27 @@
-// Internal declarations of the QR Code encoder, by audience:
+// The layout on module bytes, the byte-matrix forms that the record's named
+// entries (qr_record.h) use and that the tests compare the bit engine with
+// (qr_module_matrix.cpp); and, for the tests, every internal header.
 //
-//   qr_stages.h        stage contracts of the data side (version table, data
-//                      encoding, padding, error correction)
-//   qr_segment_plan.h  the shortest segmentation of qr_encode
-//   qr_symbol.h        the description of a symbol family (data side)
-//   qr_layout.h        the layout on bit planes and its description
-//   qr_pipeline.h      the one tail shared by every entry and family
-//   qr_record.h        the encoder record of EncodeData and its named entries
-//   this header        all of the above, and the byte-matrix forms of the
-//                      layout that the record's entries and the tests use
-//
-// Not installed: the public interface is qr_encode.h alone.
-//
-// The pipeline, one file per stage:
-//
-//   segment      qr_data_encoding.cpp   (merge passes of EncodeData)
-//                qr_segment_optimal.cpp (shortest segmentation of qr_encode)
-//   version      qr_version_table.cpp   (and the QR Code description)
-//   tail         qr_pipeline.cpp        (pad, error correction, layout)
-//   pad          qr_padding.cpp
-//   error corr.  qr_error_correction.cpp (Reed-Solomon and interleaving)
-//   layout       qr_symbol_layout.cpp   (patterns, placement, masks, format)
-//   mask choice  qr_mask_choice.cpp     (penalty and choice of mask)
-//   pack         qr_packing.cpp
-//
-// Every stage function gets what it reads and writes through its parameters.
-// The entries named after the encoder record (EncodeSourceData,
-// SetFunctionModule, CountPenalty, FormatModule, ...) read the record
-// `g_state` and call those functions; they and EncodeData live in the adapter
-// qr_core.cpp, the only code that touches the record. qr_encode
-// (qr_encode_api.cpp) runs the same stages over the caller's workspace.
+// Not installed: the public interface is qr_encode.h alone. Only legacy/
+// includes this header inside the library.
 #ifndef QR_ENCODE_INTERNAL_H
 #define QR_ENCODE_INTERNAL_H
 
+#include "qr_code_symbol.h"
+#include "qr_data.h"
+#include "qr_ecc.h"
 #include "qr_encode.h"
+#include "qr_layout.h"
+#include "qr_legacy.h"
 #include "qr_record.h"
-#include "qr_stages.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// QR_NOINLINE keeps a function out of its callers: so that their frames do
-// not add up, or so that a helper called from two places is compiled once;
-// QR_ALWAYS_INLINE keeps a small helper inside its caller at every
-// optimisation level (-Os too), so that the deepest frame of the mask search
-// does not call one more frame of its own.
-#if defined(__GNUC__) || defined(__clang__)
-#define QR_NOINLINE __attribute__((noinline))
-#define QR_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define QR_NOINLINE
-#define QR_ALWAYS_INLINE
-#endif
-
 namespace qrenc {
 
 // ---------------------------------------------------------------------------
-// Symbol layout (qr_symbol_layout.cpp)
+// Symbol layout on module bytes
 // ---------------------------------------------------------------------------
 // Module bytes in a column-major matrix: module (x, y) at m[x * stride + y].
 // MODULE_FUNCTION (0x20) marks a function module and MODULE_FUNCTION_DARK
@@ -96,29 +61,6 @@ void DrawVersionInfo(ModuleView v, int version);
 void DrawFunctionPatterns(ModuleView v, int version);
 // Lays `count` codewords along the two-column zigzag (ISO/IEC 18004 7.7.3).
 void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
-// Mask condition of ISO/IEC 18004 Table 10: true where mask nPatternNo (0 to
-// 7; any other number is 7) inverts the module in row i, column j.
-constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
-    switch (nPatternNo) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
-}
-
 // Sets MODULE_MASKED of every free module from MODULE_DATA and mask 0..7
 // (other numbers act as 7).
 void ApplyMask(ModuleView v, int mask);
@@ -131,7 +73,7 @@ void DrawFormatInfo(ModuleView v, int level, int mask);
 void FinishModules(ModuleView v);
 
 // ---------------------------------------------------------------------------
-// Mask penalty and choice (qr_mask_choice.cpp)
+// Mask penalty and choice on module bytes
 // ---------------------------------------------------------------------------
 
 // 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
@@ -141,6 +83,10 @@ void FinishModules(ModuleView v);
 constexpr size_t PenaltyScratchWords(int width) {
     return static_cast<size_t>(2 * width) * static_cast<size_t>((width + 63) / 64) + 64;
 }
+static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
+                      PenaltyScratchWords(QR_MAX_FULL_WIDTH) &&
+                  LayoutScratchWords(21, 21) == PenaltyScratchWords(21),
+              "the byte entries' scratch rule is the layout's");
 
 // Penalty of the symbol in the view (runs, 2 x 2 blocks, finder-like
 // patterns, balance), using `scratch` of PenaltyScratchWords(width) words.
@@ -162,7 +108,7 @@ int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned c
                 int count, uint64_t *scratch);
 
 // ---------------------------------------------------------------------------
-// Packing (qr_packing.cpp)
+// Packing of module bytes
 // ---------------------------------------------------------------------------
 
 // Packs the finished square (modules 0 or 1) row by row from the most

@@ -1,0 +1,424 @@
+// The layout on module bytes (qr_encode_internal.h), which the record's
+// named entries use: function patterns, placement, masks and format
+// information drawn byte by byte, the penalty, the mask choice and the whole
+// symbol read into the bit engine's planes, and the square packed as a
+// bitmap.
+//
+// Every function works on a ModuleView: module (x, y) at m[x * stride + y], so
+// a column is contiguous. Because masking always derives MODULE_MASKED afresh
+// from MODULE_DATA and format drawing rewrites its own modules, the eight
+// candidate masks are tried in place on one matrix, with no copies.
+#include "qr_encode_internal.h"
+#include "qr_layout.h"
+#include "qr_legacy.h"
+
+#include <cstring>
+
+namespace qrenc {
+
+constexpr unsigned char FUNCTION_LIGHT = MODULE_FUNCTION;
+constexpr unsigned char FUNCTION_DARK = MODULE_FUNCTION | MODULE_FUNCTION_DARK;
+
+constexpr int FINDER_SIZE = 7;
+constexpr int ALIGNMENT_SIZE = 5;
+constexpr int TIMING_LINE = 6; // row and column of the timing patterns
+constexpr int MIN_WIDTH = QR_WIDTH_OF(1);
+
+constexpr int FIRST_VERSION_WITH_INFO = 7;
+
+static constexpr unsigned char FunctionByte(bool dark) {
+    return dark ? FUNCTION_DARK : FUNCTION_LIGHT;
+}
+
+bool ValidView(ModuleView v) {
+    return v.m != nullptr && v.width >= MIN_WIDTH && v.width <= QR_MAX_FULL_WIDTH &&
+           v.stride >= v.width;
+}
+
+void ClearModules(ModuleView v) {
+    if (!ValidView(v)) {
+        return;
+    }
+    for (int x = 0; x < v.width; ++x) {
+        memset(&v.at(x, 0), 0, static_cast<size_t>(v.width));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Function patterns (ISO/IEC 18004 6.3)
+// ---------------------------------------------------------------------------
+
+// A square pattern given as one byte per row, the leftmost module in the
+// highest bit used and 1 meaning dark, turned at compile time into its columns
+// of module bytes, so that drawing is one copy per column.
+template <int N> struct PatternColumns { unsigned char col[N][N]; };
+
+template <int N> static constexpr PatternColumns<N> ToColumns(const unsigned char (&byPattern)[N]) {
+    PatternColumns<N> c{};
+    for (int j = 0; j < N; ++j) {
+        for (int i = 0; i < N; ++i) {
+            c.col[j][i] = FunctionByte((byPattern[i] >> (N - 1 - j)) & 1);
+        }
+    }
+    return c;
+}
+
+void DrawFinder(ModuleView v, int x, int y) {
+    // Dark ring, light ring, 3 x 3 dark core.
+    static constexpr unsigned char byPattern[FINDER_SIZE] = {0x7F, 0x41, 0x5D, 0x5D,
+                                                             0x5D, 0x41, 0x7F};
+    static constexpr PatternColumns<FINDER_SIZE> kColumns = ToColumns(byPattern);
+    if (v.m == nullptr || x < 0 || y < 0 || x > v.width - FINDER_SIZE ||
+        y > v.width - FINDER_SIZE) {
+        return; // the pattern would not lie inside the square
+    }
+    for (int j = 0; j < FINDER_SIZE; ++j) {
+        memcpy(&v.at(x + j, y), kColumns.col[j], FINDER_SIZE);
+    }
+}
+
+void DrawAlignment(ModuleView v, int x, int y) {
+    // Dark ring, light ring, dark centre.
+    static constexpr unsigned char byPattern[ALIGNMENT_SIZE] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
+    static constexpr PatternColumns<ALIGNMENT_SIZE> kColumns = ToColumns(byPattern);
+    if (v.m == nullptr || x < 2 || y < 2 || x > v.width - 3 || y > v.width - 3) {
+        return; // the pattern would not lie inside the square
+    }
+    // A centre already taken by a function pattern (a finder) gets no alignment pattern.
+    if (v.at(x, y) & MODULE_FUNCTION) {
+        return;
+    }
+    for (int j = 0; j < ALIGNMENT_SIZE; ++j) {
+        memcpy(&v.at(x - 2 + j, y - 2), kColumns.col[j], ALIGNMENT_SIZE);
+    }
+}
+
+// Version information (ISO/IEC 18004 6.10, Annex D): the 6-bit version and its
+// 12-bit BCH (18,6) remainder, in a 6 x 3 block beside the bottom-left and the
+// top-right finder, mirrored across the diagonal.
+void DrawVersionInfo(ModuleView v, int version) {
+    const int w = v.width;
+    if (version < FIRST_VERSION_WITH_INFO || version > QR_VERSION_MAX_FULL || !ValidView(v) ||
+        w != QR_WIDTH_OF(version)) {
+        return;
+    }
+    const uint32_t word = kQrVersionWords.word[version - FIRST_VERSION_WITH_INFO];
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const unsigned char module = FunctionByte((word >> (3 * i + j)) & 1);
+            v.at(i, w - 11 + j) = module;
+            v.at(w - 11 + j, i) = module;
+        }
+    }
+}
+
+void DrawFunctionPatterns(ModuleView v, int version) {
+    const int w = v.width;
+    if (!ValidView(v) || version < 1 || version > QR_VERSION_MAX_FULL ||
+        QR_WIDTH_OF(version) != w) {
+        return;
+    }
+    DrawFinder(v, 0, 0);
+    DrawFinder(v, w - FINDER_SIZE, 0);
+    DrawFinder(v, 0, w - FINDER_SIZE);
+
+    // Separators: light strips along the inner edges of the finders, and the
+    // format information area, reserved light until the format is drawn.
+    // Columns are contiguous; a row steps by the stride.
+    const int stride = v.stride;
+    unsigned char *column7 = &v.at(7, 0), *column8 = &v.at(8, 0);
+    unsigned char *columnRight = &v.at(w - 8, 0);
+    unsigned char *row7 = &v.at(0, 7), *row8 = &v.at(0, 8);
+    unsigned char *rowBottom = &v.at(0, w - 8);
+    for (int i = 0; i < 8; ++i) {
+        column7[i] = column7[w - 8 + i] = columnRight[i] = FUNCTION_LIGHT;
+        row7[i * stride] = row7[(w - 8 + i) * stride] = rowBottom[i * stride] = FUNCTION_LIGHT;
+    }
+    for (int i = 0; i <= 8; ++i) {
+        column8[i] = row8[i * stride] = FUNCTION_LIGHT;
+    }
+    for (int i = 0; i < 8; ++i) {
+        column8[w - 8 + i] = row8[(w - 8 + i) * stride] = FUNCTION_LIGHT;
+    }
+
+    DrawVersionInfo(v, version);
+
+    // Alignment patterns at every combination of the listed coordinates and 6,
+    // except (6, 6); those that fall on a finder are skipped by the centre test.
+    const VersionEntry &row = QR_VersonInfo[version];
+    for (int i = 0; i < row.ncAlignPos; ++i) {
+        DrawAlignment(v, row.nAlignPos[i], TIMING_LINE);
+        DrawAlignment(v, TIMING_LINE, row.nAlignPos[i]);
+        for (int j = 0; j < row.ncAlignPos; ++j) {
+            DrawAlignment(v, row.nAlignPos[i], row.nAlignPos[j]);
+        }
+    }
+
+    // Timing patterns: alternating modules, dark on even coordinates.
+    unsigned char *column6 = &v.at(TIMING_LINE, 0), *row6 = &v.at(0, TIMING_LINE);
+    for (int i = 8; i <= w - 9; ++i) {
+        column6[i] = row6[i * stride] = FunctionByte(i % 2 == 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Codeword placement (ISO/IEC 18004 7.7.3)
+// ---------------------------------------------------------------------------
+
+// Lays the codeword bits, most significant first, along the two-column zigzag:
+// column pairs from the right, alternately upward and downward, right module
+// before left, passing over function modules and the timing column 6.
+void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count) {
+    const int w = v.width;
+    if (count <= 0 || !ValidView(v)) {
+        return;
+    }
+    int index = 0;
+    unsigned int current = codewords[0]; // next bit in bit 7
+    int left = 8;                        // bits of `current` not yet placed
+    // Places the next bit in a free module; false once the last bit is placed.
+    auto place = [&](unsigned char &module) {
+        if (module & MODULE_FUNCTION) {
+            return true;
+        }
+        module = static_cast<unsigned char>((current >> 6) & MODULE_DATA);
+        current <<= 1;
+        if (--left == 0) {
+            if (++index == count) {
+                return false;
+            }
+            current = codewords[index];
+            left = 8;
+        }
+        return true;
+    };
+    bool upward = true;
+    for (int right = w - 1; right > 0; right -= 2) {
+        if (right == TIMING_LINE) {
+            right = TIMING_LINE - 1;
+        }
+        unsigned char *colRight = &v.at(right, 0);
+        unsigned char *colLeft = &v.at(right - 1, 0);
+        const int dy = upward ? -1 : 1;
+        int y = upward ? w - 1 : 0;
+        for (int step = 0; step < w; ++step, y += dy) {
+            if (!place(colRight[y]) || !place(colLeft[y])) {
+                return;
+            }
+        }
+        upward = !upward;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Masks (ISO/IEC 18004 7.8)
+// ---------------------------------------------------------------------------
+
+// Byte form for the record: MODULE_MASKED of each free module is its data bit
+// xor the condition, read from the condition sets of the bit engine.
+void ApplyMask(ModuleView v, int mask) {
+    if (!ValidView(v)) {
+        return;
+    }
+    const unsigned m = MaskIndex(mask);
+    for (int x = 0; x < v.width; ++x) {
+        uint64_t cond[MAX_COLUMN_WORDS];
+        for (int i = 0; i < MAX_COLUMN_WORDS; ++i) {
+            cond[i] = MaskWord(m, x % MASK_PHASES, i);
+        }
+        unsigned char *column = &v.at(x, 0);
+        for (int y = 0; y < v.width; ++y) {
+            const unsigned char b = column[y];
+            if ((b & MODULE_FUNCTION) == 0) {
+                const unsigned c = static_cast<unsigned>(cond[y >> 6] >> (y & 63)) & 1U;
+                const unsigned data = (b >> MODULE_DATA_BIT) & 1U;
+                column[y] = static_cast<unsigned char>((b & ~MODULE_MASKED) |
+                                                       ((data ^ c) << MODULE_MASKED_BIT));
+            }
+        }
+    }
+}
+
+void FinishModules(ModuleView v) {
+    if (!ValidView(v)) {
+        return;
+    }
+    for (int x = 0; x < v.width; ++x) {
+        unsigned char *column = &v.at(x, 0);
+        for (int y = 0; y < v.width; ++y) {
+            const unsigned b = column[y];
+            column[y] = static_cast<unsigned char>(
+                ((b >> MODULE_FUNCTION_DARK_BIT) | (b >> MODULE_MASKED_BIT)) & 1U);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Format information (ISO/IEC 18004 7.9)
+// ---------------------------------------------------------------------------
+
+int FormatWordOf(int level, int mask) {
+    // A level index outside 0 to 2 is level H.
+    return static_cast<int>(
+        kQrFormatWords.word[(static_cast<unsigned>(level) <= 2 ? level : 3) * 8 + (mask & 7)]);
+}
+
+// The format word is drawn beside the top-left finder and split between the
+// other two, with the always-dark module at (8, w - 8).
+void DrawFormatInfo(ModuleView v, int level, int mask) {
+    if (!ValidView(v)) {
+        return;
+    }
+    const InfoField &format = kQrCodeLayout.format;
+    const int word = FormatWordOf(level, mask);
+    for (int copy = 0; copy < format.copies; ++copy) {
+        for (int k = 0; k < format.bits; ++k) {
+            const EdgeCoordinate cell = format.cells[copy * format.bits + k];
+            v.at(Resolve(cell.x, v.width), Resolve(cell.y, v.width)) =
+                FunctionByte((word >> k) & 1);
+        }
+    }
+    const EdgeCoordinate dark = kQrCodeLayout.darkModule;
+    v.at(Resolve(dark.x, v.width), Resolve(dark.y, v.width)) = FUNCTION_DARK;
+}
+
+// Eight module bytes (0 or 1) of one column as a value whose byte k is p[k].
+static inline uint64_t LoadColumnBytes(const unsigned char *p) {
+    uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) {
+        v = (v << 8) | p[k];
+    }
+    return v;
+}
+
+// ORs the 8 bits of b into the bitmap from bit position pos on.
+static inline void PutByte(unsigned char *bitmap, size_t pos, unsigned b) {
+    const unsigned shift = pos & 7;
+    bitmap[pos >> 3] |= static_cast<unsigned char>(b >> shift);
+    if (shift != 0) {
+        bitmap[(pos >> 3) + 1] |= static_cast<unsigned char>(b << (8 - shift));
+    }
+}
+
+// Bit y * w + x of the bitmap is module (x, y), counted from the most
+// significant bit of byte 0; the modules are 0 or 1 here. The square goes in
+// blocks of 8 x 8 modules: the eight column pieces of a block, each shifted
+// by its place in the row, add up to eight bytes that are the block's eight
+// row pieces (a module is 0 or 1, so no byte carries into the next). The
+// last rows and columns, when the width is not a multiple of 8, go module by
+// module.
+void PackModules(ModuleView v, unsigned char *bitmap) {
+    if (!ValidView(v) || bitmap == nullptr) {
+        return;
+    }
+    const int w = v.width;
+    const int stride = v.stride;
+    const size_t total = static_cast<size_t>(w) * static_cast<size_t>(w);
+    memset(bitmap, 0, (total + 7) / 8);
+    const int full = w & ~7; // rows and columns covered by whole blocks
+    for (int y0 = 0; y0 < full; y0 += 8) {
+        for (int x0 = 0; x0 < full; x0 += 8) {
+            uint64_t rows = 0;
+            const unsigned char *column = v.m + x0 * stride + y0;
+            for (int c = 0; c < 8; ++c, column += stride) {
+                rows |= LoadColumnBytes(column) << (7 - c);
+            }
+            size_t pos = static_cast<size_t>(y0) * static_cast<size_t>(w) + static_cast<size_t>(x0);
+            for (int r = 0; r < 8; ++r, pos += static_cast<size_t>(w)) {
+                PutByte(bitmap, pos, static_cast<unsigned>(rows >> (8 * r)) & 0xFF);
+            }
+        }
+    }
+    for (int y = 0; y < w; ++y) {
+        const int x0 = y < full ? full : 0; // the columns not yet packed in this row
+        size_t pos = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x0);
+        for (int x = x0; x < w; ++x, ++pos) {
+            if (v.m[x * stride + y]) {
+                bitmap[pos >> 3] |= static_cast<unsigned char>(0x80U >> (pos & 7));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Entries over module bytes (the record's matrix and the byte views of the
+// tests): the bytes are read into planes and the bit engine does the work.
+// ---------------------------------------------------------------------------
+
+// Planes of a view: free where MODULE_FUNCTION is clear; dark where
+// MODULE_FUNCTION_DARK is set or, with `masked`, where MODULE_MASKED is set,
+// otherwise where a free module's MODULE_DATA is set.
+static BitPlanes ReadView(ModuleView v, uint64_t *scratch, bool masked) {
+    const BitPlanes p = PlanesIn(scratch, v.width, v.width);
+    for (int x = 0; x < v.width; ++x) {
+        uint64_t *f = p.Free(x);
+        uint64_t *d = p.Dark(x);
+        for (int i = 0; i < p.words; ++i) {
+            f[i] = d[i] = 0;
+        }
+        const unsigned char *column = &v.at(x, 0);
+        for (int y = 0; y < v.width; ++y) {
+            const unsigned b = column[y];
+            const bool isFree = (b & MODULE_FUNCTION) == 0;
+            const bool isDark =
+                (b & MODULE_FUNCTION_DARK) != 0 ||
+                (masked ? (b & MODULE_MASKED) != 0 : isFree && (b & MODULE_DATA) != 0);
+            f[y >> 6] |= static_cast<uint64_t>(isFree) << (y & 63);
+            d[y >> 6] |= static_cast<uint64_t>(isDark) << (y & 63);
+        }
+    }
+    return p;
+}
+
+int ScorePenalty(ModuleView v, uint64_t *scratch) {
+    if (!ValidView(v) || scratch == nullptr) {
+        return 0;
+    }
+    const BitPlanes p = ReadView(v, scratch, true);
+    // No module free: any mask leaves the dark plane as it is.
+    for (int x = 0; x < p.width; ++x) {
+        for (int i = 0; i < p.words; ++i) {
+            p.Free(x)[i] = 0;
+        }
+    }
+    return PenaltyBits(p, 0);
+}
+
+int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
+    if (!ValidView(v) || scratch == nullptr) {
+        return 0;
+    }
+    const BitPlanes p = ReadView(v, scratch, false);
+    const int darkX = Resolve(kQrCodeLayout.darkModule.x, v.width);
+    const int darkY = Resolve(kQrCodeLayout.darkModule.y, v.width);
+    p.Dark(darkX)[darkY >> 6] |= 1ULL << (darkY & 63);
+    p.Free(darkX)[darkY >> 6] &= ~(1ULL << (darkY & 63));
+    return ChooseMaskBits(kQrCodeLayout, static_cast<unsigned>(level) <= 2 ? level : 3, p);
+}
+
+int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
+                int count, uint64_t *scratch) {
+    if (!ValidView(v) || version < 1 || version > QR_VERSION_MAX_FULL ||
+        v.width != QR_WIDTH_OF(version) || mask < -1 || mask > 7 || scratch == nullptr) {
+        return -1;
+    }
+    const int lvl = static_cast<unsigned>(level) <= 2 ? level : 3;
+    const BitPlanes p = PlanesIn(scratch, v.width, v.width);
+    DrawFunctionBits(kQrCodeLayout, version, p);
+    PlaceCodewordBits(kQrCodeLayout, p, codewords, count);
+    if (mask == -1) {
+        mask = ChooseMaskBits(kQrCodeLayout, lvl, p);
+    }
+    ApplyMaskBits(p, mask);
+    WriteInfoBits(kQrCodeLayout.format, FormatWordFor(kQrCodeLayout, lvl, mask), p);
+    for (int x = 0; x < v.width; ++x) {
+        const uint64_t *d = p.Dark(x);
+        unsigned char *column = &v.at(x, 0);
+        for (int y = 0; y < v.width; ++y) {
+            column[y] = static_cast<unsigned char>((d[y >> 6] >> (y & 63)) & 1);
+        }
+    }
+    return mask;
+}
+
+} // namespace qrenc
