@@ -257,52 +257,6 @@ struct CodewordStream {
     }
 };
 
-// The 64 bits of v in reverse order.
-static inline uint64_t Reverse64(uint64_t v) {
-    v = ((v >> 1) & 0x5555555555555555ULL) | ((v & 0x5555555555555555ULL) << 1);
-    v = ((v >> 2) & 0x3333333333333333ULL) | ((v & 0x3333333333333333ULL) << 2);
-    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((v & 0x0F0F0F0F0F0F0F0FULL) << 4);
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_bswap64(v);
-#else
-    v = ((v >> 8) & 0x00FF00FF00FF00FFULL) | ((v & 0x00FF00FF00FF00FFULL) << 8);
-    v = ((v >> 16) & 0x0000FFFF0000FFFFULL) | ((v & 0x0000FFFF0000FFFFULL) << 16);
-    return (v >> 32) | (v << 32);
-#endif
-}
-
-// Number of consecutive set bits of v from bit 0 up.
-static inline int OnesFromBottom(uint64_t v) {
-    if (~v == 0) {
-        return 64;
-    }
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(~v);
-#else
-    int n = 0;
-    for (; v & 1; v >>= 1) {
-        ++n;
-    }
-    return n;
-#endif
-}
-
-// Number of consecutive set bits of v from bit 63 down.
-static inline int OnesFromTop(uint64_t v) {
-    if (~v == 0) {
-        return 64;
-    }
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_clzll(~v);
-#else
-    int n = 0;
-    for (; v >> 63; v <<= 1) {
-        ++n;
-    }
-    return n;
-#endif
-}
-
 // The bits in the even (0, 2, 4, ...) positions of v gathered into the low 32.
 static inline uint64_t EvenBits(uint64_t v) {
     v &= 0x5555555555555555ULL;
