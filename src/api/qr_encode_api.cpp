@@ -523,6 +523,12 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     // The one tail.
     const SymbolDescription &d = *c.d;
     const int mask = FinishSymbol(d, c.version, c.level, c.mask, c.bits, c.buffers);
+    if (mask < 0) {
+        // The layout refused what the checks let through: no symbol, and
+        // none of the codewords staged in the bitmap left there.
+        memset(bitmap, 0, bitmap_bytes);
+        return QR_ERROR_ARGUMENT;
+    }
     const int width = DescriptionWidth(*d.layout, c.version);
     if (info != nullptr) {
         info->version = c.version;
