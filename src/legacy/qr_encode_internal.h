@@ -52,7 +52,6 @@ struct ModuleView {
 // True when the view is one the layout functions accept.
 bool ValidView(ModuleView v);
 
-void ClearModules(ModuleView v);
 void DrawFinder(ModuleView v, int x, int y);
 void DrawAlignment(ModuleView v, int x, int y);
 void DrawVersionInfo(ModuleView v, int version);
@@ -69,14 +68,12 @@ int FormatWordOf(int level, int mask);
 
 // Format information of the level and mask (ISO/IEC 18004 7.9).
 void DrawFormatInfo(ModuleView v, int level, int mask);
-// Reduces every module to 1 (dark) or 0.
-void FinishModules(ModuleView v);
 
 // ---------------------------------------------------------------------------
 // Mask penalty and choice on module bytes
 // ---------------------------------------------------------------------------
 
-// 64-bit words of scratch that ScorePenalty, ChooseMask and BuildMatrix need
+// 64-bit words of scratch that ScorePenalty and BuildMatrix need
 // for a width: the free and dark planes of the layout, a set of
 // ceil(width / 64) words per column each, and a work area of 64 words
 // (LayoutScratchWords of qr_layout.h).
@@ -92,10 +89,10 @@ static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
 // patterns, balance), using `scratch` of PenaltyScratchWords(width) words.
 int ScorePenalty(ModuleView v, uint64_t *scratch);
 
-// The mask (0 to 7) of lowest penalty for the symbol in the view, whose
-// function patterns and codewords are in place and whose format area is
-// reserved light; the first on ties. The matrix is not changed.
-int ChooseMask(ModuleView v, int level, uint64_t *scratch);
+// The planes of a view in `scratch`: free where MODULE_FUNCTION is clear;
+// dark where MODULE_FUNCTION_DARK is set or, with `masked`, where
+// MODULE_MASKED is set, otherwise where a free module's MODULE_DATA is set.
+BitPlanes ReadView(ModuleView v, uint64_t *scratch, bool masked);
 
 // Builds the finished symbol in the view from the codewords, with the bit
 // engine of qr_layout.h: function patterns, placement, the mask (mask 0..7,
@@ -106,15 +103,6 @@ int ChooseMask(ModuleView v, int level, uint64_t *scratch);
 // codewords; its work area behind them is first written once all are placed.
 int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
                 int count, uint64_t *scratch);
-
-// ---------------------------------------------------------------------------
-// Packing of module bytes
-// ---------------------------------------------------------------------------
-
-// Packs the finished square (modules 0 or 1) row by row from the most
-// significant bit of bitmap[0]: bit y * width + x is module (x, y). Writes
-// exactly ceil(width^2 / 8) bytes.
-void PackModules(ModuleView v, unsigned char *bitmap);
 
 } // namespace qrenc
 
