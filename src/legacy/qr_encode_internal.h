@@ -55,11 +55,6 @@ bool ValidView(ModuleView v);
 void DrawFinder(ModuleView v, int x, int y);
 void DrawAlignment(ModuleView v, int x, int y);
 void DrawVersionInfo(ModuleView v, int version);
-// Finders, separators, reserved format area, version information, alignment
-// and timing patterns of the version whose width the view has.
-void DrawFunctionPatterns(ModuleView v, int version);
-// Lays `count` codewords along the two-column zigzag (ISO/IEC 18004 7.7.3).
-void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
 // Sets MODULE_MASKED of every free module from MODULE_DATA and mask 0..7
 // (other numbers act as 7).
 void ApplyMask(ModuleView v, int mask);

@@ -20,7 +20,6 @@ constexpr unsigned char FUNCTION_DARK = MODULE_FUNCTION | MODULE_FUNCTION_DARK;
 
 constexpr int FINDER_SIZE = 7;
 constexpr int ALIGNMENT_SIZE = 5;
-constexpr int TIMING_LINE = 6; // row and column of the timing patterns
 constexpr int MIN_WIDTH = QR_WIDTH_OF(1);
 
 constexpr int FIRST_VERSION_WITH_INFO = 7;
@@ -99,104 +98,6 @@ void DrawVersionInfo(ModuleView v, int version) {
             v.at(i, w - 11 + j) = module;
             v.at(w - 11 + j, i) = module;
         }
-    }
-}
-
-void DrawFunctionPatterns(ModuleView v, int version) {
-    const int w = v.width;
-    if (!ValidView(v) || version < 1 || version > QR_VERSION_MAX_FULL ||
-        QR_WIDTH_OF(version) != w) {
-        return;
-    }
-    DrawFinder(v, 0, 0);
-    DrawFinder(v, w - FINDER_SIZE, 0);
-    DrawFinder(v, 0, w - FINDER_SIZE);
-
-    // Separators: light strips along the inner edges of the finders, and the
-    // format information area, reserved light until the format is drawn.
-    // Columns are contiguous; a row steps by the stride.
-    const int stride = v.stride;
-    unsigned char *column7 = &v.at(7, 0), *column8 = &v.at(8, 0);
-    unsigned char *columnRight = &v.at(w - 8, 0);
-    unsigned char *row7 = &v.at(0, 7), *row8 = &v.at(0, 8);
-    unsigned char *rowBottom = &v.at(0, w - 8);
-    for (int i = 0; i < 8; ++i) {
-        column7[i] = column7[w - 8 + i] = columnRight[i] = FUNCTION_LIGHT;
-        row7[i * stride] = row7[(w - 8 + i) * stride] = rowBottom[i * stride] = FUNCTION_LIGHT;
-    }
-    for (int i = 0; i <= 8; ++i) {
-        column8[i] = row8[i * stride] = FUNCTION_LIGHT;
-    }
-    for (int i = 0; i < 8; ++i) {
-        column8[w - 8 + i] = row8[(w - 8 + i) * stride] = FUNCTION_LIGHT;
-    }
-
-    DrawVersionInfo(v, version);
-
-    // Alignment patterns at every combination of the listed coordinates and 6,
-    // except (6, 6); those that fall on a finder are skipped by the centre test.
-    const VersionEntry &row = QR_VersonInfo[version];
-    for (int i = 0; i < row.ncAlignPos; ++i) {
-        DrawAlignment(v, row.nAlignPos[i], TIMING_LINE);
-        DrawAlignment(v, TIMING_LINE, row.nAlignPos[i]);
-        for (int j = 0; j < row.ncAlignPos; ++j) {
-            DrawAlignment(v, row.nAlignPos[i], row.nAlignPos[j]);
-        }
-    }
-
-    // Timing patterns: alternating modules, dark on even coordinates.
-    unsigned char *column6 = &v.at(TIMING_LINE, 0), *row6 = &v.at(0, TIMING_LINE);
-    for (int i = 8; i <= w - 9; ++i) {
-        column6[i] = row6[i * stride] = FunctionByte(i % 2 == 0);
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Codeword placement (ISO/IEC 18004 7.7.3)
-// ---------------------------------------------------------------------------
-
-// Lays the codeword bits, most significant first, along the two-column zigzag:
-// column pairs from the right, alternately upward and downward, right module
-// before left, passing over function modules and the timing column 6.
-void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count) {
-    const int w = v.width;
-    if (count <= 0 || !ValidView(v)) {
-        return;
-    }
-    int index = 0;
-    unsigned int current = codewords[0]; // next bit in bit 7
-    int left = 8;                        // bits of `current` not yet placed
-    // Places the next bit in a free module; false once the last bit is placed.
-    auto place = [&](unsigned char &module) {
-        if (module & MODULE_FUNCTION) {
-            return true;
-        }
-        module = static_cast<unsigned char>((current >> 6) & MODULE_DATA);
-        current <<= 1;
-        if (--left == 0) {
-            if (++index == count) {
-                return false;
-            }
-            current = codewords[index];
-            left = 8;
-        }
-        return true;
-    };
-    bool upward = true;
-    for (int right = w - 1; right > 0; right -= 2) {
-        if (right == TIMING_LINE) {
-            right = TIMING_LINE - 1;
-        }
-        unsigned char *colRight = &v.at(right, 0);
-        unsigned char *colLeft = &v.at(right - 1, 0);
-        const int dy = upward ? -1 : 1;
-        int y = upward ? w - 1 : 0;
-        for (int step = 0; step < w; ++step, y += dy) {
-            if (!place(colRight[y]) || !place(colLeft[y])) {
-                return;
-            }
-        }
-        upward = !upward;
     }
 }
 

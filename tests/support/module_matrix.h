@@ -1,7 +1,8 @@
-// The byte-matrix helpers that only the tests use, beside the library's byte
-// forms (qr_encode_internal.h): clearing and finishing a view, the mask
-// choice read from module bytes, and packing module bytes module by module,
-// the independent reference that the bit engine's packing is compared with.
+// The layout on module bytes that only the tests use, beside the library's
+// byte forms (qr_encode_internal.h): the function patterns, the codeword
+// placement and packing drawn module by module, the independent references
+// that the bit engine (and the record's entries over it) are compared with;
+// clearing and finishing a view, and the mask choice read from module bytes.
 #ifndef QR_TEST_MODULE_MATRIX_H
 #define QR_TEST_MODULE_MATRIX_H
 
@@ -10,6 +11,12 @@
 #include <cstdint>
 
 namespace qrenc {
+
+// Finders, separators, reserved format area, version information, alignment
+// and timing patterns of the version whose width the view has.
+void DrawFunctionPatterns(ModuleView v, int version);
+// Lays `count` codewords along the two-column zigzag (ISO/IEC 18004 7.7.3).
+void PlaceCodewords(ModuleView v, const unsigned char *codewords, int count);
 
 // Sets every module of a valid view to 0.
 void ClearModules(ModuleView v);
