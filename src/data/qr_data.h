@@ -1,6 +1,6 @@
 // Stage contracts of the data side of the encoder: the version table's row
 // type and the choice of version (qr_version_choice.cpp), data encoding
-// (character classes, the bit writer, the segment and ECI writers:
+// (the character sets' values, the bit writer, the segment and ECI writers:
 // qr_data_encoding.cpp), terminator and pad codewords (qr_padding.cpp). Every
 // function gets what it reads and writes through its parameters. The
 // shortest segmentation has its own header, qr_segment_plan.h; the
@@ -58,7 +58,7 @@ int MaxTextBytes(int bits, const ModeBits &modes);
 // ---------------------------------------------------------------------------
 // Data encoding (qr_data_encoding.cpp)
 // ---------------------------------------------------------------------------
-// Character classes and the bit writer; writing segments into the data bit
+// The character sets' values and the bit writer; writing segments into the data bit
 // stream (mode indicator, count indicator, data bits, ISO/IEC 18004 7.4).
 
 // Bits of QR Code's mode indicator (ISO/IEC 18004 Table 2).
@@ -76,9 +76,6 @@ extern const int nIndicatorLenAlphabet[3];
 extern const int nIndicatorLen8Bit[3];
 extern const int nIndicatorLenKanji[3];
 
-int IsNumeralData(int c);
-int IsAlphabetData(int c);
-int IsKanjiData(int lead, int trail);
 unsigned char AlphabetToBinaly(int c);
 uint16_t KanjiToBinaly(uint16_t wc);
 

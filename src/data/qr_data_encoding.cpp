@@ -1,4 +1,4 @@
-// Data encoding: character classes and value conversions, the bit-stream
+// Data encoding: value conversions of the character sets, the bit-stream
 // writer, and the writer of segments and ECI headers into the data bit stream.
 #include "qr_data.h"
 
@@ -15,52 +15,6 @@ const int nIndicatorLenKanji[3] = {8, 10, 12};
 
 // 4-bit mode indicators of ISO/IEC 18004 Table 2, by mode code.
 static const uint16_t kModeIndicator[4] = {1, 2, 4, 8};
-
-int IsNumeralData(int c) {
-    c &= 0xFF;
-    return c >= '0' && c <= '9' ? 1 : 0;
-}
-
-int IsAlphabetData(int c) {
-    c &= 0xFF;
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
-        return 1;
-    }
-    switch (c) {
-    case ' ':
-    case '$':
-    case '%':
-    case '*':
-    case '+':
-    case '-':
-    case '.':
-    case '/':
-    case ':':
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// Shift JIS double-byte characters in the ranges that Kanji mode encodes
-// (ISO/IEC 18004 7.4.6): 0x8140-0x9FFC and 0xE040-0xEBBF, trail byte >= 0x40.
-int IsKanjiData(int lead, int trail) {
-    lead &= 0xFF;
-    trail &= 0xFF;
-    if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEB))) {
-        return 0;
-    }
-    if (trail < 0x40) {
-        return 0;
-    }
-    if (lead == 0x9F && trail > 0xFC) {
-        return 0;
-    }
-    if (lead == 0xEB && trail > 0xBF) {
-        return 0;
-    }
-    return 1;
-}
 
 // Values of the alphanumeric set, ISO/IEC 18004 Table 5. Bytes outside the set
 // map to 44 (":"); callers only pass bytes of the set.

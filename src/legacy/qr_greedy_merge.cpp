@@ -1,12 +1,60 @@
-// The segment list of EncodeData: segment bit lengths, the two greedy merge
-// passes over the runs of one character class, and the writer of the list;
-// SetBitStream, the bit writer on the record's stream.
+// The segment list of EncodeData: character classes, segment bit lengths,
+// the two greedy merge passes over the runs of one character class, and the
+// writer of the list; SetBitStream, the bit writer on the record's stream.
 #include "qr_data.h"
 #include "qr_legacy.h"
 
 #include <cstring>
 
 namespace qrenc {
+
+// Character classes of the greedy merge (ISO/IEC 18004 7.3): beside the
+// classification that reads them, so that it can inline them.
+int IsNumeralData(int c) {
+    c &= 0xFF;
+    return c >= '0' && c <= '9' ? 1 : 0;
+}
+
+int IsAlphabetData(int c) {
+    c &= 0xFF;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
+        return 1;
+    }
+    switch (c) {
+    case ' ':
+    case '$':
+    case '%':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Shift JIS double-byte characters in the ranges that Kanji mode encodes
+// (ISO/IEC 18004 7.4.6): 0x8140-0x9FFC and 0xE040-0xEBBF, trail byte >= 0x40.
+int IsKanjiData(int lead, int trail) {
+    lead &= 0xFF;
+    trail &= 0xFF;
+    if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEB))) {
+        return 0;
+    }
+    if (trail < 0x40) {
+        return 0;
+    }
+    if (lead == 0x9F && trail > 0xFC) {
+        return 0;
+    }
+    if (lead == 0xEB && trail > 0xBF) {
+        return 0;
+    }
+    return 1;
+}
 
 int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord) {
     return WriteBits(nIndex, wData, ncData, byDataCodeWord, QR_MAX_DATA_BITS);

@@ -17,6 +17,12 @@ namespace qrenc {
 // rows 1 to QR_MAX_VERSION only.
 extern const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1];
 
+// Character classes of the greedy merge: 1 for a byte of numeric or
+// alphanumeric mode, a Shift JIS pair of Kanji mode; else 0.
+int IsNumeralData(int c);
+int IsAlphabetData(int c);
+int IsKanjiData(int lead, int trail);
+
 // WriteBits on the record's stream of QR_MAX_DATA_BITS bits.
 int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord);
 
