@@ -4,7 +4,6 @@
 #include "qr_code_symbol.h"
 #include "qr_data.h"
 #include "qr_divide.h"
-#include "qr_entry.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"
 
@@ -17,6 +16,23 @@ namespace {
 // (their workspace rule, their version range) is left out of the code; the
 // order of preference is rMQR's alone.
 constexpr bool kWithPreference = QR_WITH_RMQR;
+
+// The caller's workspace for symbols up to a version, from its first 8-byte
+// boundary (QR_WORKSPACE_BYTES gives the rule):
+//
+//   [ layout scratch: LayoutScratchBytes of the version used           ]
+//   [ data stream | error correction work | segmentation plan ...      ]
+//
+// The second row shares the bytes of the first: stream, work and plan are
+// dead once the codewords are interleaved into the caller's bitmap, and only
+// then does the layout use its scratch.
+struct Workspace {
+    void *scratch;
+    unsigned char *data;
+    unsigned char *eccWork;
+    unsigned char *plan;
+    size_t planBytes;
+};
 
 // Data bytes set aside for the stream of any version up to maxVersion.
 constexpr size_t DataBytes(int maxVersion) {
@@ -526,10 +542,98 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     return width;
 }
 
-namespace qrenc {
+extern "C" unsigned qr_sa_parity(const void *text, size_t length) {
+    // Structured append's parity: the XOR of every byte of the message.
+    unsigned parity = 0;
+    const unsigned char *p = static_cast<const unsigned char *>(text);
+    for (size_t i = 0; p != nullptr && i < length; ++i) {
+        parity ^= p[i];
+    }
+    return parity;
+}
 
-int SplitStart(const qr_options *options, const void *text, size_t length, int max_parts,
-               size_t *ends, void *workspace, size_t workspace_bytes, SplitFront &f) {
+namespace qrenc {
+namespace {
+
+// The Shift JIS lead and trail bytes of a double-byte character.
+bool ShiftJisLead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool ShiftJisTrail(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// Whether all `length` bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool WholeTextIsUtf8(const unsigned char *text, size_t length) {
+    for (size_t i = 0; i < length;) {
+        const unsigned char b = text[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t more = b >= 0xC2 && b <= 0xDF   ? 1
+                            : b >= 0xE0 && b <= 0xEF ? 2
+                            : b >= 0xF0 && b <= 0xF4 ? 3
+                                                     : 0;
+        if (more == 0 || more >= length - i) {
+            return false;
+        }
+        // The second byte's range rules out the longer forms, the surrogates
+        // (after 0xED) and what lies above U+10FFFF (after 0xF4).
+        const unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        if (text[i + 1] < low || text[i + 1] > high) {
+            return false;
+        }
+        for (size_t k = 2; k <= more; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+// Where a part may end. A reader joins the parts' bytes, so any byte may
+// end one, except that a text that is UTF-8 throughout keeps each sequence
+// whole (each part stays UTF-8 for a reader that shows parts one by one),
+// and a text read as Shift JIS keeps each double-byte character whole (the
+// character that Kanji mode would take, read from the text's start as the
+// segmentation reads it, so that every part is read as its place in the
+// whole).
+struct BreakRule {
+    bool utf8;
+    bool shiftJis;
+};
+
+// The last break at or before `end`, after `start` (itself a break); `start`
+// when there is none.
+size_t BreakAtOrBefore(const unsigned char *text, size_t length, size_t start, size_t end,
+                       BreakRule rule) {
+    size_t last = start;
+    for (size_t i = start; i < end;) {
+        const bool pair =
+            rule.shiftJis && ShiftJisLead(text[i]) && i + 1 < length && ShiftJisTrail(text[i + 1]);
+        i += pair ? 2 : 1;
+        if (i <= end && (!rule.utf8 || i == length || (text[i] & 0xC0) != 0x80)) {
+            last = i;
+        }
+    }
+    return last;
+}
+
+} // namespace
+} // namespace qrenc
+
+// Greedy: each part takes the longest text from its start that one symbol
+// holds with the header. A part of a text never needs more bits than the
+// text (its breaks keep every Shift JIS character as the whole text reads
+// it), so "holds" is monotone in both ends and the greedy split has the
+// fewest parts; the longest part is found by bisection.
+extern "C" int qr_sa_split(const qr_options *options, const void *text, size_t length,
+                           int max_parts, size_t *ends, void *workspace, size_t workspace_bytes) {
     const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
     // The ends are written while the text is read and the workspace used:
     // none of the three may share a byte with another.
@@ -544,23 +648,55 @@ int SplitStart(const qr_options *options, const void *text, size_t length, int m
         Overlap(workspace, workspace_bytes, ends, endsBytes)) {
         return QR_ERROR_ARGUMENT;
     }
-    f.d = family;
-    f.o = Normalised(*family, *options);
-    f.o.sa_count = 0;
-    f.o.sa_index = 0;
-    f.o.sa_parity = 0;
-    if (!ValidOptions(*family, f.o)) {
+    const SymbolDescription &d = *family;
+    qr_options o = Normalised(d, *options);
+    o.sa_count = 0;
+    o.sa_index = 0;
+    o.sa_parity = 0;
+    if (!ValidOptions(d, o)) {
         return QR_ERROR_ARGUMENT;
     }
-    if (!CarveWorkspace(*family, workspace, workspace_bytes, f.o.max_version, f.ws)) {
+    Workspace ws;
+    if (!CarveWorkspace(d, workspace, workspace_bytes, o.max_version, ws)) {
         return QR_ERROR_BUFFER;
     }
-    return 0;
-}
-
-bool PartFits(const SplitFront &f, const unsigned char *bytes, size_t length) {
+    const unsigned char *bytes = static_cast<const unsigned char *>(text);
     Stream st;
-    return WriteStream(*f.d, f.o, bytes, length, f.ws, static_cast<size_t>(-1), st) == 0;
+    if (WriteStream(d, o, bytes, length, ws, static_cast<size_t>(-1), st) == 0) {
+        ends[0] = length;
+        return 1;
+    }
+    o.sa_count = 2; // the header's length is the same for every count
+    const BreakRule rule{WholeTextIsUtf8(bytes, length), o.kanji == QR_KANJI_SHIFT_JIS};
+    size_t start = 0;
+    int parts = 0;
+    while (start < length) {
+        if (parts == max_parts) {
+            return QR_ERROR_TOO_LONG;
+        }
+        // Invariant: the part up to the break at or before `good` fits (the
+        // empty part counts as fitting, which keeps the test monotone), the
+        // part up to the break at or before `bad` does not. No part is
+        // longer than the plan has bytes (WriteStream refuses it unread), so
+        // the search, and the breaks it reads, stop one byte beyond.
+        const size_t reach = length - start <= ws.planBytes ? length - start : ws.planBytes + 1;
+        size_t good = start, bad = start + reach + 1;
+        while (bad - good > 1) {
+            const size_t mid = good + (bad - good) / 2;
+            const size_t end = BreakAtOrBefore(bytes, length, start, mid, rule);
+            if (end == start || WriteStream(d, o, bytes + start, end - start, ws,
+                                            static_cast<size_t>(-1), st) == 0) {
+                good = mid;
+            } else {
+                bad = mid;
+            }
+        }
+        const size_t end = BreakAtOrBefore(bytes, length, start, good, rule);
+        if (end == start) {
+            return QR_ERROR_TOO_LONG; // not one character fits
+        }
+        ends[parts++] = end;
+        start = end;
+    }
+    return parts;
 }
-
-} // namespace qrenc
