@@ -524,11 +524,8 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     const SymbolDescription &d = *c.d;
     const int mask = FinishSymbol(d, c.version, c.level, c.mask, c.bits, c.buffers);
     if (mask < 0) {
-        // The layout refused what the checks let through: no symbol, and
-        // none of the codewords staged in the bitmap left there (the rest of
-        // it is still 0). Read from `c`, not the arguments, which would
-        // otherwise be kept live across the tail.
-        memset(c.buffers.codewords, 0, static_cast<size_t>(TotalWords(d, c.version)));
+        // The tail refused what the checks let through, before it staged a
+        // codeword in the bitmap: no symbol, and the bitmap still all 0.
         return QR_ERROR_ARGUMENT;
     }
     const int width = DescriptionWidth(*d.layout, c.version);

@@ -583,6 +583,13 @@ int PenaltyBits(const BitPlanes &p, int pattern, int limit = PENALTY_NO_LIMIT);
 // bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.
 template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap);
 
+// Whether LayoutSymbol takes the version, level and mask (an index into the
+// description's masks, or -1) of the description.
+inline bool LayoutTakes(const LayoutDescription &d, int version, int level, int mask) {
+    return version >= d.firstVersion && version <= d.lastVersion && level >= 0 &&
+           level < d.levelCount && mask >= -1 && mask < d.maskCount;
+}
+
 // The whole layout: function patterns, placement, the mask (index into the
 // description's masks, or -1 to choose by its scoring rule), format and
 // version information, packing. Returns the mask index applied, or -1 without

@@ -595,8 +595,7 @@ static int LayoutOn(const LayoutDescription &d, int version, int level, int mask
 
 int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
                  const unsigned char *codewords, int count, void *scratch, unsigned char *bitmap) {
-    if (version < d.firstVersion || version > d.lastVersion || level < 0 || level >= d.levelCount ||
-        mask < -1 || mask >= d.maskCount || count < 0 || (codewords == nullptr && count > 0) ||
+    if (!LayoutTakes(d, version, level, mask) || count < 0 || (codewords == nullptr && count > 0) ||
         scratch == nullptr || bitmap == nullptr) {
         return -1;
     }
