@@ -17,9 +17,4 @@ constexpr uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1] = {
 // The terminator is four 0 bits in every QR version (ISO/IEC 18004 7.4.9).
 constexpr uint8_t kQrTerminatorBits[3] = {4, 4, 4};
 
-int IndicatorGroup(int version) {
-    return kQrModeGroup[version < 1                     ? 1
-                        : version > QR_VERSION_MAX_FULL ? QR_VERSION_MAX_FULL
-                                                        : version];
-}
 } // namespace qrenc

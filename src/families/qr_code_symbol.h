@@ -19,10 +19,9 @@ extern const uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1];
 extern const uint8_t kQrTerminatorBits[3];
 
 // Count-indicator groups of QR Code (ISO/IEC 18004 Table 3): versions 1-9,
-// 10-26 and 27-40; the group of a version (0 to 2).
+// 10-26 and 27-40 (kQrModeGroup gives the group of each version).
 constexpr int kGroupFirstVersion[3] = {1, 10, 27};
 constexpr int kGroupLastVersion[3] = {9, 26, 40};
-int IndicatorGroup(int version);
 
 // ISO/IEC 18004 Table 9 as (error correction codewords per block, blocks)
 // by version and level L, M, Q, H; the totals by the rule of the public
