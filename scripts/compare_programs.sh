@@ -26,30 +26,12 @@ base=${1:-aaabd7b}
 texts=${2:-300}
 seed=${3:-7}
 root=$(cd "$(dirname "$0")/.." && pwd)
-base_dir=/tmp/qr-base-$base
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-build_programs() { # source-dir build-dir
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DQR_BUILD_TESTS=OFF \
-        -DQR_BUILD_BENCHMARKS=OFF >/dev/null &&
-        cmake --build "$2" -j4 --target qr qr-encode qr-render >/dev/null
-}
-
-if [ ! -d "$base_dir" ]; then
-    git -C "$root" worktree add --detach "$base_dir" "$base" >/dev/null 2>&1 || {
-        echo "compare_programs: cannot check out $base" >&2
-        exit 2
-    }
-fi
-build_programs "$base_dir" "$base_dir/build-compare" || {
-    echo "compare_programs: baseline build failed" >&2
-    exit 2
-}
-build_programs "$root" "$root/build-compare" || {
-    echo "compare_programs: build of this tree failed" >&2
-    exit 2
-}
+# shellcheck source=compare_baseline.sh
+. "$root/scripts/compare_baseline.sh"
+build_both compare_programs "$base" 4 qr qr-encode qr-render
 
 /usr/bin/python3 "$root/scripts/program_corpus.py" "$texts" "$seed" "$work/corpus"
 

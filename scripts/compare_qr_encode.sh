@@ -20,30 +20,12 @@ base=${1:-a51b3f5}
 cases=${2:-12000}
 seed=${3:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
-base_dir=/tmp/qr-base-$base
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-build_library() { # source-dir build-dir
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DQR_BUILD_TESTS=OFF \
-        -DQR_BUILD_BENCHMARKS=OFF >/dev/null &&
-        cmake --build "$2" -j2 --target qr_encode >/dev/null
-}
-
-if [ ! -d "$base_dir" ]; then
-    git -C "$root" worktree add --detach "$base_dir" "$base" >/dev/null 2>&1 || {
-        echo "compare_qr_encode: cannot check out $base" >&2
-        exit 2
-    }
-fi
-build_library "$base_dir" "$base_dir/build-compare" || {
-    echo "compare_qr_encode: baseline build failed" >&2
-    exit 2
-}
-build_library "$root" "$root/build-compare" || {
-    echo "compare_qr_encode: build of this tree failed" >&2
-    exit 2
-}
+# shellcheck source=compare_baseline.sh
+. "$root/scripts/compare_baseline.sh"
+build_both compare_qr_encode "$base" 2 qr_encode
 
 for side in base this; do
     if [ $side = base ]; then dir=$base_dir; else dir=$root; fi

@@ -125,7 +125,7 @@ if [ "$qr_m0" -gt "$FLASH_BOUND_M0" ]; then
     fail "the QR-only Cortex-M0 firmware needs $qr_m0 bytes of flash, more than $FLASH_BOUND_M0"
 fi
 # ARMv6-M has no divide instruction: qr_encode divides by constants with a
-# multiplication (src/qr_divide.h), so libgcc's division stays out.
+# multiplication (src/support/qr_divide.h), so libgcc's division stays out.
 divisions=$(arm-none-eabi-nm build-m0/firmware/qr_firmware_qr_only.elf | awk '{print $NF}' |
     grep -E '^(__aeabi_u?idiv(mod)?|__u?divsi3)$' || true)
 if [ -n "$divisions" ]; then

@@ -2,6 +2,7 @@
 // caller's bitmap, and PackModules against it; PackBits, packing from the
 // dark plane of the layout, for square and oblong symbols; min is the small
 // helper of the terminator length.
+#include "module_matrix.h"
 #include "qr_encode_internal.h"
 #include "qr_layout.h"
 

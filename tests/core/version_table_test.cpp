@@ -24,7 +24,7 @@ int Width(int version) {
 // The public limits follow from the largest version; the header states each
 // as a number, so a mistyped one would pass the compiler. (The sizes of the
 // encoder record's arrays are their declarations, and the 44-byte row is a
-// static_assert in qr_version_table.cpp; the record's zero start is checked by a
+// static_assert in legacy/qr_version_info.cpp; the record's zero start is checked by a
 // program of its own, encoder_state_start_test.cpp.)
 TEST(PublicLimits, FollowFromTheLargestVersion) {
     EXPECT_EQ(QR_MAX_WIDTH, Width(QR_MAX_VERSION));

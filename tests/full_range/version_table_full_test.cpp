@@ -18,7 +18,7 @@ using qrenc::QR_VersonInfo;
 TEST(FullVersionTable, RowsAreIndexedByVersionAndGroupsFollowTheVersion) {
     for (int v = 1; v <= QR_VERSION_MAX_FULL; ++v) {
         EXPECT_EQ(QR_VersonInfo[v].nVersion, v);
-        EXPECT_EQ(qrenc::IndicatorGroup(v), GroupOf(v)) << "version " << v;
+        EXPECT_EQ(qrenc::kQrModeGroup[v], GroupOf(v)) << "version " << v; // what qr_encode reads
     }
 }
 

@@ -1,5 +1,6 @@
 // Codeword placement along the two-column zigzag of ISO/IEC 18004.
 #include "layout_test_util.h"
+#include "module_matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,42 @@ TEST(SetCodeWordPattern, PlacesTheRecordCountAtTheRecordWidth) {
                 const bool inside = x < v.width && y < v.width;
                 ASSERT_EQ(g_state.m_byModuleData[x][y], inside ? expected.At(x, y) : 0)
                     << "version " << v.version << " (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Over any matrix (random bytes, so random function modules too) and any
+// count, the record entry sets exactly the modules that the module-by-module
+// placement reaches, to what it gives them, and leaves every other byte: a
+// count of 1, one short of a version's codewords by 3, the whole count, and
+// more codewords than the free modules hold.
+TEST(SetCodeWordPattern, ReachesTheModulesOfTheByteFormAndNoOther) {
+    std::mt19937 rng(151);
+    for (const VersionFacts &v : {kVersions[0], kVersions[4], kVersions[7]}) {
+        for (const int count : {1, v.totalCodewords - 3, v.totalCodewords, v.totalCodewords + 40}) {
+            PrepareState(v);
+            g_state.m_ncAllCodeWord = count;
+            Modules expected(v.width, v.width);
+            for (int x = 0; x < v.width; ++x) {
+                const auto column = RandomBytes(rng, static_cast<size_t>(v.width));
+                std::memcpy(g_state.m_byModuleData[x], column.data(), column.size());
+                std::memcpy(&expected.At(x, 0), column.data(), column.size());
+            }
+            const auto words = RandomBytes(rng, static_cast<size_t>(count));
+            qrenc::PlaceCodewords(expected.View(), words.data(), count);
+            qrenc::SetCodeWordPattern(g_state.m_byModuleData, words.data());
+            for (int x = 0; x < QR_MAX_WIDTH; ++x) {
+                for (int y = 0; y < QR_MAX_WIDTH; ++y) {
+                    const bool inside = x < v.width && y < v.width;
+                    ASSERT_EQ(g_state.m_byModuleData[x][y], inside ? expected.At(x, y) : 0)
+                        << "version " << v.version << ", count " << count << " (" << x << ", " << y
+                        << ")";
+                }
             }
         }
     }

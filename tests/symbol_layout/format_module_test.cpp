@@ -1,6 +1,7 @@
 // BuildMatrix: the mask search and the finished 0/1 matrix; FormatModule,
 // its entry over the encoder record.
 #include "layout_test_util.h"
+#include "module_matrix.h"
 #include "penalty_reference.h"
 
 #include <gtest/gtest.h>

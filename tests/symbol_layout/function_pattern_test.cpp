@@ -2,6 +2,7 @@
 // format area, timing, alignment and version information (ISO/IEC 18004),
 // drawn by DrawFunctionPatterns into buffers of several strides.
 #include "layout_test_util.h"
+#include "module_matrix.h"
 
 #include <gtest/gtest.h>
 

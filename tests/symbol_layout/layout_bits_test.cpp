@@ -4,6 +4,7 @@
 // random codewords; and the entry's contracts (codewords inside the bitmap,
 // refusals, scratch size).
 #include "layout_test_util.h"
+#include "module_matrix.h"
 #include "penalty_reference.h"
 #include "qr_layout.h"
 

@@ -4,6 +4,7 @@
 #ifndef QR_TESTS_LAYOUT_TEST_UTIL_H
 #define QR_TESTS_LAYOUT_TEST_UTIL_H
 
+#include "module_matrix.h"
 #include "qr_encode_internal.h"
 #include "symbol_reader.h"
 

@@ -1,5 +1,6 @@
 // The eight data masks and the BCH-coded format information (ISO/IEC 18004).
 #include "layout_test_util.h"
+#include "module_matrix.h"
 #include "penalty_reference.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 // The light share stays between 46 and 54 percent. The score is then that of
 // the edited line alone.
 #include "layout_test_util.h"
+#include "module_matrix.h"
 #include "penalty_reference.h"
 
 #include <gtest/gtest.h>

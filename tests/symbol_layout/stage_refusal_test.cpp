@@ -3,6 +3,7 @@
 // does not match the width refuses: it reads and writes nothing and a score
 // is 0, instead of dividing by zero or writing at a negative offset.
 #include "layout_test_util.h"
+#include "module_matrix.h"
 
 #include <gtest/gtest.h>
 

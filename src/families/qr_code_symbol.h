@@ -5,23 +5,28 @@
 #ifndef QR_CODE_SYMBOL_H
 #define QR_CODE_SYMBOL_H
 
+#include "qr_data.h"
 #include "qr_layout.h"
-#include "qr_stages.h"
 
 #include <cstdint>
 
 namespace qrenc {
 
 // Mode group of each QR version (the count-indicator groups of ISO/IEC 18004
-// Table 3) and the terminator of each group, in qr_version_table.cpp: the
+// Table 3) and the terminator of each group, in qr_code_symbol.cpp: the
 // description holds their addresses, so they are kept once in the library.
 extern const uint8_t kQrModeGroup[QR_VERSION_MAX_FULL + 1];
 extern const uint8_t kQrTerminatorBits[3];
 
+// Count-indicator groups of QR Code (ISO/IEC 18004 Table 3): versions 1-9,
+// 10-26 and 27-40 (kQrModeGroup gives the group of each version).
+constexpr int kGroupFirstVersion[3] = {1, 10, 27};
+constexpr int kGroupLastVersion[3] = {9, 26, 40};
+
 // ISO/IEC 18004 Table 9 as (error correction codewords per block, blocks)
 // by version and level L, M, Q, H; the totals by the rule of the public
 // header (QR_TOTAL_CODEWORDS: the data modules / 8), and everything else of
-// the block groups by the rule of BlockCode. qr_version_table.cpp checks
+// the block groups by the rule of BlockCode. legacy/qr_version_info.cpp checks
 // every version and level against the record's table QR_VersonInfo at
 // compile time; this form is the one qr_encode reads, a quarter of the size.
 constexpr BlockCode kQrBlockCodes[QR_VERSION_MAX_FULL][4] = {

@@ -13,8 +13,8 @@
 // only every 15 columns. One kernel serves every size: a symbol of up to 64
 // rows is one band, a taller one bands of 50 rows with their margins, and one
 // of up to 28 rows is scored for two candidates at once.
+#include "compiler.h"
 #include "qr_divide.h"
-#include "qr_encode_internal.h"
 #include "qr_layout.h"
 
 #include <cstring>
@@ -64,22 +64,11 @@ constexpr int LANE_BITS = 32;
 constexpr int LANE_ROWS = LANE_BITS - 4;
 constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
 
-// The word form of the kernel: the kernel and its counters are written once
-// over a word type, described here, so that a wider word could score more
-// candidates a pass. The plain 64-bit word is the only form: a pair of them
-// in 128-bit vector registers (SSE2) scored twice the candidates a pass but
-// made a whole encode only 1.03 to 1.27 times as fast, too little for its
-// code and stack.
-template <typename Word> struct WordForm;
-
-template <> struct WordForm<uint64_t> {
-    static inline uint64_t Splat(uint64_t v) {
-        return v;
-    }
-    static inline bool Any(uint64_t v) {
-        return v != 0;
-    }
-};
+// The kernel's word: 64 bits, two candidates of up to 28 rows a pass or one
+// band of one. (A pair of words in 128-bit vector registers, SSE2, scored
+// twice the candidates a pass but made a whole encode only 1.03 to 1.27
+// times as fast, too little for its code and stack.)
+using Word = uint64_t;
 
 // Running counts of set bits, bit-sliced (carry-save adders, as in Harley
 // and Seal's population count): every bit position (row) keeps its own small
@@ -95,8 +84,7 @@ template <> struct WordForm<uint64_t> {
 // into a counter of four digits. The counts so far are kept per half of the
 // word (bits 0 to 31: the rows in bits 0 to 31; bits 32 to 63: the rest), so
 // that two candidates of one word stay apart.
-template <typename Word> struct Tally {
-    using F = WordForm<Word>;
+struct Tally {
     static constexpr int FLUSH_STEPS = 15; // a counter of four digits holds 15
     Word w1{}, w2{}, w4{};                 // weighted, digits 1 to 4
     Word s1{}, s2{}, s4{}, s8{};           // carries of weight 8, digits
@@ -122,9 +110,9 @@ template <typename Word> struct Tally {
     }
     // Bits set in each byte of v (at most 8).
     static inline Word ByteCounts(Word v) {
-        v = v - ((v >> 1) & F::Splat(0x5555555555555555ULL));
-        v = (v & F::Splat(0x3333333333333333ULL)) + ((v >> 2) & F::Splat(0x3333333333333333ULL));
-        return (v + (v >> 4)) & F::Splat(0x0F0F0F0F0F0F0F0FULL);
+        v = v - ((v >> 1) & 0x5555555555555555ULL);
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     }
     // The counter's value summed over the rows of each half of the word:
     // c1 + 2 c2 + 4 c4 + 8 c8 per byte (at most 120), then bytes added in
@@ -133,9 +121,8 @@ template <typename Word> struct Tally {
     static inline Word HalfSums(Word c1, Word c2, Word c4, Word c8) {
         const Word b =
             ByteCounts(c1) + (ByteCounts(c2) << 1) + (ByteCounts(c4) << 2) + (ByteCounts(c8) << 3);
-        const Word pairs =
-            (b & F::Splat(0x00FF00FF00FF00FFULL)) + ((b >> 8) & F::Splat(0x00FF00FF00FF00FFULL));
-        return (pairs + (pairs >> 16)) & F::Splat(0x0000FFFF0000FFFFULL);
+        const Word pairs = (b & 0x00FF00FF00FF00FFULL) + ((b >> 8) & 0x00FF00FF00FF00FFULL);
+        return (pairs + (pairs >> 16)) & 0x0000FFFF0000FFFFULL;
     }
 
     // A column: one1 and one2 count once, three three times, dark once.
@@ -214,10 +201,9 @@ static_assert(INFO_TARGETS_AT + (2 * MAX_INFO_CELLS + 7) / 8 <= LAYOUT_WORK_WORD
 // Finder-like patterns along the rows from column x (c(k) is the word of
 // column x + k): dark, light, dark x 3, light, dark, light at x - 1 and
 // x + 7, and light at x - 4..x - 2 or x + 8..x + 10. The rows where one starts.
-template <typename Word, typename Column> static inline Word RowFinders(Column c, Word own) {
-    using F = WordForm<Word>;
+template <typename Column> static inline Word RowFinders(Column c, Word own) {
     const Word match = c(0) & ~c(1) & c(2) & c(3) & c(4) & ~c(5) & c(6) & ~c(-1) & ~c(7) & own;
-    if (!F::Any(match)) {
+    if (match == 0) {
         return Word{};
     }
     const Word before = ~(c(-2) | c(-3) | c(-4));
@@ -249,16 +235,14 @@ static void JoinLanes(const BitPlanes &p) {
 // the mask condition words are at cond[phase * MAX_COLUMN_WORDS + i]. With
 // one candidate the scoring stops once the score reaches `limit`.
 // Kept out of its callers: inlined, its frame would add to theirs.
-template <typename Word>
 QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
                                     int limit, int *scores) {
-    using F = WordForm<Word>;
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
     const int bands = h <= 64 ? 1 : ConstantDivisor<BAND_ROWS, 256>::Of(h + BAND_ROWS - 1);
     const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
-    Tally<Word> tally;
+    Tally tally;
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
         // Bit t of a band word is row base + t; the band's own rows are
@@ -272,8 +256,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
         ownBits |= (ownBits << LANE_BITS) & upper;
         pairBits |= (pairBits << LANE_BITS) & upper;
         startBits |= (startBits << LANE_BITS) & upper;
-        const Word own = F::Splat(ownBits), pairs = F::Splat(pairBits),
-                   starts = F::Splat(startBits);
+        const Word own = ownBits, pairs = pairBits, starts = startBits;
         const int j = base >> 6; // the plane words that hold the band
         const int shift = base & 63;
         const bool twoWords = shift != 0 && j + 1 < K;
@@ -305,8 +288,8 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
             }
             const int from = n - WINDOW_AHEAD; // the slot of column x
             const Word *c = win + ((from - WINDOW_BEHIND) & (WINDOW - 1)) + WINDOW_BEHIND;
-            const Word m = RowFinders<Word>([c](int k) QR_ALWAYS_INLINE { return c[k]; }, own);
-            if (F::Any(m)) {
+            const Word m = RowFinders([c](int k) QR_ALWAYS_INLINE { return c[k]; }, own);
+            if (m != 0) {
                 tally.AddFinders(m);
             }
         };
@@ -340,7 +323,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
             const Word turns2 = turns & (turns >> 1);
             const Word match = l & turns2 & (turns >> 2) & (turns2 >> 5) & ~(l >> 7) &
                                ~((turns | (turns >> 1)) >> 3) & starts;
-            if (F::Any(match)) {
+            if (match != 0) {
                 const Word before = ~((l << 2) | (l << 3) | (l << 4));
                 const Word after = ~((l >> 8) | (l >> 9) | (l >> 10));
                 tally.AddFinders(match & (before | after));
@@ -349,7 +332,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
             // Along every row, ending at column n: 2 x 2 blocks of columns
             // n - 1 and n, windows of five equal modules from column n - 4,
             // spread over the two columns after as along a column.
-            rowSame = ~(prev ^ l) & F::Splat(n == 0 ? 0 : ownBits); // from the second column
+            rowSame = ~(prev ^ l) & (n == 0 ? 0 : ownBits); // from the second column
             const Word blocks = rowSame & prevSame & same;
             const Word agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
             const Word rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
@@ -398,7 +381,7 @@ QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
     int score = 0;
-    PenaltyPass<uint64_t>(p, cond, false, limit, &score);
+    PenaltyPass(p, cond, false, limit, &score);
     return score;
 }
 static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
@@ -543,7 +526,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
         int passed = 1;
         if (paired && k + 1 < d.maskCount) {
             held = StartLanes(d, level, k, p, targets, held);
-            PenaltyPass<uint64_t>(p, cond, true, PENALTY_NO_LIMIT, passScores);
+            PenaltyPass(p, cond, true, PENALTY_NO_LIMIT, passScores);
             JoinLanes(p);
             passed = 2;
         } else {
@@ -552,9 +535,8 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             // A candidate's penalty is scored only until it reaches the best
             // (in full when every score is asked for).
             StartOne(d.masks[k], p);
-            PenaltyPass<uint64_t>(p, cond, false,
-                                  k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
-                                  passScores);
+            PenaltyPass(p, cond, false, k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
+                        passScores);
         }
         // Lowest penalty wins (the first on ties).
         for (int i = 0; i < passed; ++i, ++k) {
@@ -613,8 +595,7 @@ static int LayoutOn(const LayoutDescription &d, int version, int level, int mask
 
 int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
                  const unsigned char *codewords, int count, void *scratch, unsigned char *bitmap) {
-    if (version < d.firstVersion || version > d.lastVersion || level < 0 || level >= d.levelCount ||
-        mask < -1 || mask >= d.maskCount || count < 0 || (codewords == nullptr && count > 0) ||
+    if (!LayoutTakes(d, version, level, mask) || count < 0 || (codewords == nullptr && count > 0) ||
         scratch == nullptr || bitmap == nullptr) {
         return -1;
     }
@@ -626,87 +607,6 @@ int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
     }
 #endif
     return LayoutOn<uint64_t>(d, version, level, mask, codewords, count, scratch, bitmap);
-}
-
-// ---------------------------------------------------------------------------
-// Entries over module bytes (the record's matrix and the byte views of the
-// tests): the bytes are read into planes and the bit engine does the work.
-// ---------------------------------------------------------------------------
-
-// Planes of a view: free where MODULE_FUNCTION is clear; dark where
-// MODULE_FUNCTION_DARK is set or, with `masked`, where MODULE_MASKED is set,
-// otherwise where a free module's MODULE_DATA is set.
-static BitPlanes ReadView(ModuleView v, uint64_t *scratch, bool masked) {
-    const BitPlanes p = PlanesIn(scratch, v.width, v.width);
-    for (int x = 0; x < v.width; ++x) {
-        uint64_t *f = p.Free(x);
-        uint64_t *d = p.Dark(x);
-        for (int i = 0; i < p.words; ++i) {
-            f[i] = d[i] = 0;
-        }
-        const unsigned char *column = &v.at(x, 0);
-        for (int y = 0; y < v.width; ++y) {
-            const unsigned b = column[y];
-            const bool isFree = (b & MODULE_FUNCTION) == 0;
-            const bool isDark =
-                (b & MODULE_FUNCTION_DARK) != 0 ||
-                (masked ? (b & MODULE_MASKED) != 0 : isFree && (b & MODULE_DATA) != 0);
-            f[y >> 6] |= static_cast<uint64_t>(isFree) << (y & 63);
-            d[y >> 6] |= static_cast<uint64_t>(isDark) << (y & 63);
-        }
-    }
-    return p;
-}
-
-int ScorePenalty(ModuleView v, uint64_t *scratch) {
-    if (!ValidView(v) || scratch == nullptr) {
-        return 0;
-    }
-    const BitPlanes p = ReadView(v, scratch, true);
-    // No module free: any mask leaves the dark plane as it is.
-    for (int x = 0; x < p.width; ++x) {
-        for (int i = 0; i < p.words; ++i) {
-            p.Free(x)[i] = 0;
-        }
-    }
-    return PenaltyBits(p, 0);
-}
-
-int ChooseMask(ModuleView v, int level, uint64_t *scratch) {
-    if (!ValidView(v) || scratch == nullptr) {
-        return 0;
-    }
-    const BitPlanes p = ReadView(v, scratch, false);
-    const int darkX = Resolve(kQrCodeLayout.darkModule.x, v.width);
-    const int darkY = Resolve(kQrCodeLayout.darkModule.y, v.width);
-    p.Dark(darkX)[darkY >> 6] |= 1ULL << (darkY & 63);
-    p.Free(darkX)[darkY >> 6] &= ~(1ULL << (darkY & 63));
-    return ChooseMaskBits(kQrCodeLayout, static_cast<unsigned>(level) <= 2 ? level : 3, p);
-}
-
-int BuildMatrix(ModuleView v, int version, int level, int mask, const unsigned char *codewords,
-                int count, uint64_t *scratch) {
-    if (!ValidView(v) || version < 1 || version > QR_VERSION_MAX_FULL ||
-        v.width != QR_WIDTH_OF(version) || mask < -1 || mask > 7 || scratch == nullptr) {
-        return -1;
-    }
-    const int lvl = static_cast<unsigned>(level) <= 2 ? level : 3;
-    const BitPlanes p = PlanesIn(scratch, v.width, v.width);
-    DrawFunctionBits(kQrCodeLayout, version, p);
-    PlaceCodewordBits(kQrCodeLayout, p, codewords, count);
-    if (mask == -1) {
-        mask = ChooseMaskBits(kQrCodeLayout, lvl, p);
-    }
-    ApplyMaskBits(p, mask);
-    WriteInfoBits(kQrCodeLayout.format, FormatWordFor(kQrCodeLayout, lvl, mask), p);
-    for (int x = 0; x < v.width; ++x) {
-        const uint64_t *d = p.Dark(x);
-        unsigned char *column = &v.at(x, 0);
-        for (int y = 0; y < v.width; ++y) {
-            column[y] = static_cast<unsigned char>((d[y >> 6] >> (y & 63)) & 1);
-        }
-    }
-    return mask;
 }
 
 } // namespace qrenc

@@ -1,10 +1,11 @@
 // The full-range entry: qr_encode runs the stages of the pipeline over the
 // caller's workspace, for versions 1 to 40 and every level.
+#include "compiler.h"
 #include "qr_code_symbol.h"
+#include "qr_data.h"
 #include "qr_divide.h"
 #include "qr_layout.h"
 #include "qr_pipeline.h"
-#include "qr_stages.h"
 
 #include <cstring>
 
@@ -522,6 +523,11 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
     // The one tail.
     const SymbolDescription &d = *c.d;
     const int mask = FinishSymbol(d, c.version, c.level, c.mask, c.bits, c.buffers);
+    if (mask < 0) {
+        // The tail refused what the checks let through, before it staged a
+        // codeword in the bitmap: no symbol, and the bitmap still all 0.
+        return QR_ERROR_ARGUMENT;
+    }
     const int width = DescriptionWidth(*d.layout, c.version);
     if (info != nullptr) {
         info->version = c.version;

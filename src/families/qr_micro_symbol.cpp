@@ -1,7 +1,7 @@
 // Micro QR Code M1 to M4 (ISO/IEC 18004): the family as a data description
 // and a layout description over the one pipeline.
+#include "qr_data.h"
 #include "qr_layout.h"
-#include "qr_stages.h"
 
 namespace qrenc {
 namespace {

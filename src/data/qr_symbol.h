@@ -11,7 +11,7 @@
 
 namespace qrenc {
 
-struct VersionEntry;      // capacity and block structure of a version (qr_version_table.cpp)
+struct VersionEntry;      // capacity and block structure of a version (qr_data.h)
 struct LayoutDescription; // geometry, function patterns, format, masks (qr_layout.h)
 
 // How the family writes an ECI header (ISO/IEC 18004 7.4.2): a mode indicator

@@ -19,12 +19,41 @@
 #ifndef QR_LAYOUT_H
 #define QR_LAYOUT_H
 
-#include "qr_encode_internal.h"
+#include "compiler.h"
+#include "qr_data.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace qrenc {
+
+// Mask numbers outside 0 to 6 act as 7.
+constexpr unsigned MaskIndex(int mask) {
+    return static_cast<unsigned>(mask) <= 6 ? static_cast<unsigned>(mask) : 7;
+}
+
+// Mask condition of ISO/IEC 18004 Table 10: true where mask nPatternNo (0 to
+// 7; any other number is 7) inverts the module in row i, column j.
+constexpr bool MaskCondition(unsigned int nPatternNo, int i, int j) {
+    switch (nPatternNo) {
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Layout description
@@ -99,7 +128,7 @@ struct AlignmentRule {
 // 1; from version 2 on version / 7 + 2 of them from 6 to width - 7, the gaps
 // equal and even except the first, which takes the remainder. The common gap
 // is the distance 4 v + 4 over the gaps, rounded up to even, except version
-// 32, whose gaps are 28 then 26 (Table E.1). qr_version_table.cpp checks the
+// 32, whose gaps are 28 then 26 (Table E.1). legacy/qr_version_info.cpp checks the
 // coordinates against the table of the record at compile time.
 struct QrAlignmentTable {
     AlignmentSpread version[QR_VERSION_MAX_FULL + 1];
@@ -478,10 +507,6 @@ constexpr size_t LayoutScratchWords(int width, int height, int workWords = LAYOU
     return static_cast<size_t>(2 * width) * static_cast<size_t>(ColumnWords(height)) +
            static_cast<size_t>(workWords);
 }
-static_assert(LayoutScratchWords(QR_MAX_FULL_WIDTH, QR_MAX_FULL_WIDTH) ==
-                      PenaltyScratchWords(QR_MAX_FULL_WIDTH) &&
-                  LayoutScratchWords(21, 21) == PenaltyScratchWords(21),
-              "the byte entries' scratch rule is the layout's");
 constexpr size_t LayoutScratchBytes(int width, int height, int workWords = LAYOUT_WORK_WORDS) {
     return 8 * LayoutScratchWords(width, height, workWords);
 }
@@ -557,6 +582,13 @@ int PenaltyBits(const BitPlanes &p, int pattern, int limit = PENALTY_NO_LIMIT);
 // Packs the dark plane row by row from the most significant bit of bitmap[0]:
 // bit y * width + x is module (x, y). Writes ceil(width * height / 8) bytes.
 template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap);
+
+// Whether LayoutSymbol takes the version, level and mask (an index into the
+// description's masks, or -1) of the description.
+inline bool LayoutTakes(const LayoutDescription &d, int version, int level, int mask) {
+    return version >= d.firstVersion && version <= d.lastVersion && level >= 0 &&
+           level < d.levelCount && mask >= -1 && mask < d.maskCount;
+}
 
 // The whole layout: function patterns, placement, the mask (index into the
 // description's masks, or -1 to choose by its scoring rule), format and

@@ -1,12 +1,12 @@
-// Stage contracts of the data side of the encoder: the version table and the
-// choice of version, data encoding (character classes, bit writer, the merge
-// passes of EncodeData, the segment and ECI writers), terminator and pad
-// codewords, error correction and interleaving. Every function gets what it
-// reads and writes through its parameters; none touches the encoder record.
-// The layout stage has its own header, qr_layout.h; the shortest segmentation
-// qr_segment_plan.h; the description of a family qr_symbol.h.
-#ifndef QR_STAGES_H
-#define QR_STAGES_H
+// Stage contracts of the data side of the encoder: the version table's row
+// type and the choice of version (qr_version_choice.cpp), data encoding
+// (the character sets' values, the bit writer, the segment and ECI writers:
+// qr_data_encoding.cpp), terminator and pad codewords (qr_padding.cpp). Every
+// function gets what it reads and writes through its parameters. The
+// shortest segmentation has its own header, qr_segment_plan.h; the
+// description of a family qr_symbol.h; error correction ecc/qr_ecc.h.
+#ifndef QR_DATA_H
+#define QR_DATA_H
 
 #include "qr_data_modes.h"
 #include "qr_encode.h"
@@ -19,7 +19,7 @@
 namespace qrenc {
 
 // ---------------------------------------------------------------------------
-// Version table (qr_version_table.cpp)
+// Version table and version choice (qr_version_choice.cpp)
 // ---------------------------------------------------------------------------
 
 // Largest width of any version, and of those EncodeData serves.
@@ -45,16 +45,6 @@ struct VersionEntry {
     BlockGroup blockGroup2[4];
 };
 
-// Rows 0 (no version) to 40, indexed by the version number. EncodeData reads
-// rows 1 to QR_MAX_VERSION only.
-extern const VersionEntry QR_VersonInfo[QR_VERSION_MAX_FULL + 1];
-
-// Count-indicator groups of QR Code (ISO/IEC 18004 Table 3): versions 1-9,
-// 10-26 and 27-40; the group of a version (0 to 2).
-constexpr int kGroupFirstVersion[3] = {1, 10, 27};
-constexpr int kGroupLastVersion[3] = {9, 26, 40};
-int IndicatorGroup(int version);
-
 // Smallest version from minVersion to maxVersion of the family that offers
 // the level and whose data capacity holds `bits` bits, or 0.
 int SmallestVersion(const SymbolDescription &d, int bits, int level, int minVersion,
@@ -68,9 +58,11 @@ int MaxTextBytes(int bits, const ModeBits &modes);
 // ---------------------------------------------------------------------------
 // Data encoding (qr_data_encoding.cpp)
 // ---------------------------------------------------------------------------
-// Character classes, the bit writer and segment bit lengths; the segment list
-// with the greedy merge passes of EncodeData; writing segments into the data
-// bit stream (mode indicator, count indicator, data bits, ISO/IEC 18004 7.4).
+// The character sets' values and the bit writer; writing segments into the data bit
+// stream (mode indicator, count indicator, data bits, ISO/IEC 18004 7.4).
+
+// Bits of QR Code's mode indicator (ISO/IEC 18004 Table 2).
+constexpr int MODE_INDICATOR_BITS = 4;
 
 // Segment mode codes.
 constexpr unsigned char MODE_NUMERAL = 0;
@@ -84,9 +76,6 @@ extern const int nIndicatorLenAlphabet[3];
 extern const int nIndicatorLen8Bit[3];
 extern const int nIndicatorLenKanji[3];
 
-int IsNumeralData(int c);
-int IsAlphabetData(int c);
-int IsKanjiData(int lead, int trail);
 unsigned char AlphabetToBinaly(int c);
 uint16_t KanjiToBinaly(uint16_t wc);
 
@@ -94,12 +83,6 @@ uint16_t KanjiToBinaly(uint16_t wc);
 // capacityBits bits whose bytes behind nIndex are 0. Returns the new bit
 // count, or -1 (sticky: nIndex -1 gives -1) when the bits do not fit.
 int WriteBits(int nIndex, uint32_t wData, int ncData, unsigned char *stream, int capacityBits);
-
-// WriteBits on the record's stream of QR_MAX_DATA_BITS bits.
-int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord);
-
-// Bits that a segment of ncData text bytes in mode nMode occupies.
-int GetBitLength(unsigned char nMode, int ncData, int nVerGroup);
 
 // Writes one segment of `length` text bytes (a Kanji segment counts its
 // bytes, two per character) at bit `pos`; -1 when it does not fit the stream.
@@ -117,25 +100,6 @@ constexpr int ECI_ASSIGNMENT_MAX = 999999;
 int WriteEciHeader(const EciForm &form, int pos, int eci, unsigned char *stream, int capacityBits);
 // Bits of that header.
 int EciHeaderBits(const EciForm &form, int eci);
-
-// A segment list over caller-owned arrays: segment k has mode[k] and covers
-// length[k] text bytes, those after segments 0 .. k-1.
-struct SegmentList {
-    int *length;
-    unsigned char *mode;
-    int count;
-    int capacity; // entries of both arrays
-};
-
-// Classifies the text into runs of one character class and merges them by
-// the two greedy passes of EncodeData. Returns 0 when the text has more runs
-// than the list holds (far more than any symbol holds).
-int BuildMergedSegments(const unsigned char *text, int length, int group, SegmentList &list);
-
-// Writes every segment of the list into a zeroed stream; returns the bit
-// count or -1.
-int WriteSegmentList(const unsigned char *text, const SegmentList &list, int group,
-                     unsigned char *stream, int capacityBits);
 
 // Shortest segmentation (qr_segment_optimal.cpp): qr_segment_plan.h, included above.
 // The one tail of the pipeline (qr_pipeline.cpp): qr_pipeline.h.
@@ -156,39 +120,6 @@ void CloseHalfCodeword(unsigned char *codewords, int data, int total);
 int TerminateAndPad(unsigned char *stream, int bits, int capacity, int terminatorBits,
                     bool halfWord = false);
 
-// ---------------------------------------------------------------------------
-// Error correction and interleaving (qr_error_correction.cpp)
-// ---------------------------------------------------------------------------
-
-extern const unsigned char byExpToInt[256];
-extern const unsigned char byIntToExp[256];
-// Generator polynomials by error correction count n (null where none exists).
-extern const unsigned char *const byRSExp[69];
-// Largest error correction count of one block in any version (QR Code: 30).
-constexpr int MAX_BLOCK_ECC = 30;
-// The polynomials up to that count as the interleaving reads them, computed by
-// their rule (null where byRSExp is null and above MAX_BLOCK_ECC).
-const unsigned char *GeneratorExponents(int n);
-
-// The n error correction codewords of a block of d data codewords, in the
-// order in which they follow the data (n one of the counts with a generator),
-// by the generator g (its exponents, as byRSExp[n] holds them), or by
-// byRSExp[n].
-void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n,
-                 unsigned char *ecc);
-void ReedSolomonRemainder(const unsigned char *data, int d, int n, unsigned char *ecc);
-
-// Replaces the d data codewords at the start of lpbyRSWork by the n error
-// correction codewords of the block; bytes n to d + n - 1 become 0.
-void GetRSCodeWord(unsigned char *lpbyRSWork, int ncDataCodeWord, int ncRSCodeWord);
-
-// Splits the data codewords of a version and level into blocks, computes each
-// block's error correction codewords in `rsWork` (at least 30 bytes) and
-// writes the final interleaved sequence of split.total codewords to `out`
-// (ISO/IEC 18004 7.6).
-void InterleaveCodewords(const BlockSplit &split, const unsigned char *data, unsigned char *out,
-                         unsigned char *rsWork);
-
 } // namespace qrenc
 
-#endif // QR_STAGES_H
+#endif // QR_DATA_H

@@ -87,14 +87,85 @@ void SetVersionPattern(ModuleMatrix byModuleData) {
     }
 }
 
-void SetFunctionModule(ModuleMatrix byModuleData) {
-    if (g_state.QR_m_nVersion <= QR_MAX_VERSION) {
-        DrawFunctionPatterns(RecordView(byModuleData), g_state.QR_m_nVersion);
-    }
+// The record's matrix on the bit engine's planes: the function patterns and
+// the codeword placement are the engine's (DrawFunctionBits,
+// PlaceCodewordBits), read from and written back to module bytes. Two plane
+// sets of the record's largest width.
+constexpr size_t RECORD_PLANE_WORDS = LayoutScratchWords(QR_MAX_WIDTH, QR_MAX_WIDTH);
+static uint64_t g_recordPlanes[2][RECORD_PLANE_WORDS];
+
+constexpr unsigned char FUNCTION_LIGHT = MODULE_FUNCTION;
+constexpr unsigned char FUNCTION_DARK = MODULE_FUNCTION | MODULE_FUNCTION_DARK;
+
+static bool PlaneBit(const uint64_t *column, int y) {
+    return (column[y >> 6] >> (y & 63) & 1U) != 0;
 }
 
+// On the cleared matrix that the record's order draws on (FormatModule clears
+// it first): there the engine's function modules are those of the pattern
+// steps one by one, whose alignment centre test then skips only the centres
+// on the finders, as the engine's alignment rule does.
+void SetFunctionModule(ModuleMatrix byModuleData) {
+    const int version = g_state.QR_m_nVersion;
+    const int w = g_state.m_nSymbleSize;
+    if (version < 1 || version > QR_MAX_VERSION || w != QR_WIDTH_OF(version)) {
+        return;
+    }
+    const BitPlanes p = PlanesIn(g_recordPlanes[0], w, w);
+    DrawFunctionBits(kQrCodeLayout, version, p);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < w; ++y) {
+            if (!PlaneBit(p.Free(x), y)) {
+                byModuleData[x][y] = PlaneBit(p.Dark(x), y) ? FUNCTION_DARK : FUNCTION_LIGHT;
+            }
+        }
+    }
+    // The dark module belongs to the format area, reserved light until
+    // SetFormatInfoPattern draws it.
+    const EdgeCoordinate dark = kQrCodeLayout.darkModule;
+    byModuleData[Resolve(dark.x, w)][Resolve(dark.y, w)] = FUNCTION_LIGHT;
+}
+
+// The placement runs twice over the free modules of the matrix: with the
+// codewords, for the bits, and with as many bytes of ones as the free
+// modules can take, for the modules those bits fill (the first 8 x count in
+// the zigzag, all of them when the codewords are more). Those modules take
+// their bit as MODULE_DATA; the others keep their bytes.
 void SetCodeWordPattern(ModuleMatrix byModuleData, const unsigned char *byAllCodeWord) {
-    PlaceCodewords(RecordView(byModuleData), byAllCodeWord, g_state.m_ncAllCodeWord);
+    const ModuleView v = RecordView(byModuleData);
+    const int count = g_state.m_ncAllCodeWord;
+    if (count <= 0 || !ValidView(v)) {
+        return;
+    }
+    const int w = v.width;
+    const BitPlanes bits = PlanesIn(g_recordPlanes[0], w, w);
+    const BitPlanes filled = PlanesIn(g_recordPlanes[1], w, w);
+    int free = 0;
+    for (int x = 0; x < w; ++x) {
+        for (int i = 0; i < bits.words; ++i) {
+            bits.Free(x)[i] = filled.Free(x)[i] = 0;
+            bits.Dark(x)[i] = filled.Dark(x)[i] = 0;
+        }
+        for (int y = 0; y < w; ++y) {
+            if ((byModuleData[x][y] & MODULE_FUNCTION) == 0) {
+                bits.Free(x)[y >> 6] |= 1ULL << (y & 63);
+                filled.Free(x)[y >> 6] |= 1ULL << (y & 63);
+                ++free;
+            }
+        }
+    }
+    static unsigned char ones[(QR_MAX_WIDTH * QR_MAX_WIDTH + 7) / 8];
+    const int onesCount = count < (free + 7) / 8 ? count : (free + 7) / 8;
+    memset(ones, 0xFF, static_cast<size_t>(onesCount));
+    PlaceCodewordBits(kQrCodeLayout, bits, byAllCodeWord, count);
+    PlaceCodewordBits(kQrCodeLayout, filled, ones, onesCount);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < w; ++y) {
+            if (PlaneBit(filled.Dark(x), y)) {
+                byModuleData[x][y] = PlaneBit(bits.Dark(x), y) ? MODULE_DATA : 0;
+            }
+        }
+    }
 }
 
 void SetMaskingPattern(int nPatternNo, ModuleMatrix byModuleData) {

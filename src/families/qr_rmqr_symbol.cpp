@@ -1,7 +1,7 @@
 // rMQR, R7x43 to R17x139 (ISO/IEC 23941): the family as a data description
 // and a layout description over the one pipeline.
+#include "qr_data.h"
 #include "qr_layout.h"
-#include "qr_stages.h"
 
 namespace qrenc {
 namespace {

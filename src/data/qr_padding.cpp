@@ -1,6 +1,6 @@
 // Terminator and pad codewords: close the data bit stream and fill the data
 // capacity of the version (ISO/IEC 18004 7.4.9 and 7.4.10).
-#include "qr_stages.h"
+#include "qr_data.h"
 
 namespace qrenc {
 

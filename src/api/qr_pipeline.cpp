@@ -2,9 +2,10 @@
 // and interleaving, layout with the mask and format information, packing.
 #include "qr_pipeline.h"
 
-#include "qr_encode_internal.h"
+#include "compiler.h"
+#include "qr_data.h"
+#include "qr_ecc.h"
 #include "qr_layout.h"
-#include "qr_stages.h"
 
 namespace qrenc {
 
@@ -24,9 +25,13 @@ QR_NOINLINE static int MakeCodewords(const SymbolDescription &d, int version, in
 
 int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
                  const TailBuffers &b) {
+    const int formatLevel = FormatLevel(d, version, level);
+    if (!LayoutTakes(*d.layout, version, formatLevel, mask)) {
+        return -1; // refused before a codeword is staged in the buffers
+    }
     const int total = MakeCodewords(d, version, level, bits, b);
-    return LayoutSymbol(*d.layout, version, FormatLevel(d, version, level), mask, b.codewords,
-                        total, b.scratch, b.bitmap);
+    return LayoutSymbol(*d.layout, version, formatLevel, mask, b.codewords, total, b.scratch,
+                        b.bitmap);
 }
 
 } // namespace qrenc

@@ -34,8 +34,9 @@
 // follows the earliest of equally short states in the order numeric,
 // alphanumeric (odd count, then even), byte, Kanji, and the cheapest final
 // state is the earliest of that order.
+#include "compiler.h"
+#include "qr_data.h"
 #include "qr_divide.h"
-#include "qr_encode_internal.h"
 
 #include <cstdint>
 

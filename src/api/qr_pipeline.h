@@ -38,8 +38,9 @@ struct TailBuffers {
 // correction codewords and interleaves them with the data, lays out the
 // symbol (function patterns, placement, the mask: 0..7, or -1 for the one of
 // lowest penalty, format and version information) and packs it into the
-// bitmap. Returns the mask applied. Version, level and mask are valid for the
-// family: the entries check them.
+// bitmap. Returns the mask applied, or -1, before any buffer is written, for
+// a version, level or mask that the family's layout does not take (the
+// entries check them first).
 int FinishSymbol(const SymbolDescription &d, int version, int level, int mask, int bits,
                  const TailBuffers &b);
 

@@ -1,0 +1,108 @@
+// The compiler's attributes and built-ins that the engine uses, in one place.
+// The built-ins stand behind QR_BUILTINS: 1 with GCC or Clang, 0 with any
+// other compiler or with QR_PORTABLE=1 (the CMake option), where the engine
+// compiles the plain C++ forms below instead, with the same results
+// (tests/core/compiler_forms_test.cpp compares them).
+#ifndef QR_COMPILER_H
+#define QR_COMPILER_H
+
+#include <cstdint>
+
+// QR_NOINLINE keeps a function out of its callers: so that their frames do
+// not add up, or so that a helper called from two places is compiled once;
+// QR_ALWAYS_INLINE keeps a small helper inside its caller at every
+// optimisation level (-Os too), so that the deepest frame of the mask search
+// does not call one more frame of its own. Attributes change no result, so
+// the portable build keeps them.
+#if defined(__GNUC__) || defined(__clang__)
+#define QR_NOINLINE __attribute__((noinline))
+#define QR_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define QR_NOINLINE
+#define QR_ALWAYS_INLINE
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && !(defined(QR_PORTABLE) && QR_PORTABLE)
+#define QR_BUILTINS 1
+#else
+#define QR_BUILTINS 0
+#endif
+
+namespace qrenc {
+
+// The plain forms, compiled in every build (the tests compare them with the
+// built-ins).
+namespace plain {
+
+// The 8 bytes of v in reverse order.
+constexpr uint64_t ByteSwap64(uint64_t v) {
+    v = ((v >> 8) & 0x00FF00FF00FF00FFULL) | ((v & 0x00FF00FF00FF00FFULL) << 8);
+    v = ((v >> 16) & 0x0000FFFF0000FFFFULL) | ((v & 0x0000FFFF0000FFFFULL) << 16);
+    return (v >> 32) | (v << 32);
+}
+
+// Number of 0 bits of v below its lowest 1 bit; v is not 0.
+constexpr int TrailingZeros64(uint64_t v) {
+    int n = 0;
+    for (; (v & 1) == 0; v >>= 1) {
+        ++n;
+    }
+    return n;
+}
+
+// Number of 0 bits of v above its highest 1 bit; v is not 0.
+constexpr int LeadingZeros64(uint64_t v) {
+    int n = 0;
+    for (; (v >> 63) == 0; v <<= 1) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace plain
+
+inline uint64_t ByteSwap64(uint64_t v) {
+#if QR_BUILTINS
+    return __builtin_bswap64(v);
+#else
+    return plain::ByteSwap64(v);
+#endif
+}
+
+inline int TrailingZeros64(uint64_t v) {
+#if QR_BUILTINS
+    return __builtin_ctzll(v);
+#else
+    return plain::TrailingZeros64(v);
+#endif
+}
+
+inline int LeadingZeros64(uint64_t v) {
+#if QR_BUILTINS
+    return __builtin_clzll(v);
+#else
+    return plain::LeadingZeros64(v);
+#endif
+}
+
+// The 64 bits of v in reverse order.
+inline uint64_t Reverse64(uint64_t v) {
+    v = ((v >> 1) & 0x5555555555555555ULL) | ((v & 0x5555555555555555ULL) << 1);
+    v = ((v >> 2) & 0x3333333333333333ULL) | ((v & 0x3333333333333333ULL) << 2);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((v & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    return ByteSwap64(v);
+}
+
+// Number of consecutive set bits of v from bit 0 up.
+inline int OnesFromBottom(uint64_t v) {
+    return ~v == 0 ? 64 : TrailingZeros64(~v);
+}
+
+// Number of consecutive set bits of v from bit 63 down.
+inline int OnesFromTop(uint64_t v) {
+    return ~v == 0 ? 64 : LeadingZeros64(~v);
+}
+
+} // namespace qrenc
+
+#endif // QR_COMPILER_H

@@ -1,0 +1,42 @@
+# Checks that a program holds no symbol that legacy/ defines: every global
+# symbol with a definition of its own (text, data, read-only data, bss) in
+# the objects of the library's legacy/ folder must be absent from it. The
+# list comes from the objects themselves, so it follows legacy/ as it grows;
+# it must hold EncodeData, or the check would prove nothing.
+#   cmake -DPROGRAM=... -DOBJECTS=a.o|b.o|... -DNM=... -P no_legacy.cmake
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
+string(REPLACE "|" ";" objects "${OBJECTS}")
+set(legacy "")
+foreach(object IN LISTS objects)
+  execute_process(COMMAND ${NM} --defined-only -g ${object} OUTPUT_VARIABLE out
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "nm failed on ${object}")
+  endif()
+  string(REGEX MATCHALL "[0-9a-fA-F]+ [TDRB] [^\n]+" entries "${out}")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^[0-9a-fA-F]+ [TDRB] " "" name "${entry}")
+    list(APPEND legacy "${name}")
+  endforeach()
+endforeach()
+if(NOT "EncodeData" IN_LIST legacy)
+  message(FATAL_ERROR "no EncodeData among the legacy objects' symbols: ${OBJECTS}")
+endif()
+execute_process(COMMAND ${NM} --defined-only ${PROGRAM} OUTPUT_VARIABLE out RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm failed on ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Za-z] [^\n]+" entries "${out}")
+set(bad "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" name "${entry}")
+  if(name IN_LIST legacy)
+    list(APPEND bad "${name}")
+  endif()
+endforeach()
+list(LENGTH legacy count)
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "${PROGRAM} holds symbols of legacy/:\n  ${text}")
+endif()
+message(STATUS "none of the ${count} symbols of legacy/ in ${PROGRAM}")
