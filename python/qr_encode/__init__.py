@@ -202,10 +202,11 @@ def make_sequence(content: Content, version: Optional[int] = None, error: str = 
     if not 1 <= symbol_count <= 16:
         raise ValueError(f"symbol_count must be 1 to 16, not {symbol_count}")
     versions = [version] if version is not None else range(1, 41)
+    parts = symbol_count if symbol_count > 1 else 0  # one symbol: no split, no header
     for number in versions:
         try:
             return _encode(content, error, number, False, False, mask, eci, boost_error, False,
-                           True, False, symbol_count)
+                           True, False, parts)
         except DataOverflowError:
             if number == versions[-1]:
                 raise

@@ -89,6 +89,8 @@ def test_symbol_count_picks_the_smallest_version():
     with pytest.raises(qr_encode.DataOverflowError):
         qr_encode.make_sequence(text, symbol_count=4, version=version - 1)
     assert len(qr_encode.make_sequence("short", version=3)) == 1
+    alone = qr_encode.make_sequence("short", symbol_count=1)
+    assert [symbol.bitmap for symbol in alone] == [qr_encode.make("short", version=1).bitmap]
 
 
 def test_gs1_pairing_warns_or_with_strict_refuses():
