@@ -19,6 +19,8 @@ namespace {
 
 PyObject *DataOverflowError = nullptr;
 
+constexpr int kMaxParts = 16; // ISO/IEC 18004: a sequence has at most 16 symbols
+
 // The GIL is released only for work that outlasts handing it over: with
 // threads waiting, each release costs a switch to another thread and a wait
 // to get it back, more than a small symbol takes to encode (about 5 us) or
@@ -143,7 +145,6 @@ void Run(const Request &request, Outcome &outcome) {
         Encode(options, bytes.data(), bytes.size(), outcome);
         return;
     }
-    constexpr int kMaxParts = 16; // ISO/IEC 18004: a sequence has at most 16 symbols
     size_t ends[kMaxParts] = {};
     std::vector<unsigned char> workspace(QR_WORKSPACE_BYTES(40));
     const int parts = qr_sa_split(&options, bytes.data(), bytes.size(), request.max_parts, ends,
@@ -188,6 +189,11 @@ PyObject *NativeEncode(PyObject *, PyObject *args) {
                           &request.options.level, &request.options.min_version,
                           &request.options.max_version, &request.options.mask, &eci_mode, &boost,
                           &text_flags, &request.max_parts)) {
+        return nullptr;
+    }
+    if (request.max_parts < 0 || request.max_parts > kMaxParts) {
+        PyBuffer_Release(&text);
+        PyErr_SetString(PyExc_ValueError, "a sequence has at most 16 symbols");
         return nullptr;
     }
     request.text = static_cast<const char *>(text.buf);

@@ -120,3 +120,17 @@ def test_native_rejects_a_bitmap_of_the_wrong_size():
         _native.matrix(b"", 0, 0)
     with pytest.raises(ValueError):
         _native.draw(99, b"\0" * 56, 21, 21, 4, 8, 0xFF, 0xFFFFFFFF, False)
+
+
+@pytest.mark.parametrize("family,level,low,high,mask,eci,flags,parts", [
+    (5, 1, 1, 40, -1, 0, 0, 0), (0, 9, 1, 40, -1, 0, 0, 0), (0, -1, 1, 40, -1, 0, 0, 0),
+    (0, 1, 0, 40, -1, 0, 0, 0), (0, 1, 10, 5, -1, 0, 0, 0), (0, 1, 1, 41, -1, 0, 0, 0),
+    (0, 1, 1, 40, 8, 0, 0, 0), (1, 1, 1, 4, 4, 0, 0, 0), (0, 1, 1, 40, -1, 7, 0, 0),
+    (0, 1, 1, 40, -1, 0, 0, 17), (0, 1, 1, 40, -1, 0, 0, -1), (2, 0, 1, 32, -1, 0, 0, 0),
+])
+def test_native_encode_refuses_what_the_package_never_passes(family, level, low, high, mask,
+                                                              eci, flags, parts):
+    from qr_encode import _native
+
+    with pytest.raises(ValueError):
+        _native.encode(b"HELLO", False, family, level, low, high, mask, eci, True, flags, parts)
