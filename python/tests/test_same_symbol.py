@@ -113,18 +113,19 @@ def packed_module(symbol, x, y):
     return (symbol.bitmap[bit // 8] >> (7 - bit % 8)) & 1
 
 
-@pytest.mark.parametrize("kind", ["svg", "png", "pbm"])
+LOOKS = [({}, []), ({"scale": 3, "border": 0}, ["-s", "3", "-m", "0"]),
+         ({"dark": "#1e3a8a", "light": "#fff7e0"},
+          ["--foreground", "1e3a8a", "--background", "fff7e0"])]
+
+
+@pytest.mark.parametrize("kind,look,look_args", [
+    (kind, look, look_args) for kind in ("svg", "png", "pbm") for look, look_args in LOOKS
+    if kind != "pbm" or "dark" not in look])  # pbm has no colours
 @pytest.mark.parametrize("content,kwargs,args", [
     (URL, {}, []), ("PCB-0042", {"micro": True}, ["--micro"]),
     ("CABLE 17", {"rmqr": True}, ["--rmqr"])])
-@pytest.mark.parametrize("look,look_args", [
-    ({}, []), ({"scale": 3, "border": 0}, ["-s", "3", "-m", "0"]),
-    ({"dark": "#1e3a8a", "light": "#fff7e0"},
-     ["--foreground", "1e3a8a", "--background", "fff7e0"])])
-def test_same_file_as_qr_encode(kind, content, kwargs, args, look, look_args, run_qr_encode,
+def test_same_file_as_qr_encode(kind, look, look_args, content, kwargs, args, run_qr_encode,
                                 tmp_path):
-    if kind == "pbm" and "dark" in look:
-        pytest.skip("pbm has no colours")
     symbol = qr_encode.make(content, **kwargs)
     path = tmp_path / f"code.{kind}"
     symbol.save(str(path), **look)
