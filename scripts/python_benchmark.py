@@ -67,7 +67,8 @@ def main():
             ("make + svg_inline()", lambda url: qr_encode.make(url).svg_inline())]
     print(f"qr_encode, 1,000 URLs, symbols a second (1 thread, {processors} threads):")
     for name, work in ours:
-        print(f"  {name:22} {rate(work, seconds):>10,.0f} {rate(work, seconds, processors):>10,.0f}")
+        alone, together = rate(work, seconds), rate(work, seconds, processors)
+        print(f"  {name:22} {alone:>10,.0f} {together:>10,.0f}")
     for name, make, png, svg in peers():
         print(f"{name}, 1 thread:")
         for label, work in (("make", make), ("make + png", png), ("make + svg", svg)):
