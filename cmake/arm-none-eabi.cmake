@@ -5,7 +5,7 @@
 #   cmake --build build-m0          # libqr_encode.a for a Cortex-M0 (Thumb-1)
 # QR_CPU=cortex-m4 builds for a Cortex-M4F (hardware single-precision FPU).
 # Only the library is built by default; the firmware test programs of
-# firmware/ are targets of their own (scripts/firmware_test.sh builds and runs
+# firmware/ are targets of their own (tests/system/firmware/firmware_test.sh builds and runs
 # them under qemu-system-arm).
 #
 # Besides the core's flags, C++ code is compiled here without exceptions and

@@ -2,7 +2,7 @@
 # Peer benchmark on the microcontroller boards: the firmware table of
 # firmware/ built with the qrcodegen C library (Debian source package
 # qr-code-generator) instead of qr_encode, run under qemu-system-arm like
-# scripts/firmware_test.sh, and the figures side by side: flash of a program
+# tests/system/firmware/firmware_test.sh, and the figures side by side: flash of a program
 # that encodes one text, RAM (buffers + deepest stack) and instructions per
 # symbol at versions 1, 10 and 40.
 #
@@ -42,7 +42,7 @@ fi
 cat "$PEER_DIR/src/VERSION"
 
 # --- ours first: builds build-m0/ and build-m4/ with their linker scripts
-bash scripts/firmware_test.sh >/dev/null || { echo "scripts/firmware_test.sh failed"; exit 1; }
+bash tests/system/firmware/firmware_test.sh >/dev/null || { echo "tests/system/firmware/firmware_test.sh failed"; exit 1; }
 
 M0_FLAGS="-mcpu=cortex-m0 -mthumb -mfloat-abi=soft -Os"
 M4_FLAGS="-mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -O2"

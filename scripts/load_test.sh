@@ -38,9 +38,9 @@ run() { # <program> <gtest filter>
     printf '%4d s  %s x%d  %s\n' $((SECONDS - start)) "$2" "$repeat" "$1"
 }
 
-run tests/driver/qr_driver_test 'DriverTest.*Kill*'
-run tests/render/render_program_test 'Program.*Kill*:Program.AWriteProtected*'
-run tests/encode_program/encode_program_test 'StructuredFiles.*:Families.StructuredFiles*'
-run tests/encode_program/encode_batch_test 'Batch.Signals*:Batch.AnInterrupted*'
-run tests/common/tool_common_test 'ReadAll.ResumesAfterASignal'
+run tests/programs/qr/qr_driver_test 'DriverTest.*Kill*'
+run tests/programs/qr-render/render_program_test 'Program.*Kill*:Program.AWriteProtected*'
+run tests/programs/qr-encode/encode_program_test 'StructuredFiles.*:Families.StructuredFiles*'
+run tests/programs/qr-encode/encode_batch_test 'Batch.Signals*:Batch.AnInterrupted*'
+run tests/programs/common/tool_common_test 'ReadAll.ResumesAfterASignal'
 echo "every kill and signal test passed $repeat times in a row under load"

@@ -20,7 +20,7 @@
 #      seeded corpus, and the portable library's qr_encode the native one's.
 #   6. builds the library and its firmware for a Cortex-M0 and a Cortex-M4
 #      (build-m0/, build-m4/), runs the firmware under qemu-system-arm and
-#      compares its symbols with the host's (scripts/firmware_test.sh).
+#      compares its symbols with the host's (tests/system/firmware/firmware_test.sh).
 # Each step's duration is printed as it ends, and all of them with the total at
 # the end: about 25 minutes on a 2-core machine once the packages are in
 # place. Exits non-zero on the first failure, naming the step (and the
@@ -111,7 +111,7 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         python3-dev python3-venv python3-wheel python3-setuptools python3-pytest \
         python3-zxing-cpp python3-pil python3-numpy >/dev/null
     # zxing-wasm, the decoder oracle of every QR family member (tests skip without it)
-    if command -v npm >/dev/null; then (cd tests/support/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
+    if command -v npm >/dev/null; then (cd tests/oracles/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
 fi
 
 # The GoogleTest programs that ctest runs test by test in <build dir>.
@@ -156,13 +156,13 @@ bash scripts/python_test.sh build-test/qr-encode
 run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_BENCHMARKS=OFF
 
 step "Debian packages: build, install, use, remove, in either order with python3-qrcode"
-bash scripts/package_test.sh build-package
+bash tests/system/package/package_test.sh build-package
 
 # qr_encode from several threads at once, under ThreadSanitizer (build-tsan/).
 step "threads under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR_TSAN=ON -DQR_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j"$JOBS" --target full_range_threads_test
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/full_range/full_range_threads_test
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/api/full_range_threads_test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQR_BUILD_FUZZ=ON -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
@@ -226,8 +226,8 @@ for part in "qr-render and qr-encode" tests "benchmark program"; do
 done
 cmake --build build-portable -j"$JOBS"
 compared=0
-scripts/cross_check.sh build-test/qr build-s390x/qr qemu-s390x-static || compared=1
-scripts/cross_check.sh build-test/qr build-portable/qr || compared=1
+tests/system/cross/cross_check.sh build-test/qr build-s390x/qr qemu-s390x-static || compared=1
+tests/system/cross/cross_check.sh build-test/qr build-portable/qr || compared=1
 # qr_encode of the portable build, compiled for size (MinSizeRel leaves out
 # the loops that only save time), against the native Release build on the
 # seeded corpora of texts and options of scripts/qr_encode_corpus.c: QR Code
@@ -255,7 +255,7 @@ fi
 # qemu-system-arm: the firmware's symbols against the host's, the link check
 # of a QR-only program and the figures (build-m0/, build-m4/).
 step "firmware on Cortex-M boards"
-bash scripts/firmware_test.sh
+bash tests/system/firmware/firmware_test.sh
 
 end_step
 print_durations

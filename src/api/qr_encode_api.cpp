@@ -72,7 +72,7 @@ static_assert(QR_RMQR_WORKSPACE_BYTES == 7 + RMQR_SCRATCH_BYTES &&
 
 // The most data codewords of a family's last version, at any level: for
 // Micro QR and rMQR the most of any version (the last is the widest and
-// holds the most; tests/core/symbol_description_test.cpp checks it).
+// holds the most; tests/families/symbol_description_test.cpp checks it).
 size_t LargestData(const SymbolDescription &d) {
     size_t most = 0;
     for (int l = 0; l < 4; ++l) {

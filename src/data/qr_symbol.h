@@ -175,7 +175,7 @@ int LastOfModeGroup(const SymbolDescription &d, int version, int last);
 //   0b1010), up to two block groups; one mode group per set of count widths,
 //   indicator length 3 with values 1, 2, 3, 4; terminatorBits 3; eci {3, 7};
 //   format words by size and level (formatLevel); preference by area.
-// tests/core/symbol_description_test.cpp builds both and checks their rows
+// tests/families/symbol_description_test.cpp builds both and checks their rows
 // against the rules the QR rows obey.
 
 } // namespace qrenc

@@ -2,7 +2,7 @@
 // The built-ins stand behind QR_BUILTINS: 1 with GCC or Clang, 0 with any
 // other compiler or with QR_PORTABLE=1 (the CMake option), where the engine
 // compiles the plain C++ forms below instead, with the same results
-// (tests/core/compiler_forms_test.cpp compares them).
+// (tests/engine_support/compiler_forms_test.cpp compares them).
 #ifndef QR_COMPILER_H
 #define QR_COMPILER_H
 

@@ -7,7 +7,7 @@ For each version, level and mode (numeric, alphanumeric, byte, Kanji) it
 finds the longest text that each black-box peer encodes at that forced version
 and level (zint for Micro QR and rMQR, `qrencode -M` for Micro QR, by binary
 search on the length), reads the peer's symbol of that text with zxing-wasm
-(tests/support/zxing_wasm, after `npm ci` there), and sets beside them the
+(tests/oracles/zxing_wasm, after `npm ci` there), and sets beside them the
 capacity computed from this project's reference figures: the data bits of
 each version and level, and the mode- and count-indicator widths. Peers are
 run as programs on their outputs only. Takes about a minute.

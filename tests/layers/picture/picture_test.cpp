@@ -2,7 +2,7 @@
 // (QR Code, Micro QR, rMQR) byte for byte against what qr-encode wrote before
 // the layer existed (golden/, see CMakeLists.txt), the write callback's
 // failures, the refusals, and the rules of the outputs. The pictures' content
-// is read back by decoders in tests/render (render_formats_test).
+// is read back by decoders in tests/programs/qr-render (render_formats_test).
 #include "qr_picture.h"
 
 #include <gtest/gtest.h>
