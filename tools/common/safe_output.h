@@ -61,8 +61,9 @@ class SafeOutput;
 // SIGINT, SIGTERM or SIGHUP, which are held meanwhile, puts every backup back
 // and removes every new part: the old set stays whole. The held signal then
 // takes effect. A kill (SIGKILL, a power loss) cannot be undone: during the
-// renames it leaves the new parts 1..k beside the old k+1..n, and the backups
-// of the old 1..k, which the next run that writes the set removes. A part
+// renames it leaves the first k new parts beside the old ones after them,
+// and backups of the old first k, which the next run that writes the set
+// removes. A part
 // that is no regular file (a device, a FIFO) is written in place first and
 // cannot be taken back. Returns "" or the first problem.
 std::string FinishTogether(const std::vector<SafeOutput *> &outputs,
