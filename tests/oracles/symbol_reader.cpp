@@ -375,5 +375,4 @@ bool IsReedSolomonCodeword(const Block &block) {
     return true;
 }
 
-
 } // namespace qrtest
