@@ -456,6 +456,70 @@ extern "C" int qr_module_at(const unsigned char *bitmap, int width, int x, int y
 namespace qrenc {
 namespace {
 
+static_assert(QR_MODE_NUMERIC == MODE_NUMERAL && QR_MODE_ALPHANUMERIC == MODE_ALPHABET &&
+                  QR_MODE_BYTE == MODE_8BIT && QR_MODE_KANJI == MODE_KANJI,
+              "the public mode numbers are the segment modes");
+
+// Characters of a mode that `bits` bits of segment body hold (ISO/IEC 18004
+// 7.4.3 to 7.4.6): 3 digits in 10 bits (2 in 7, 1 in 4), 2 alphanumeric
+// characters in 11 (1 in 6), a byte in 8, a Kanji character in 13.
+int CharactersIn(int bits, int mode) {
+    switch (mode) {
+    case MODE_NUMERAL:
+        return bits / 10 * 3 + (bits % 10 >= 7 ? 2 : bits % 10 >= 4 ? 1 : 0);
+    case MODE_ALPHABET:
+        return bits / 11 * 2 + (bits % 11 >= 6 ? 1 : 0);
+    case MODE_8BIT:
+        return bits / 8;
+    default:
+        return bits / 13;
+    }
+}
+
+} // namespace
+} // namespace qrenc
+
+extern "C" int qr_capacity(const qr_options *options, int version, int mode) {
+    const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
+    if (family == nullptr || mode < QR_MODE_NUMERIC || mode > QR_MODE_KANJI) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const SymbolDescription &d = *family;
+    qr_options o = *options;
+    o.min_version = version;
+    o.max_version = version;
+    if (!ValidOptions(d, o) || DataWords(d, version, o.level) == 0) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const ModeBits &modes = d.modes[d.modeGroup[version]];
+    const int countBits = modes.countBits[mode];
+    const int body =
+        DataCapacityBits(d, version, o.level) - HeaderBits(d, o) - modes.indicatorBits - countBits;
+    if (countBits == 0 || body < 0) {
+        return 0;
+    }
+    const int most = (1 << countBits) - 1; // what the count indicator can state
+    const int fit = CharactersIn(body, mode);
+    return fit < most ? fit : most;
+}
+
+extern "C" int qr_symbol_size(int family, int version, int *width, int *height) {
+    const SymbolDescription *d = FamilyOf(family);
+    if (d == nullptr || version < d->firstVersion || version > d->lastVersion) {
+        return QR_ERROR_ARGUMENT;
+    }
+    if (width != nullptr) {
+        *width = DescriptionWidth(*d->layout, version);
+    }
+    if (height != nullptr) {
+        *height = DescriptionHeight(*d->layout, version);
+    }
+    return 0;
+}
+
+namespace qrenc {
+namespace {
+
 // What the front of qr_encode hands to the tail: the symbol chosen and the
 // buffers of the one tail.
 struct Chosen {
