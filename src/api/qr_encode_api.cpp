@@ -169,8 +169,8 @@ constexpr int SA_FIELD_BITS = 4 + 4 + 8;
 constexpr int FNC1_APPLICATION_BITS = 8;
 
 // Bits of the headers written before the segments: structured append, ECI,
-// FNC1.
-int HeaderBits(const SymbolDescription &d, const qr_options &o) {
+// FNC1. Inlined into both callers: outlined, it costs the firmware flash.
+QR_ALWAYS_INLINE inline int HeaderBits(const SymbolDescription &d, const qr_options &o) {
     return (o.sa_count != 0 ? d.eci.indicatorBits + SA_FIELD_BITS : 0) +
            (o.eci != QR_ECI_NONE ? EciHeaderBits(d.eci, o.eci) : 0) +
            (o.fnc1 == QR_FNC1_NONE  ? 0

@@ -255,11 +255,13 @@ struct LayoutDescription {
     uint8_t planeWordBits;
 };
 
-constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
+// Inlined wherever they are called: a copy of their own costs the firmware
+// flash (docs/embedded.md).
+QR_ALWAYS_INLINE constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
     return d.sizes != nullptr ? d.sizes[version - d.firstVersion].width
                               : d.widthBase + d.widthStep * version;
 }
-constexpr int DescriptionHeight(const LayoutDescription &d, int version) {
+QR_ALWAYS_INLINE constexpr int DescriptionHeight(const LayoutDescription &d, int version) {
     return d.sizes != nullptr ? d.sizes[version - d.firstVersion].height
                               : d.heightBase + d.heightStep * version;
 }
