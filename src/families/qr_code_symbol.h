@@ -5,6 +5,7 @@
 #ifndef QR_CODE_SYMBOL_H
 #define QR_CODE_SYMBOL_H
 
+#include "qr_code_layout.h"
 #include "qr_data.h"
 #include "qr_layout.h"
 
