@@ -460,13 +460,11 @@ static_assert(QR_MODE_NUMERIC == MODE_NUMERAL && QR_MODE_ALPHANUMERIC == MODE_AL
                   QR_MODE_BYTE == MODE_8BIT && QR_MODE_KANJI == MODE_KANJI,
               "the public mode numbers are the segment modes");
 
-// Characters of a mode that `bits` bits of segment body hold (ISO/IEC 18004
-// 7.4.3 to 7.4.6): 3 digits in 10 bits (2 in 7, 1 in 4), 2 alphanumeric
-// characters in 11 (1 in 6), a byte in 8, a Kanji character in 13.
+// Characters of a mode other than numeric that `bits` bits of segment body
+// hold (ISO/IEC 18004 7.4.4 to 7.4.6): 2 alphanumeric characters in 11 bits
+// (1 in 6), a byte in 8, a Kanji character in 13. Digits: MaxTextBytes.
 int CharactersIn(int bits, int mode) {
     switch (mode) {
-    case MODE_NUMERAL:
-        return bits / 10 * 3 + (bits % 10 >= 7 ? 2 : bits % 10 >= 4 ? 1 : 0);
     case MODE_ALPHABET:
         return bits / 11 * 2 + (bits % 11 >= 6 ? 1 : 0);
     case MODE_8BIT:
@@ -493,13 +491,13 @@ extern "C" int qr_capacity(const qr_options *options, int version, int mode) {
     }
     const ModeBits &modes = d.modes[d.modeGroup[version]];
     const int countBits = modes.countBits[mode];
-    const int body =
-        DataCapacityBits(d, version, o.level) - HeaderBits(d, o) - modes.indicatorBits - countBits;
+    const int bits = DataCapacityBits(d, version, o.level) - HeaderBits(d, o);
+    const int body = bits - modes.indicatorBits - countBits;
     if (countBits == 0 || body < 0) {
         return 0;
     }
     const int most = (1 << countBits) - 1; // what the count indicator can state
-    const int fit = CharactersIn(body, mode);
+    const int fit = mode == MODE_NUMERAL ? MaxTextBytes(bits, modes) : CharactersIn(body, mode);
     return fit < most ? fit : most;
 }
 
