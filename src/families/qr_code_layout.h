@@ -127,34 +127,38 @@ inline constexpr uint8_t kQrMasks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 // two 18-bit format copies with their own XOR words, masks {4} with
 // MaskScoring::None, and 32-bit plane words (planeWordBits; QR Code and
 // Micro QR: 64).
-inline constexpr LayoutDescription kQrCodeLayout{
-    1,
-    QR_VERSION_MAX_FULL,
-    4,
-    17,
-    4,
-    17,
-    4,
-    nullptr,
-    kQrPatterns,
-    3,
-    kQrTiming,
-    2,
-    {AlignmentPlacement::Spread, nullptr, kQrAlignmentSpread.version, 6},
-    6,
-    {15, 2, kQrFormatCells.cell, 0},
-    QR_FORMAT_CODE,
-    nullptr,
-    {8, -8},
-    true,
-    {18, 2, kQrVersionCells.cell, 0},
-    QR_VERSION_CODE,
-    7,
-    kQrMasks,
-    8,
-    MaskScoring::Penalty,
-    64,
-};
+// Built field by field by name (a constexpr builder: the description stays a
+// constant), the counts taken from the arrays.
+inline constexpr LayoutDescription kQrCodeLayout = [] {
+    LayoutDescription d{};
+    d.firstVersion = 1;
+    d.lastVersion = QR_VERSION_MAX_FULL;
+    d.levelCount = 4;
+    d.widthBase = 17; // 4 v + 17 square
+    d.widthStep = 4;
+    d.heightBase = 17;
+    d.heightStep = 4;
+    d.sizes = nullptr;
+    d.patterns = kQrPatterns;
+    d.patternCount = CountOf(kQrPatterns);
+    d.timing = kQrTiming;
+    d.timingCount = CountOf(kQrTiming);
+    d.alignment = {AlignmentPlacement::Spread, nullptr, kQrAlignmentSpread.version, 6};
+    d.placementSkipColumn = 6;
+    d.format = {15, 2, kQrFormatCells.cell, 0};
+    d.formatCode = QR_FORMAT_CODE;
+    d.formatWords = nullptr;
+    d.darkModule = {8, -8};
+    d.hasDarkModule = true;
+    d.versionInfo = {18, 2, kQrVersionCells.cell, 0};
+    d.versionCode = QR_VERSION_CODE;
+    d.firstVersionWithInfo = 7;
+    d.masks = kQrMasks;
+    d.maskCount = CountOf(kQrMasks);
+    d.scoring = MaskScoring::Penalty;
+    d.planeWordBits = 64;
+    return d;
+}();
 
 } // namespace qrenc
 

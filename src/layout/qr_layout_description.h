@@ -183,6 +183,12 @@ struct LayoutDescription {
     uint8_t planeWordBits;
 };
 
+// The number of entries of an array, for the counts beside a description's
+// pointers: taken from the array itself, never written by hand.
+template <typename T, int N> constexpr int CountOf(const T (&)[N]) {
+    return N;
+}
+
 // Inlined wherever they are called: a copy of their own costs the firmware
 // flash (docs/embedded.md).
 QR_ALWAYS_INLINE constexpr int DescriptionWidth(const LayoutDescription &d, int version) {
