@@ -209,6 +209,41 @@ unsigned qr_sa_parity(const void *text, size_t length);
 int qr_sa_split(const qr_options *options, const void *text, size_t length, int max_parts,
                 size_t *ends, void *workspace, size_t workspace_bytes);
 
+/* Data modes, for qr_capacity (ISO/IEC 18004 7.4.3 to 7.4.6). */
+#define QR_MODE_NUMERIC 0      /* digits 0-9 */
+#define QR_MODE_ALPHANUMERIC 1 /* 0-9, A-Z, space and $ % * + - . / : */
+#define QR_MODE_BYTE 2         /* any byte */
+#define QR_MODE_KANJI 3        /* Shift JIS double-byte characters 0x8140-0x9FFC, 0xE040-0xEBBF */
+
+/* The longest text of one mode that one symbol holds: the number of
+   characters (digits, alphanumeric characters, bytes or Kanji characters) of
+   a single segment of `mode` in version `version` (1 .. the family's last) of
+   options->family at options->level, after the headers the options ask for:
+   structured append (options->sa_count non-zero), ECI (options->eci) and FNC1
+   (options->fnc1, with its application indicator). It is the largest count
+   whose segment (mode and count indicators, then the characters) fits the
+   version's data bits, and no more than the count indicator can state.
+   Returns 0 where the version has no such mode (Micro QR M1 holds digits
+   only, M2 no bytes or Kanji), or QR_ERROR_ARGUMENT for options that
+   qr_encode would refuse (a family not built in, a level the family lacks, an
+   ECI, FNC1 or structured append it lacks or outside its range), a version
+   outside the family, a level that version does not offer, or a mode outside
+   QR_MODE_*. Read from options: family, level, eci, fnc1, fnc1_application,
+   sa_count, sa_index, sa_parity (and kanji, mask only for their range); the
+   version range and boost_level are not read. qr_encode at that version holds
+   a text of exactly that many characters of the mode and refuses one more
+   (with QR_FNC1_GS1 or QR_FNC1_AIM a '%' counts as two alphanumeric
+   characters; Kanji characters go to Kanji mode only with
+   QR_KANJI_SHIFT_JIS). */
+int qr_capacity(const qr_options *options, int version, int mode);
+
+/* Columns and rows of version `version` of `family` (QR_FAMILY_*): QR Code
+   4 * version + 17 square, Micro QR 2 * version + 9 square, rMQR R7x43 to
+   R17x139 as ISO/IEC 23941 lists them. Writes them to *width and *height
+   (either may be NULL) and returns 0, or returns QR_ERROR_ARGUMENT, writing
+   nothing, for a family not built in or a version outside it. */
+int qr_symbol_size(int family, int version, int *width, int *height);
+
 /* 1 when module (x, y) of a packed symbol of the given width is dark, else 0
    (also for coordinates outside the symbol). */
 int qr_module_at(const unsigned char *bitmap, int width, int x, int y);

@@ -169,8 +169,8 @@ constexpr int SA_FIELD_BITS = 4 + 4 + 8;
 constexpr int FNC1_APPLICATION_BITS = 8;
 
 // Bits of the headers written before the segments: structured append, ECI,
-// FNC1.
-int HeaderBits(const SymbolDescription &d, const qr_options &o) {
+// FNC1. Inlined into both callers: outlined, it costs the firmware flash.
+QR_ALWAYS_INLINE inline int HeaderBits(const SymbolDescription &d, const qr_options &o) {
     return (o.sa_count != 0 ? d.eci.indicatorBits + SA_FIELD_BITS : 0) +
            (o.eci != QR_ECI_NONE ? EciHeaderBits(d.eci, o.eci) : 0) +
            (o.fnc1 == QR_FNC1_NONE  ? 0
@@ -451,6 +451,68 @@ extern "C" int qr_module_at(const unsigned char *bitmap, int width, int x, int y
     }
     const size_t k = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
     return (bitmap[k / 8] >> (7 - k % 8)) & 1;
+}
+
+namespace qrenc {
+namespace {
+
+static_assert(QR_MODE_NUMERIC == MODE_NUMERAL && QR_MODE_ALPHANUMERIC == MODE_ALPHABET &&
+                  QR_MODE_BYTE == MODE_8BIT && QR_MODE_KANJI == MODE_KANJI,
+              "the public mode numbers are the segment modes");
+
+// Characters of a mode other than numeric that `bits` bits of segment body
+// hold (ISO/IEC 18004 7.4.4 to 7.4.6): 2 alphanumeric characters in 11 bits
+// (1 in 6), a byte in 8, a Kanji character in 13. Digits: MaxTextBytes.
+int CharactersIn(int bits, int mode) {
+    switch (mode) {
+    case MODE_ALPHABET:
+        return bits / 11 * 2 + (bits % 11 >= 6 ? 1 : 0);
+    case MODE_8BIT:
+        return bits / 8;
+    default:
+        return bits / 13;
+    }
+}
+
+} // namespace
+} // namespace qrenc
+
+extern "C" int qr_capacity(const qr_options *options, int version, int mode) {
+    const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
+    if (family == nullptr || mode < QR_MODE_NUMERIC || mode > QR_MODE_KANJI) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const SymbolDescription &d = *family;
+    qr_options o = *options;
+    o.min_version = version;
+    o.max_version = version;
+    if (!ValidOptions(d, o) || DataWords(d, version, o.level) == 0) {
+        return QR_ERROR_ARGUMENT;
+    }
+    const ModeBits &modes = d.modes[d.modeGroup[version]];
+    const int countBits = modes.countBits[mode];
+    const int bits = DataCapacityBits(d, version, o.level) - HeaderBits(d, o);
+    const int body = bits - modes.indicatorBits - countBits;
+    if (countBits == 0 || body < 0) {
+        return 0;
+    }
+    const int most = (1 << countBits) - 1; // what the count indicator can state
+    const int fit = mode == MODE_NUMERAL ? MaxTextBytes(bits, modes) : CharactersIn(body, mode);
+    return fit < most ? fit : most;
+}
+
+extern "C" int qr_symbol_size(int family, int version, int *width, int *height) {
+    const SymbolDescription *d = FamilyOf(family);
+    if (d == nullptr || version < d->firstVersion || version > d->lastVersion) {
+        return QR_ERROR_ARGUMENT;
+    }
+    if (width != nullptr) {
+        *width = DescriptionWidth(*d->layout, version);
+    }
+    if (height != nullptr) {
+        *height = DescriptionHeight(*d->layout, version);
+    }
+    return 0;
 }
 
 namespace qrenc {

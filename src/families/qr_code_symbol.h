@@ -5,6 +5,7 @@
 #ifndef QR_CODE_SYMBOL_H
 #define QR_CODE_SYMBOL_H
 
+#include "qr_code_layout.h"
 #include "qr_data.h"
 #include "qr_layout.h"
 
@@ -86,23 +87,27 @@ constexpr QrCodewordTable MakeQrCodewords() {
 }
 inline constexpr QrCodewordTable kQrCodewords = MakeQrCodewords();
 
-inline constexpr SymbolDescription kQrSymbol = {
-    1,
-    QR_VERSION_MAX_FULL,
-    0x0F,    // L, M, Q, H
-    nullptr, // the record's rows (QR_VersonInfo) stay out of qr_encode
-    kQrCodewords.row,
-    kQrModeGroup,
-    kQrModeBits,
-    kQrTerminatorBits,
-    EciForm{4, 7}, // ECI mode indicator 0111
-    0,             // every data codeword has 8 bits
-    &kQrCodeLayout,
-    nullptr,           // format words by level
-    3,                 // structured append 0011
-    Fnc1Form{4, 5, 9}, // FNC1 first 0101, second 1001
-    nullptr,           // ascending versions
-};
+// Built by field name (a constexpr builder: the description stays a
+// constant that a QR-only library folds).
+inline constexpr SymbolDescription kQrSymbol = [] {
+    SymbolDescription d{};
+    d.firstVersion = 1;
+    d.lastVersion = QR_VERSION_MAX_FULL;
+    d.levels = 0x0F;      // L, M, Q, H
+    d.versions = nullptr; // the record's rows (QR_VersonInfo) stay out of qr_encode
+    d.codewords = kQrCodewords.row;
+    d.modeGroup = kQrModeGroup;
+    d.modes = kQrModeBits;
+    d.terminatorBits = kQrTerminatorBits;
+    d.eci = EciForm{4, 7};  // ECI mode indicator 0111
+    d.halfWordVersions = 0; // every data codeword has 8 bits
+    d.layout = &kQrCodeLayout;
+    d.formatLevel = nullptr;    // format words by level
+    d.structuredAppend = 3;     // 0011
+    d.fnc1 = Fnc1Form{4, 5, 9}; // FNC1 first 0101, second 1001
+    d.preference = nullptr;     // ascending versions
+    return d;
+}();
 
 } // namespace qrenc
 

@@ -59,53 +59,58 @@ constexpr TimingLine kMicroTiming[2] = {{true, 0, 8, -1}, {false, 0, 8, -1}};
 // Micro QR masks 00 to 11 are QR Code's patterns 1, 4, 6 and 7 (Table 10).
 constexpr uint8_t kMicroMasks[4] = {1, 4, 6, 7};
 
-constexpr LayoutDescription kMicroLayout{
-    1,
-    QR_MICRO_VERSION_MAX,
-    8, // format words by symbol number
-    9,
-    2,
-    9,
-    2,
-    nullptr,
-    kMicroPatterns,
-    1,
-    kMicroTiming,
-    2,
-    {AlignmentPlacement::None, nullptr, nullptr, 0},
-    NO_SKIP_COLUMN,
-    {15, 1, kMicroFormatCells.cell, 0},
-    {FORMAT_INFO_GENERATOR, 10, 0, MICRO_FORMAT_XOR_MASK},
-    nullptr,
-    {0, 0},
-    false,
-    {0, 0, nullptr, 0},
-    {},
-    0,
-    kMicroMasks,
-    4,
-    MaskScoring::EdgeDarkness,
-    64,
-};
+// Built by field name, the counts taken from the arrays.
+constexpr LayoutDescription kMicroLayout = [] {
+    LayoutDescription d{};
+    d.firstVersion = 1;
+    d.lastVersion = QR_MICRO_VERSION_MAX;
+    d.levelCount = 8; // format words by symbol number
+    d.widthBase = 9;  // 2 v + 9 square
+    d.widthStep = 2;
+    d.heightBase = 9;
+    d.heightStep = 2;
+    d.sizes = nullptr;
+    d.patterns = kMicroPatterns;
+    d.patternCount = CountOf(kMicroPatterns);
+    d.timing = kMicroTiming;
+    d.timingCount = CountOf(kMicroTiming);
+    d.alignment = {AlignmentPlacement::None, nullptr, nullptr, 0};
+    d.placementSkipColumn = NO_SKIP_COLUMN;
+    d.format = {15, 1, kMicroFormatCells.cell, 0};
+    d.formatCode = {FORMAT_INFO_GENERATOR, 10, 0, MICRO_FORMAT_XOR_MASK};
+    d.formatWords = nullptr;
+    d.darkModule = {0, 0};
+    d.hasDarkModule = false;
+    d.versionInfo = {0, 0, nullptr, 0}; // none
+    d.versionCode = {};
+    d.firstVersionWithInfo = 0;
+    d.masks = kMicroMasks;
+    d.maskCount = CountOf(kMicroMasks);
+    d.scoring = MaskScoring::EdgeDarkness;
+    d.planeWordBits = 64;
+    return d;
+}();
 
 } // namespace
 
-const SymbolDescription kMicroSymbol = {
-    1,
-    QR_MICRO_VERSION_MAX,
-    0x07, // L, M, Q
-    kMicroRows,
-    nullptr, // codewords: the rows hold them
-    kMicroModeGroup,
-    kMicroModes,
-    kMicroTerminator,
-    EciForm{0, 0},         // no ECI
-    (1u << 1) | (1u << 3), // M1 and M3 end on a 4-bit data codeword
-    &kMicroLayout,
-    kMicroSymbolNumber,
-    0,                 // no structured append
-    Fnc1Form{0, 0, 0}, // no FNC1
-    nullptr,           // ascending versions
-};
+const SymbolDescription kMicroSymbol = [] {
+    SymbolDescription d{};
+    d.firstVersion = 1;
+    d.lastVersion = QR_MICRO_VERSION_MAX;
+    d.levels = 0x07; // L, M, Q
+    d.versions = kMicroRows;
+    d.codewords = nullptr; // the rows hold them
+    d.modeGroup = kMicroModeGroup;
+    d.modes = kMicroModes;
+    d.terminatorBits = kMicroTerminator;
+    d.eci = EciForm{0, 0};                      // no ECI
+    d.halfWordVersions = (1u << 1) | (1u << 3); // M1 and M3 end on a 4-bit data codeword
+    d.layout = &kMicroLayout;
+    d.formatLevel = kMicroSymbolNumber;
+    d.structuredAppend = 0;     // none
+    d.fnc1 = Fnc1Form{0, 0, 0}; // no FNC1
+    d.preference = nullptr;     // ascending versions
+    return d;
+}();
 
 } // namespace qrenc

@@ -303,55 +303,57 @@ constexpr TimingLine kRmqrTiming[4] = {
     {true, 0, 0, -1}, {true, -1, 0, -1}, {false, 0, 0, -1}, {false, -1, 0, -1}};
 constexpr uint8_t kRmqrMasks[1] = {4};
 
-constexpr LayoutDescription kRmqrLayout{
-    1,
-    RMQR_SIZES,
-    2 * RMQR_SIZES, // format levels: (level is H) << 5 | size number
-    0,
-    0,
-    0,
-    0,
-    kRmqrSizes,
-    kRmqrPatterns,
-    4,
-    kRmqrTiming,
-    4,
-    {AlignmentPlacement::Columns, kRmqrRows, nullptr, 0},
-    -1, // the right edge: the zigzag starts at columns w - 2, w - 3
-    {18, 2, kRmqrFormatCells.cell, RMQR_FORMAT_XOR_FINDER ^ RMQR_FORMAT_XOR_SUB_PATTERN},
-    {VERSION_INFO_GENERATOR, 12, 0, RMQR_FORMAT_XOR_FINDER},
-    nullptr,
-    {0, 0},
-    false,
-    {0, 0, nullptr, 0},
-    {},
-    0,
-    kRmqrMasks,
-    1,
-    MaskScoring::None,
-    RMQR_PLANE_WORD_BITS,
-};
+// Built by field name, the counts taken from the arrays.
+constexpr LayoutDescription kRmqrLayout = [] {
+    LayoutDescription d{};
+    d.firstVersion = 1;
+    d.lastVersion = RMQR_SIZES;
+    d.levelCount = 2 * RMQR_SIZES; // format levels: (level is H) << 5 | size number
+    d.widthBase = d.widthStep = d.heightBase = d.heightStep = 0; // sizes from the table
+    d.sizes = kRmqrSizes;
+    d.patterns = kRmqrPatterns;
+    d.patternCount = CountOf(kRmqrPatterns);
+    d.timing = kRmqrTiming;
+    d.timingCount = CountOf(kRmqrTiming);
+    d.alignment = {AlignmentPlacement::Columns, kRmqrRows, nullptr, 0};
+    d.placementSkipColumn = -1; // the right edge: the zigzag starts at columns w - 2, w - 3
+    d.format = {18, 2, kRmqrFormatCells.cell, RMQR_FORMAT_XOR_FINDER ^ RMQR_FORMAT_XOR_SUB_PATTERN};
+    d.formatCode = {VERSION_INFO_GENERATOR, 12, 0, RMQR_FORMAT_XOR_FINDER};
+    d.formatWords = nullptr;
+    d.darkModule = {0, 0};
+    d.hasDarkModule = false;
+    d.versionInfo = {0, 0, nullptr, 0}; // none
+    d.versionCode = {};
+    d.firstVersionWithInfo = 0;
+    d.masks = kRmqrMasks;
+    d.maskCount = CountOf(kRmqrMasks);
+    d.scoring = MaskScoring::None;
+    d.planeWordBits = RMQR_PLANE_WORD_BITS;
+    return d;
+}();
 static_assert(kRmqrSizes[RMQR_SIZES - 1].height <= RMQR_PLANE_WORD_BITS,
               "a column of rMQR fits one plane word");
 
 } // namespace
 
-const SymbolDescription kRmqrSymbol = {
-    1,
-    RMQR_SIZES,
-    (1u << LEVEL_M) | (1u << LEVEL_H),
-    kRmqrRows,
-    nullptr, // codewords: the rows hold them
-    kRmqrModes.group,
-    kRmqrModes.modes,
-    kRmqrTerminators.bits,
-    EciForm{3, 7}, // ECI mode indicator 111
-    0,             // every data codeword has 8 bits
-    &kRmqrLayout,
-    kRmqrFormat.level,
-    0,                 // no structured append
-    Fnc1Form{3, 5, 6}, // FNC1 first 101, second 110
-    kRmqrOrder.version,
-};
+const SymbolDescription kRmqrSymbol = [] {
+    SymbolDescription d{};
+    d.firstVersion = 1;
+    d.lastVersion = RMQR_SIZES;
+    d.levels = (1u << LEVEL_M) | (1u << LEVEL_H);
+    d.versions = kRmqrRows;
+    d.codewords = nullptr; // the rows hold them
+    d.modeGroup = kRmqrModes.group;
+    d.modes = kRmqrModes.modes;
+    d.terminatorBits = kRmqrTerminators.bits;
+    d.eci = EciForm{3, 7};  // ECI mode indicator 111
+    d.halfWordVersions = 0; // every data codeword has 8 bits
+    d.layout = &kRmqrLayout;
+    d.formatLevel = kRmqrFormat.level;
+    d.structuredAppend = 0;     // none
+    d.fnc1 = Fnc1Form{3, 5, 6}; // FNC1 first 101, second 110
+    d.preference = kRmqrOrder.version;
+    return d;
+}();
 
 } // namespace qrenc

@@ -61,6 +61,16 @@ TEST(MicroQr, CapacitiesEqualThePeersAndReadBackAtExactCapacity) {
         SCOPED_TRACE(f[1] + "-" + f[2] + " " + f[3]);
         ASSERT_EQ(f[6], f[5]) << "zint's capacity";
         const int kanji = f[3] == "kanji" ? QR_KANJI_SHIFT_JIS : QR_KANJI_OFF;
+        // The public query gives the same figure.
+        qr_options query;
+        qr_options_init(&query);
+        query.family = QR_FAMILY_MICRO;
+        query.level = level;
+        const int mode = f[3] == "numeric"        ? QR_MODE_NUMERIC
+                         : f[3] == "alphanumeric" ? QR_MODE_ALPHANUMERIC
+                         : f[3] == "byte"         ? QR_MODE_BYTE
+                                                  : QR_MODE_KANJI;
+        EXPECT_EQ(qr_capacity(&query, version, mode), capacity);
         // One character over the capacity: refused.
         const Symbol over = EncodeMicro(familytest::ModeText(f[3], capacity + 1), level, version,
                                         version, QR_MASK_AUTO, kanji);

@@ -204,6 +204,16 @@ TEST(Rmqr, CapacitiesEqualThePeerAndReadBackAtExactCapacity) {
         SCOPED_TRACE(f[1] + "-" + f[2] + " " + f[3]);
         ASSERT_EQ(f[6], f[5]) << "zint's capacity";
         const int kanji = f[3] == "kanji" ? QR_KANJI_SHIFT_JIS : QR_KANJI_OFF;
+        // The public query gives the same figure.
+        qr_options query;
+        qr_options_init(&query);
+        query.family = QR_FAMILY_RMQR;
+        query.level = level;
+        const int mode = f[3] == "numeric"        ? QR_MODE_NUMERIC
+                         : f[3] == "alphanumeric" ? QR_MODE_ALPHANUMERIC
+                         : f[3] == "byte"         ? QR_MODE_BYTE
+                                                  : QR_MODE_KANJI;
+        EXPECT_EQ(qr_capacity(&query, version, mode), capacity);
         const Symbol over =
             Encode(familytest::ModeText(f[3], capacity + 1), level, version, version, kanji);
         EXPECT_EQ(over.width, QR_ERROR_TOO_LONG);

@@ -1,28 +1,33 @@
 // symbol_size.cpp - see symbol_size.h.
 #include "symbol_size.h"
 
+#include "qr_encode.h"
+
 namespace qrtools {
 
 namespace {
 
-// Micro QR versions M1 to M4 are 2 * version + 9 modules square (ISO/IEC
-// 18004); rMQR has rows 7 to 17 by twos with the columns that ISO/IEC 23941
-// allows for each, ordered by height, then width.
+// The sizes as the library gives them (qr_symbol_size): QR Code and Micro QR
+// square, rMQR by height, then width (ISO/IEC 23941), named R, rows, x,
+// columns.
 std::vector<SymbolSize> MakeSizes() {
     std::vector<SymbolSize> sizes;
-    for (int version = 1; version <= 40; ++version) {
-        sizes.push_back({4 * version + 17, 4 * version + 17, std::to_string(version)});
-    }
-    for (int version = 1; version <= 4; ++version) {
-        sizes.push_back({2 * version + 9, 2 * version + 9, "M" + std::to_string(version)});
-    }
-    for (int rows = 7; rows <= 17; rows += 2) {
-        for (int columns : {27, 43, 59, 77, 99, 139}) {
-            if (columns == 27 && rows != 11 && rows != 13) {
-                continue; // 27 columns only at 11 and 13 rows
+    const struct {
+        int family, last;
+        const char *prefix;
+    } families[] = {{QR_FAMILY_QR, QR_VERSION_MAX_FULL, ""},
+                    {QR_FAMILY_MICRO, QR_MICRO_VERSION_MAX, "M"},
+                    {QR_FAMILY_RMQR, QR_RMQR_VERSION_MAX, "R"}};
+    for (const auto &f : families) {
+        for (int version = 1; version <= f.last; ++version) {
+            int width = 0, height = 0;
+            if (qr_symbol_size(f.family, version, &width, &height) != 0) {
+                break; // a family the library was built without
             }
-            sizes.push_back(
-                {columns, rows, "R" + std::to_string(rows) + "x" + std::to_string(columns)});
+            const std::string name = f.family == QR_FAMILY_RMQR
+                                         ? std::to_string(height) + "x" + std::to_string(width)
+                                         : std::to_string(version);
+            sizes.push_back({width, height, f.prefix + name});
         }
     }
     return sizes;

@@ -1,4 +1,4 @@
-// symbol_size.h - the sizes of the QR family by the names users give them,
+// symbol_size.h - the sizes of the QR family (qr_symbol_size) by the names users give them,
 // for qr-encode -v and qr-render --size and its reading of bitmaps.
 #ifndef QR_TOOLS_SYMBOL_SIZE_H
 #define QR_TOOLS_SYMBOL_SIZE_H

@@ -12,29 +12,6 @@ namespace {
 
 const char kLevelNames[] = "LMQH";
 
-// Data codewords of version 40 at levels L, M, Q and H (ISO/IEC 18004,
-// Table 7).
-constexpr int kVersion40DataCodewords[] = {2956, 2334, 1666, 1276};
-
-// Bits of the ECI header: the mode indicator and the designator of 1 to 3
-// bytes.
-int EciBits(int eci) {
-    if (eci < 0) {
-        return 0;
-    }
-    return 4 + (eci < 128 ? 8 : eci < 16384 ? 16 : 24);
-}
-
-// What version 40 holds at the level in one byte segment and in one numeric
-// segment (16 and 14 bits of character count there).
-int Version40Bytes(int level, int eci) {
-    return (kVersion40DataCodewords[level] * 8 - EciBits(eci) - 4 - 16) / 8;
-}
-int Version40Digits(int level, int eci) {
-    const int bits = kVersion40DataCodewords[level] * 8 - EciBits(eci) - 4 - 14;
-    return bits / 10 * 3 + (bits % 10 >= 7 ? 2 : bits % 10 >= 4 ? 1 : 0);
-}
-
 // The library's options for the command line's, at `level`.
 qr_options Settings(const Options &options, const PreparedText &text, int level) {
     qr_options settings;
@@ -50,6 +27,13 @@ qr_options Settings(const Options &options, const PreparedText &text, int level)
     settings.fnc1 = text.fnc1;
     settings.fnc1_application = text.fnc1Application;
     return settings;
+}
+
+// What one segment of the mode holds in version 40 at the command line's
+// level, after the text's ECI header.
+int Version40Holds(const Options &options, const PreparedText &text, int mode) {
+    const qr_options settings = Settings(options, text, options.level);
+    return qr_capacity(&settings, QR_VERSION_MAX_FULL, mode);
 }
 
 int Attempt(const Options &options, const PreparedText &text, int level,
@@ -183,8 +167,9 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     } else if (IsAscii(typed)) {
         message = "text too long: " + std::to_string(text.bytes.size()) +
                   " bytes, and a version 40 symbol at level " + kLevelNames[level] +
-                  " holds at most " + std::to_string(Version40Bytes(level, text.eci)) + " bytes (" +
-                  std::to_string(Version40Digits(level, text.eci)) + " digits)";
+                  " holds at most " + std::to_string(Version40Holds(options, text, QR_MODE_BYTE)) +
+                  " bytes (" + std::to_string(Version40Holds(options, text, QR_MODE_NUMERIC)) +
+                  " digits)";
     } else {
         // Bytes after conversion mean little to the user: characters as typed.
         const std::vector<size_t> starts = CharacterStarts(typed);

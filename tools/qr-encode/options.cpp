@@ -97,36 +97,25 @@ struct FamilySource {
 };
 
 // Reads -v: a QR Code version 1..40, M1..M4 or an rMQR size R7x43..R17x139
-// (rMQR versions count the sizes by height, then width, from 1).
+// (rMQR versions count the sizes by height, then width, from 1: qr_symbol_size).
 bool ParseVersion(const std::string &value, int &family, int &version) {
     int width = 0;
     int height = 0;
     if (!qrtools::ParseSymbolSize(value, width, height)) {
         return false;
     }
-    if (value[0] == 'M' || value[0] == 'm') {
-        family = QR_FAMILY_MICRO;
-        version = (width - 9) / 2;
-    } else if (value[0] == 'R' || value[0] == 'r') {
-        family = QR_FAMILY_RMQR;
-        version = 0;
-        for (int rows = 7; rows <= 17; rows += 2) {
-            for (int columns : {27, 43, 59, 77, 99, 139}) {
-                if (columns == 27 && rows != 11 && rows != 13) {
-                    continue;
-                }
-                ++version;
-                if (rows == height && columns == width) {
-                    return true;
-                }
-            }
+    family = value[0] == 'M' || value[0] == 'm'   ? QR_FAMILY_MICRO
+             : value[0] == 'R' || value[0] == 'r' ? QR_FAMILY_RMQR
+                                                  : QR_FAMILY_QR;
+    // The version of that size, as the library numbers its sizes.
+    int w = 0;
+    int h = 0;
+    for (version = 1; qr_symbol_size(family, version, &w, &h) == 0; ++version) {
+        if (w == width && h == height) {
+            return true;
         }
-        return false;
-    } else {
-        family = QR_FAMILY_QR;
-        version = (width - 17) / 4;
     }
-    return true;
+    return false;
 }
 
 // Records the family that `option` asks for; a second, different one is a

@@ -1,6 +1,7 @@
 // bitmap.cpp - see bitmap.h.
 #include "bitmap.h"
 
+#include "qr_encode.h"
 #include "symbol_size.h"
 
 #include <algorithm>
@@ -15,7 +16,9 @@ constexpr int kMinVersion = 1;
 constexpr int kMaxVersion = 40;
 
 int WidthOfVersion(int version) {
-    return 4 * version + 17;
+    int width = 0;
+    qr_symbol_size(QR_FAMILY_QR, version, &width, nullptr);
+    return width;
 }
 
 size_t BytesOfSize(int width, int height) {
