@@ -164,6 +164,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR_TSAN=ON -DQR_BUI
 cmake --build build-tsan -j"$JOBS" --target full_range_threads_test
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/api/full_range_threads_test
 
+step "build the libFuzzer targets with clang (build-fuzz/)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQR_BUILD_FUZZ=ON -DQR_BUILD_TESTS=OFF -DQR_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target qr_fuzz_encode qr_fuzz_full
