@@ -346,6 +346,25 @@ std::string CheckKillRun(const KillRuns &plan, const ProcessResult &run, KillRep
 
 } // namespace
 
+std::string KillReportProblems(const KillReport &report, bool unnamed, bool oldFile,
+                               bool mustKill) {
+    std::string problems;
+    const auto rule = [&](bool broken, const std::string &what) {
+        if (broken) {
+            problems += what + "\n";
+        }
+    };
+    rule(report.failed != 0, std::to_string(report.failed) + " runs failed");
+    rule(report.torn != 0, std::to_string(report.torn) + " torn files");
+    rule(mustKill && report.killed == 0, "no run was killed");
+    // The named fallback may leave a stray file throughout the write.
+    rule(unnamed && report.incompleteLeftovers != 0,
+         std::to_string(report.incompleteLeftovers) + " incomplete or unrecognisable stray files");
+    rule(unnamed && !oldFile && report.leftovers != 0,
+         std::to_string(report.leftovers) + " stray files though no file was replaced");
+    return problems.empty() ? problems : problems + report.firstProblem;
+}
+
 KillReport KillAtRandomMoments(const KillRuns &plan) {
     KillReport report;
     ProcessOptions options;

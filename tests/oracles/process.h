@@ -129,6 +129,14 @@ struct KillReport {
 // after it, `dir` is checked. The unkilled runs are checked and counted too.
 KillReport KillAtRandomMoments(const KillRuns &plan);
 
+// What must hold after runs killed at any moment, as one line per broken
+// rule ("" when all hold): no run failed, no target was torn, and with
+// unnamed temporary files (`unnamed`) no stray file was other than the
+// complete new content under a recognisable temporary name, and none at all
+// when there was no old file to replace. `mustKill`: some run was killed
+// (the delays start at zero, so some kills come before the program starts).
+std::string KillReportProblems(const KillReport &report, bool unnamed, bool oldFile, bool mustKill);
+
 // The path of strace when it can trace a child here (installed, and ptrace
 // permitted); otherwise "" with the reason in `why`.
 std::string UsableStrace(std::string &why);

@@ -537,18 +537,7 @@ TEST_F(Program, RunsKilledAtAnyMomentLeaveNoStrayOrTornFile) {
             std::printf("%s: %d runs (median %ld us), %d killed, %d with a stray file\n",
                         oldFile ? "replacing" : "creating", r.runs, r.medianMicroseconds, r.killed,
                         r.leftovers);
-            EXPECT_EQ(r.failed, 0) << r.firstProblem;
-            EXPECT_EQ(r.torn, 0) << r.firstProblem;
-            if (!atFirstName) { // delays from zero on: some kills come before the start
-                EXPECT_GT(r.killed, 0) << "no run was killed";
-            }
-            if (!unnamed) {
-                continue; // the named fallback: a stray file is possible throughout the write
-            }
-            EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
-            if (!oldFile) {
-                EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
-            }
+            EXPECT_EQ(qrtest::KillReportProblems(r, unnamed, oldFile, !atFirstName), "");
         }
     }
 }

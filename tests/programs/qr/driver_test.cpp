@@ -310,17 +310,7 @@ TEST(DriverTest, RunsKilledAtRandomMomentsLeaveNoStrayOrTornFile) {
         std::printf("%s: %d runs (median %ld us), %d killed, %d with a stray file\n",
                     oldFile ? "replacing" : "creating", r.runs, r.medianMicroseconds, r.killed,
                     r.leftovers);
-        EXPECT_EQ(r.failed, 0) << r.firstProblem;
-        EXPECT_EQ(r.torn, 0) << r.firstProblem;
-        // Delays from zero on: some kills come before the program has started.
-        EXPECT_GT(r.killed, 0) << "no run was killed";
-        if (!unnamed) {
-            continue; // the named fallback: a stray file is possible throughout the write
-        }
-        EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
-        if (!oldFile) {
-            EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
-        }
+        EXPECT_EQ(KillReportProblems(r, unnamed, oldFile, true), "");
     }
 }
 
@@ -386,13 +376,7 @@ TEST(DriverTest, RunsKilledWhenANameAppearsLeaveOnlyCompleteFiles) {
         KillRuns plan = {kProgram, {"HELLO WORLD"}, dir.path(), "file.tmp", expected.fileBytes,
                          oldFile,  kOldContent,     {},         40,         0};
         plan.killAtFirstName = true;
-        const KillReport r = KillAtRandomMoments(plan);
-        EXPECT_EQ(r.failed, 0) << r.firstProblem;
-        EXPECT_EQ(r.torn, 0) << r.firstProblem;
-        EXPECT_EQ(r.incompleteLeftovers, 0) << r.firstProblem;
-        if (!oldFile) {
-            EXPECT_EQ(r.leftovers, 0) << r.firstProblem;
-        }
+        EXPECT_EQ(KillReportProblems(KillAtRandomMoments(plan), true, oldFile, false), "");
     }
 }
 
