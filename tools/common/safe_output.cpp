@@ -101,10 +101,28 @@ std::string TaggedName(const std::string &file, const char *tag) {
     return TemporaryStem(file) + tag + "-" + std::to_string(getpid()) + "-" + RandomSuffix();
 }
 
-// Whether `name` is a tagged name of `file` (in the same directory) that no
-// live process owns: left by a run that was killed.
-bool IsStaleTaggedName(const std::string &file, const std::string &name) {
-    const std::string stem = NameOf(TemporaryStem(file));
+// Calls `make` (0 or errno) with fresh tagged names of `file` until one is
+// not taken: 0 with `name` set, the first other errno, or EEXIST when every
+// attempt met a taken name.
+template <typename Make>
+int WithFreeTaggedName(const std::string &file, const char *tag, std::string &name, Make make) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string candidate = TaggedName(file, tag);
+        const int error = make(candidate);
+        if (error != EEXIST) {
+            if (error == 0) {
+                name = candidate;
+            }
+            return error;
+        }
+    }
+    return EEXIST;
+}
+
+// Whether `name` is a tagged name (stem as NameOf(TemporaryStem(file)) gives
+// it, in the same directory) that no live process owns: left by a run that
+// was killed.
+bool IsStaleTaggedName(const std::string &stem, const std::string &name) {
     if (name.compare(0, stem.size(), stem) != 0) {
         return false;
     }
@@ -410,18 +428,10 @@ void SafeOutput::Write(const void *data, size_t size) {
 
 // Creates a named temporary file for fd_ (PATH.tmp-PID-XXXXXX): 0 or errno.
 int SafeOutput::CreateNamed() {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string name = TaggedName(file_, "tmp");
+    return WithFreeTaggedName(file_, "tmp", temporaryName_, [this](const std::string &name) {
         fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd_ >= 0) {
-            temporaryName_ = name;
-            return 0;
-        }
-        if (errno != EEXIST) {
-            return errno;
-        }
-    }
-    return EEXIST;
+        return fd_ >= 0 ? 0 : errno;
+    });
 }
 
 // The unnamed file cannot be given a name here: its content goes to a named
@@ -450,14 +460,9 @@ int SafeOutput::Stage() {
     }
     synced_ = true;
     if (unnamed_) {
-        int error = EEXIST;
-        for (int attempt = 0; error == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
-            const std::string name = TaggedName(file_, "tmp");
-            error = GiveName(fd_, name);
-            if (error == 0) {
-                temporaryName_ = name;
-            }
-        }
+        int error =
+            WithFreeTaggedName(file_, "tmp", temporaryName_,
+                               [this](const std::string &name) { return GiveName(fd_, name); });
         if (error != 0 && (error = MoveToNamed()) != 0) {
             return error;
         }
@@ -589,17 +594,9 @@ int BackUp(const std::string &path, std::string &backup) {
     if (!S_ISREG(info.st_mode)) {
         return EISDIR;
     }
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string name = TaggedName(path, "old");
-        if (link(path.c_str(), name.c_str()) == 0) {
-            backup = name;
-            return 0;
-        }
-        if (errno != EEXIST) {
-            return errno;
-        }
-    }
-    return EEXIST;
+    return WithFreeTaggedName(path, "old", backup, [&path](const std::string &name) {
+        return link(path.c_str(), name.c_str()) == 0 ? 0 : errno;
+    });
 }
 
 // What one step of a set's replacement did, so that it can be undone.
@@ -735,10 +732,12 @@ int RemoveStaleTemporaryFiles(const std::string &file) {
     }
     int removed = 0;
     const std::string prefix = TemporaryStem(file);
-    const std::string stem = prefix.substr(0, prefix.size() - NameOf(prefix).size());
+    const std::string stem = NameOf(prefix);
+    const std::string directoryPart = prefix.substr(0, prefix.size() - stem.size());
     while (const dirent *entry = readdir(directory)) {
         // Gone already: another run cleaned it.
-        if (IsStaleTaggedName(file, entry->d_name) && unlink((stem + entry->d_name).c_str()) == 0) {
+        if (IsStaleTaggedName(stem, entry->d_name) &&
+            unlink((directoryPart + entry->d_name).c_str()) == 0) {
             ++removed;
         }
     }
