@@ -44,7 +44,9 @@ qrencode::Options BatchOptions(qr_picture_type type) {
 qrencode::Encoded EncodedLine() {
     qrencode::Encoded encoded;
     const qrencode::Options options = BatchOptions(QR_PICTURE_PNG);
-    qrencode::EncodeText(options, qrencode::PrepareText(kLine, options.eci), kLine, encoded);
+    qrencode::PreparedText text;
+    qrencode::PrepareInput(options, kLine, text);
+    qrencode::EncodeText(options, text, kLine, encoded);
     return encoded;
 }
 

@@ -108,7 +108,7 @@ size_t CharactersThatFit(const Options &options, const std::string &typed,
 // The size of a prepared text as the user typed it: its characters, or its
 // bytes when it is plain ASCII or no UTF-8 (as typed, those are the same).
 // Shift JIS holds a typed character in one byte below 0x80 or in two, led by
-// one of 0x80 or more (PrepareText converts to nothing else).
+// one of 0x80 or more (the text layer converts to nothing else).
 std::string TypedSize(const PreparedText &text) {
     size_t characters = 0;
     if (text.form == TextForm::kShiftJis) {

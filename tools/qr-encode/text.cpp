@@ -62,19 +62,6 @@ bool IsUtf8(const std::string &text) {
     return qr_text_is_utf8(text.data(), text.size()) != 0;
 }
 
-PreparedText PrepareText(const std::string &typed, bool markEci) {
-    return PrepareText(typed, markEci ? EciMode::kAlways : EciMode::kNever);
-}
-
-PreparedText PrepareText(const std::string &typed, EciMode eci) {
-    qr_text_options settings = qr_text_defaults();
-    settings.eci = LayerEci(eci);
-    PreparedText text;
-    std::string ignored; // without GS1 nothing is refused
-    Prepare(settings, typed, text, ignored);
-    return text;
-}
-
 std::string PrepareInput(const Options &options, const std::string &typed, PreparedText &text) {
     qr_text_options settings = qr_text_defaults();
     settings.eci = LayerEci(options.eci);

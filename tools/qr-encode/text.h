@@ -40,12 +40,6 @@ enum class EciMode {
 // True when `text` is well-formed UTF-8 (qr_text_is_utf8).
 bool IsUtf8(const std::string &text);
 
-// The text layer's preparation of a text (qr_text_prepare, whose header
-// gives the rules), without GS1 or AIM, for QR Code.
-PreparedText PrepareText(const std::string &typed, EciMode eci);
-// The same with kAlways (markEci) or kNever.
-PreparedText PrepareText(const std::string &typed, bool markEci);
-
 // What the encoder gets for `typed` under `options`, for the single symbol
 // and for each line of --batch alike: qr_text_prepare with the options' ECI
 // choice, family, --gs1 and its checks, and --aim. Returns "" or the problem
