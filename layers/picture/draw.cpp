@@ -1,9 +1,11 @@
 // draw.cpp - qr_picture_draw: the text, SVG, PBM and bitmap outputs, each
-// drawn row by row from the packed symbol.
+// drawn row by row from the packed symbol, and the data URI around svg and
+// png.
 #include "picture_internal.h"
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace qrpicture {
 
@@ -112,6 +114,8 @@ std::string SvgFill(unsigned long colour) {
     return fill;
 }
 
+} // namespace
+
 bool AnyDark(const Canvas &canvas) {
     for (int y = 0; y < canvas.SymbolHeight(); ++y) {
         for (int x = 0; x < canvas.SymbolWidth(); ++x) {
@@ -123,13 +127,31 @@ bool AnyDark(const Canvas &canvas) {
     return false;
 }
 
-// svg: a viewBox measured in modules, width and height at scale pixels a
-// module; colours as #rrggbb, with fill-opacity for one not opaque.
-void DrawSvg(const Canvas &canvas, const qr_picture_options &options, Sink &sink) {
+namespace {
+
+// A length for the svg's width and height: up to six decimals, no trailing
+// zeros.
+std::string SvgLength(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string length = text;
+    length.erase(length.find_last_not_of('0') + 1);
+    if (length.back() == '.') {
+        length.pop_back();
+    }
+    return length;
+}
+
+// svg: a viewBox measured in modules; width and height at scale pixels a
+// module, or in mm at `moduleMm`, or none for inline HTML; colours as
+// #rrggbb, with fill-opacity for one not opaque.
+void DrawSvg(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink) {
     const std::string size = std::to_string(canvas.Columns());
     const std::string rows = std::to_string(canvas.Rows());
-    const std::string pixels = std::to_string(canvas.Columns() * options.scale);
-    const std::string pixelRows = std::to_string(canvas.Rows() * options.scale);
+    const std::string pixels = moduleMm > 0 ? SvgLength(canvas.Columns() * moduleMm) + "mm"
+                                            : std::to_string(canvas.Columns() * options.scale);
+    const std::string pixelRows = moduleMm > 0 ? SvgLength(canvas.Rows() * moduleMm) + "mm"
+                                               : std::to_string(canvas.Rows() * options.scale);
     const bool invert = options.invert != 0;
     const bool coloured =
         options.foreground != QR_PICTURE_BLACK || options.background != QR_PICTURE_WHITE;
@@ -142,28 +164,22 @@ void DrawSvg(const Canvas &canvas, const qr_picture_options &options, Sink &sink
                              : invert ? "fill=\"#fff\""
                                       : "fill=\"#000\"";
 
-    sink.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    sink.Write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + pixels +
-               "\" height=\"" + pixelRows + "\" viewBox=\"0 0 " + size + ' ' + rows +
-               "\" shape-rendering=\"crispEdges\">\n");
+    if (options.svg_inline == 0) {
+        sink.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    }
+    sink.Write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" " +
+               (options.svg_inline == 0 ? "width=\"" + pixels + "\" height=\"" + pixelRows + "\" "
+                                        : std::string()) +
+               "viewBox=\"0 0 " + size + ' ' + rows + "\" shape-rendering=\"crispEdges\">\n");
     sink.Write("<rect width=\"" + size + "\" height=\"" + rows + "\" " + light + "/>\n");
     if (AnyDark(canvas)) {
         sink.Write("<path " + dark + " d=\"");
         std::string path; // one row's runs, its memory kept from row to row
         // One closed rectangle per horizontal run of dark modules keeps the
         // path short without the cost of tracing outlines.
-        const int width = canvas.SymbolWidth();
         for (int y = 0; y < canvas.SymbolHeight() && !sink.Failed(); ++y) {
             path.clear();
-            for (int x = 0; x < width;) {
-                if (!canvas.SymbolDark(x, y)) {
-                    ++x;
-                    continue;
-                }
-                int run = 1;
-                while (x + run < width && canvas.SymbolDark(x + run, y)) {
-                    ++run;
-                }
+            ForEachDarkRun(canvas, y, [&](int x, int run) {
                 path += 'M';
                 AppendNumber(path, x + canvas.Margin());
                 path += ' ';
@@ -173,8 +189,7 @@ void DrawSvg(const Canvas &canvas, const qr_picture_options &options, Sink &sink
                 path += "v1h-";
                 AppendNumber(path, run);
                 path += 'z';
-                x += run;
-            }
+            });
             sink.Write(path);
         }
         sink.Write("\"/>\n");
@@ -197,9 +212,105 @@ void DrawPbm(const Canvas &canvas, const qr_picture_options &options, Sink &sink
     }
 }
 
+// A data: URI of what is written through it, to the sink beneath: png as
+// base64, svg percent-encoded where a URI may not hold the character or an
+// HTML attribute would end (RFC 3986's unreserved and sub-delimiters but
+// the quotes and '&', and ':', '@', '/', '?' stay), then a newline.
+class DataUri {
+  public:
+    DataUri(Sink &below, bool base64) : below_(below), base64_(base64) {
+        below_.Write(base64 ? "data:image/png;base64," : "data:image/svg+xml,");
+    }
+    static int Write(void *context, const void *data, size_t size) {
+        auto *uri = static_cast<DataUri *>(context);
+        const auto *bytes = static_cast<const unsigned char *>(data);
+        uri->text_.clear();
+        for (size_t k = 0; k < size; ++k) {
+            uri->base64_ ? uri->AddBase64(bytes[k]) : uri->AddPercent(bytes[k]);
+        }
+        uri->below_.Write(uri->text_);
+        return uri->below_.Failed() ? 1 : 0;
+    }
+    // The last bytes of base64 and the newline.
+    void Finish() {
+        text_.clear();
+        if (held_ > 0) {
+            const unsigned value = group_ << (8 * (3 - held_));
+            for (int k = 0; k < 4; ++k) {
+                text_ += k <= held_ ? kAlphabet[(value >> (18 - 6 * k)) & 0x3F] : '=';
+            }
+        }
+        text_ += '\n';
+        below_.Write(text_);
+    }
+
+  private:
+    static constexpr const char *kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    void AddBase64(unsigned char byte) {
+        group_ = (group_ << 8) | byte;
+        if (++held_ == 3) {
+            for (int k = 0; k < 4; ++k) {
+                text_ += kAlphabet[(group_ >> (18 - 6 * k)) & 0x3F];
+            }
+            group_ = 0;
+            held_ = 0;
+        }
+    }
+    void AddPercent(unsigned char byte) {
+        static const char kKept[] = "-._~!$()*+,;=:@/?";
+        const bool alphanumeric = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                  (byte >= '0' && byte <= '9');
+        if (alphanumeric || (byte != 0 && std::strchr(kKept, byte) != nullptr)) {
+            text_ += static_cast<char>(byte);
+            return;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        text_ += '%';
+        text_ += kHex[byte >> 4];
+        text_ += kHex[byte & 0xF];
+    }
+
+    Sink &below_;
+    bool base64_;
+    unsigned group_ = 0; // base64: the bytes held, up to three
+    int held_ = 0;
+    std::string text_;
+};
+
 bool ValidOptions(const qr_picture_options &options) {
     return options.margin >= 0 && options.margin <= QR_PICTURE_MAX_MARGIN && options.scale >= 1 &&
            options.scale <= QR_PICTURE_MAX_SCALE;
+}
+
+// The picture itself, into `sink`; false when libpng failed.
+bool DrawType(qr_picture_type type, const Canvas &canvas, const qr_picture_options &options,
+              double moduleMm, Sink &sink) {
+    switch (type) {
+    case QR_PICTURE_UTF8:
+        DrawUtf8(canvas, options, sink);
+        return true;
+    case QR_PICTURE_ASCII:
+        DrawAscii(canvas, options, sink);
+        return true;
+    case QR_PICTURE_SVG:
+        DrawSvg(canvas, options, moduleMm, sink);
+        return true;
+    case QR_PICTURE_PNG:
+        return DrawPng(canvas, options, sink);
+    case QR_PICTURE_PBM:
+        DrawPbm(canvas, options, sink);
+        return true;
+    case QR_PICTURE_PDF:
+        DrawPdf(canvas, options, moduleMm, sink);
+        return true;
+    case QR_PICTURE_EPS:
+        DrawEps(canvas, options, moduleMm, sink);
+        return true;
+    case QR_PICTURE_BITMAP:
+        break;
+    }
+    return true;
 }
 
 } // namespace
@@ -236,6 +347,11 @@ extern "C" qr_picture_options qr_picture_defaults(void) {
     options.escapes = 1;
     options.foreground = QR_PICTURE_BLACK;
     options.background = QR_PICTURE_WHITE;
+    options.module_mm = 0;
+    options.symbol_mm = 0;
+    options.dpi = 0;
+    options.data_uri = 0;
+    options.svg_inline = 0;
     return options;
 }
 
@@ -247,31 +363,35 @@ extern "C" int qr_picture_draw(qr_picture_type type, const unsigned char *bitmap
         height > width || !ValidOptions(*options)) {
         return QR_PICTURE_ARGUMENT;
     }
-    const Canvas canvas(bitmap, width, height, options->margin);
-    Sink sink(write, context);
-    switch (type) {
-    case QR_PICTURE_UTF8:
-        DrawUtf8(canvas, *options, sink);
-        break;
-    case QR_PICTURE_ASCII:
-        DrawAscii(canvas, *options, sink);
-        break;
-    case QR_PICTURE_SVG:
-        DrawSvg(canvas, *options, sink);
-        break;
-    case QR_PICTURE_PNG:
-        if (!DrawPng(canvas, *options, sink) && !sink.Failed()) {
-            return QR_PICTURE_NO_MEMORY;
-        }
-        break;
-    case QR_PICTURE_PBM:
-        DrawPbm(canvas, *options, sink);
-        break;
-    case QR_PICTURE_BITMAP:
-        sink.Write(bitmap, (static_cast<size_t>(width) * static_cast<size_t>(height) + 7) / 8);
-        break;
-    default:
+    if (static_cast<int>(type) < 0 || static_cast<int>(type) >= QR_PICTURE_TYPE_COUNT) {
         return QR_PICTURE_ARGUMENT;
+    }
+    Sink sink(write, context);
+    if (type == QR_PICTURE_BITMAP) {
+        sink.Write(bitmap, (static_cast<size_t>(width) * static_cast<size_t>(height) + 7) / 8);
+        return sink.Failed() ? QR_PICTURE_WRITE_FAILED : QR_PICTURE_OK;
+    }
+    double moduleMm = 0;
+    qr_picture_options sized = *options;
+    std::string ignored;
+    if (ResolveSize(type, width, *options, moduleMm, sized.scale, ignored) == QR_PICTURE_ARGUMENT) {
+        return QR_PICTURE_ARGUMENT;
+    }
+    const Canvas canvas(bitmap, width, height, options->margin);
+    const bool uri = options->data_uri != 0 && (type == QR_PICTURE_SVG || type == QR_PICTURE_PNG);
+    bool drawn = true;
+    if (uri) {
+        DataUri encoder(sink, type == QR_PICTURE_PNG);
+        Sink encoded(DataUri::Write, &encoder);
+        drawn = DrawType(type, canvas, sized, moduleMm, encoded);
+        if (drawn && !encoded.Failed()) {
+            encoder.Finish();
+        }
+    } else {
+        drawn = DrawType(type, canvas, sized, moduleMm, sink);
+    }
+    if (!drawn && !sink.Failed()) {
+        return QR_PICTURE_NO_MEMORY;
     }
     return sink.Failed() ? QR_PICTURE_WRITE_FAILED : QR_PICTURE_OK;
 }

@@ -82,9 +82,48 @@ class Canvas {
 void PackedPixelRow(const Canvas &canvas, const qr_picture_options &options, int py,
                     bool setForDark, std::string &bytes);
 
-// png through libpng; false when libpng fails for another reason than the
-// sink.
+// Whether the symbol has any dark module (a path of none is left out).
+bool AnyDark(const Canvas &canvas);
+
+// Calls run(x, length) for each horizontal run of dark modules in row `y` of
+// the symbol, left to right: the vector outputs draw one rectangle a run.
+template <typename Run> void ForEachDarkRun(const Canvas &canvas, int y, Run run) {
+    const int width = canvas.SymbolWidth();
+    for (int x = 0; x < width;) {
+        if (!canvas.SymbolDark(x, y)) {
+            ++x;
+            continue;
+        }
+        int length = 1;
+        while (x + length < width && canvas.SymbolDark(x + length, y)) {
+            ++length;
+        }
+        run(x, length);
+        x += length;
+    }
+}
+
+// png through libpng, with a pHYs chunk when options.dpi is set; false when
+// libpng fails for another reason than the sink.
 bool DrawPng(const Canvas &canvas, const qr_picture_options &options, Sink &sink);
+
+// pdf and eps at `moduleMm` a module (vector.cpp).
+void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink);
+void DrawEps(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink);
+
+// Without a physical size, pdf and eps draw a module this size.
+constexpr double kDefaultModuleMm = 0.5;
+
+// The options' physical size for a symbol `width` modules wide (rules.cpp):
+// the module in millimetres (0: none; pdf and eps get kDefaultModuleMm) and
+// the pixels a module (options.scale, or the length at options.dpi for png
+// and pbm). Returns QR_PICTURE_OK, QR_PICTURE_SIZE_WARNING or
+// QR_PICTURE_ARGUMENT, with `message` for the last two.
+int ResolveSize(qr_picture_type type, int width, const qr_picture_options &options,
+                double &moduleMm, int &scale, std::string &message);
+
+// `top` (0xRRGGBBAA) laid over the opaque 0xRRGGBB colour `below`, as 0xRRGGBB.
+unsigned long Over(unsigned long top, unsigned long below);
 
 } // namespace qrpicture
 

@@ -2,6 +2,7 @@
 // palette of the two colours when colours are given.
 #include "picture_internal.h"
 
+#include <cmath>
 #include <png.h>
 #include <zlib.h>
 
@@ -53,7 +54,7 @@ struct RowMaker {
 };
 
 // False when libpng fails; the sink tells whether it was the output.
-bool EncodePng(Sink &sink, png_uint_32 side, png_uint_32 height, const PngColours &colours,
+bool EncodePng(Sink &sink, png_uint_32 side, png_uint_32 height, int dpi, const PngColours &colours,
                RowMaker &rows) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
@@ -85,6 +86,11 @@ bool EncodePng(Sink &sink, png_uint_32 side, png_uint_32 height, const PngColour
     // level 4, memory level 4 and Z_FILTERED make the smallest files of all
     // the settings tried, at a fifth of the time of level 9 with the default
     // table, whose 128 KiB are cleared for every picture.
+    if (dpi > 0) {
+        // pHYs counts pixels per metre: 300 dpi is 11811, read back as 300.
+        const auto perMetre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
+        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    }
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 4);
     png_set_compression_mem_level(png, 4);
@@ -120,7 +126,7 @@ bool DrawPng(const Canvas &canvas, const qr_picture_options &options, Sink &sink
     const int side = canvas.Columns() * options.scale;
     const int height = canvas.Rows() * options.scale;
     return EncodePng(sink, static_cast<png_uint_32>(side), static_cast<png_uint_32>(height),
-                     colours, rows);
+                     options.dpi, colours, rows);
 }
 
 } // namespace qrpicture

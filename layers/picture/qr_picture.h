@@ -1,8 +1,9 @@
 /* qr_picture.h - the picture layer: a packed symbol drawn as the outputs that
-   every face of the encoder writes (terminal text, plain text, SVG, PNG, PBM
-   and the packed bitmap itself), and the rules that belong to those outputs:
-   the type a file name asks for, the options a type would ignore, and the
-   warning for colours readers may not manage.
+   every face of the encoder writes (terminal text, plain text, SVG, PNG, PBM,
+   the packed bitmap itself, and PDF and EPS for print), and the rules that
+   belong to those outputs: the type a file name asks for, the options a type
+   would ignore, physical sizes, and the warning for colours readers may not
+   manage.
 
    A host library beside the freestanding engine, with a C interface. Every
    output is drawn row by row from the packed bitmap (qr_module_at) and
@@ -26,10 +27,12 @@ typedef enum qr_picture_type {
     QR_PICTURE_SVG,      /* one background rectangle and one path of the dark modules */
     QR_PICTURE_PNG,      /* 1-bit greyscale, or a 1-bit palette of the two colours */
     QR_PICTURE_PBM,      /* binary netpbm (P4), 1 for black */
-    QR_PICTURE_BITMAP    /* the packed modules alone, as the encoder writes them */
+    QR_PICTURE_BITMAP,   /* the packed modules alone, as the encoder writes them */
+    QR_PICTURE_PDF,      /* one page the size of the symbol, the dark modules one path */
+    QR_PICTURE_EPS       /* Encapsulated PostScript, the same path */
 } qr_picture_type;
 
-#define QR_PICTURE_TYPE_COUNT 6
+#define QR_PICTURE_TYPE_COUNT 8
 
 /* Limits of the options. */
 #define QR_PICTURE_MAX_MARGIN 100
@@ -48,11 +51,20 @@ typedef struct qr_picture_options {
     int invert;  /* nonzero: dark and light swapped (text and pictures) */
     int escapes; /* utf8: nonzero draws with colour escapes; 0 (the caller saw NO_COLOR or
                     TERM=dumb) in the terminal's own colours */
-    unsigned long foreground; /* svg and png; the defaults draw black on white and keep png */
-    unsigned long background; /* 1-bit greyscale */
+    unsigned long foreground; /* svg, png, pdf and eps; the defaults draw black on white and */
+    unsigned long background; /* keep png 1-bit greyscale */
+    /* The physical size, at most one of the two lengths (see qr_picture_check_size):
+       pdf and eps are drawn at it (0.5 mm a module without one), svg gets its width and
+       height in mm, png and pbm get the scale it makes at `dpi`. */
+    double module_mm; /* the module's side in millimetres (the X-dimension), or 0 */
+    double symbol_mm; /* or the whole width with the quiet zone (rMQR: the long side), or 0 */
+    int dpi;          /* png and pbm: pixels per inch (png: its pHYs chunk), or 0 */
+    int data_uri;     /* svg and png: nonzero writes a data: URI of the picture instead */
+    int svg_inline;   /* svg: nonzero leaves out the XML declaration, width and height */
 } qr_picture_options;
 
-/* The defaults: margin 4, scale 8, not inverted, escapes on, black on white. */
+/* The defaults: margin 4, scale 8, not inverted, escapes on, black on white,
+   no physical size, no data URI. */
 qr_picture_options qr_picture_defaults(void);
 
 /* Receives the output in pieces; returns 0, or nonzero when the write failed
@@ -76,29 +88,59 @@ int qr_picture_draw(qr_picture_type type, const unsigned char *bitmap, int width
 const char *qr_picture_type_name(qr_picture_type type);
 /* 1 and the type when `name` is one of the names above, otherwise 0. */
 int qr_picture_type_parse(const char *name, qr_picture_type *type);
-/* 1 for binary data that is never written to a terminal (png, pbm, bitmap). */
+/* 1 for binary data that is never written to a terminal (png, pbm, bitmap,
+   pdf); eps is text. A data URI of a png is text: the caller checks it. */
 int qr_picture_is_binary(qr_picture_type type);
 
 /* The type a file name's extension asks for, in any case: .svg, .png, .pbm,
-   and .txt for ascii. 1 and the type, or 0 when the extension is missing or
+   .pdf, .eps, and .txt for ascii. 1 and the type, or 0 when the extension is missing or
    unknown (a dot in a directory name is no extension). */
 int qr_picture_type_for_name(const char *path, qr_picture_type *type);
-/* The extensions above, for messages: ".svg, .png, .pbm, .txt (ascii)". */
+/* The extensions above, for messages: ".svg, .png, .pbm, .pdf, .eps, .txt (ascii)". */
 const char *qr_picture_known_extensions(void);
 
 /* The drawing options a caller was given, for qr_picture_check_given. */
-#define QR_PICTURE_GIVEN_COLOURS 1U /* foreground or background: svg and png */
-#define QR_PICTURE_GIVEN_SCALE 2U   /* scale: svg, png and pbm */
-#define QR_PICTURE_GIVEN_MARGIN 4U  /* margin: every picture, not the bitmap */
-#define QR_PICTURE_GIVEN_INVERT 8U  /* invert: every picture, not the bitmap */
+#define QR_PICTURE_GIVEN_COLOURS 1U       /* foreground or background: svg and png */
+#define QR_PICTURE_GIVEN_SCALE 2U         /* scale: svg, png and pbm */
+#define QR_PICTURE_GIVEN_MARGIN 4U        /* margin: every picture, not the bitmap */
+#define QR_PICTURE_GIVEN_INVERT 8U        /* invert: every picture, not the bitmap */
+#define QR_PICTURE_GIVEN_MODULE_SIZE 16U  /* module_mm: svg, png, pbm, pdf, eps; not with scale */
+#define QR_PICTURE_GIVEN_SYMBOL_WIDTH 32U /* symbol_mm: the same; not with module_mm or scale */
+#define QR_PICTURE_GIVEN_DPI 64U          /* dpi: png, and pbm with a length */
+#define QR_PICTURE_GIVEN_DATA_URI 128U    /* data_uri: svg and png */
+#define QR_PICTURE_GIVEN_SVG_INLINE 256U  /* svg_inline: svg, without a size */
 
 /* Room for any message of the two functions below, its NUL included. */
-#define QR_PICTURE_MESSAGE_SIZE 160
+#define QR_PICTURE_MESSAGE_SIZE 256
 
 /* Refuses an option that the type would ignore: 0 when every given option
    applies, otherwise 1 and the problem as one line in `message` (naming the
    option as the command lines spell it, truncated to `size`). */
 int qr_picture_check_given(qr_picture_type type, unsigned given, char *message, size_t size);
+
+/* Reads a length: a positive number (digits with at most one point) and its
+   unit, mm, in or pt (1/72 in), as "0.5mm" or "0.02in": 1 and the length in
+   millimetres, or 0 when it is none. */
+int qr_picture_parse_length(const char *text, double *mm);
+
+/* The largest picture drawn at a physical size: 14400 points (200 in,
+   5.08 m) a side, the largest page of PDF; the smallest module: 0.01 mm. */
+#define QR_PICTURE_MAX_SIDE_MM 5080.0
+#define QR_PICTURE_MIN_MODULE_MM 0.01
+
+#define QR_PICTURE_SIZE_WARNING 1 /* qr_picture_check_size: drawn, but see the message */
+
+/* Checks the options' physical size for a `type` picture of a symbol
+   `width` modules wide (without the quiet zone; rMQR: its long side):
+   QR_PICTURE_OK; QR_PICTURE_SIZE_WARNING and a warning in `message` when
+   png or pbm at `dpi` rounds the module to a whole number of pixels that
+   differs by more than 5% (with the nearest size drawn exactly); or
+   QR_PICTURE_ARGUMENT and the refusal in `message` (two lengths, a length
+   too small or too large, a raster length without dpi, fewer than 1 or
+   more than QR_PICTURE_MAX_SCALE pixels a module). qr_picture_draw
+   refuses what this refuses. */
+int qr_picture_check_size(qr_picture_type type, int width, const qr_picture_options *options,
+                          char *message, size_t size);
 
 /* The contrast ratio of two colours by WCAG 2's formula, 1 to 21;
    translucent colours are first laid over white (the background) and over

@@ -67,12 +67,58 @@ qr_picture_type DefaultType(const std::string &path, const SafeOutput &output,
 }
 
 std::string CheckOutput(qr_picture_type type, unsigned given, const SafeOutput &output) {
-    if (qr_picture_is_binary(type) != 0 && output.IsTerminal()) {
+    // A data URI is text, whatever the picture in it.
+    const bool uri = (given & QR_PICTURE_GIVEN_DATA_URI) != 0;
+    if (qr_picture_is_binary(type) != 0 && !uri && output.IsTerminal()) {
         return std::string("not writing ") + qr_picture_type_name(type) +
                " data to a terminal; give -o PATH or redirect standard output";
     }
     char message[QR_PICTURE_MESSAGE_SIZE];
     return qr_picture_check_given(type, given, message, sizeof message) != 0 ? message : "";
+}
+
+bool IsPictureOption(int id) {
+    return id >= kModuleSizeOption && id <= kSvgInlineOption;
+}
+
+std::string ApplyPictureOption(int id, const std::string &spelling, const std::string &value,
+                               qr_picture_options &look, unsigned &given) {
+    switch (id) {
+    case kModuleSizeOption:
+    case kSymbolWidthOption:
+        given |=
+            id == kModuleSizeOption ? QR_PICTURE_GIVEN_MODULE_SIZE : QR_PICTURE_GIVEN_SYMBOL_WIDTH;
+        if (qr_picture_parse_length(
+                value.c_str(), id == kModuleSizeOption ? &look.module_mm : &look.symbol_mm) == 0) {
+            return "option " + Quoted(spelling) +
+                   " takes a length above 0 in mm, in or pt (as 0.5mm), not " + Quoted(value);
+        }
+        return "";
+    case kDpiOption:
+        given |= QR_PICTURE_GIVEN_DPI;
+        return ParseCount(value, 1, kMaxDpi, look.dpi)
+                   ? ""
+                   : "option " + Quoted(spelling) + " takes a whole number from 1 to " +
+                         std::to_string(kMaxDpi) + ", not " + Quoted(value);
+    case kDataUriOption:
+        given |= QR_PICTURE_GIVEN_DATA_URI;
+        look.data_uri = 1;
+        return "";
+    case kSvgInlineOption:
+        given |= QR_PICTURE_GIVEN_SVG_INLINE;
+        look.svg_inline = 1;
+        return "";
+    default:
+        return "";
+    }
+}
+
+std::string CheckSize(qr_picture_type type, int width, const qr_picture_options &look,
+                      std::string &warning) {
+    char message[QR_PICTURE_MESSAGE_SIZE];
+    const int status = qr_picture_check_size(type, width, &look, message, sizeof message);
+    warning = status == QR_PICTURE_SIZE_WARNING ? message : "";
+    return status == QR_PICTURE_ARGUMENT ? message : "";
 }
 
 bool ColourEscapesWanted() {
@@ -95,7 +141,11 @@ void DrawTo(qr_picture_type type, const std::string &bitmap, int width, int heig
         throw std::runtime_error("libpng could not encode the picture");
     }
     if (status == QR_PICTURE_ARGUMENT) {
-        throw std::logic_error("the picture layer refused the symbol");
+        // A size the programs did not check first (a --batch line's symbol).
+        std::string warning;
+        const std::string problem = CheckSize(type, width, options, warning);
+        throw std::runtime_error(problem.empty() ? "the picture layer refused the symbol"
+                                                 : problem);
     }
 }
 

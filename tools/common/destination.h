@@ -5,6 +5,7 @@
 #ifndef QR_TOOLS_DESTINATION_H
 #define QR_TOOLS_DESTINATION_H
 
+#include "command_options.h"
 #include "qr_picture.h"
 #include "safe_output.h"
 
@@ -33,6 +34,32 @@ qr_picture_type TypeOfPath(const std::string &path);
 // written to a terminal, and an option that the type would ignore is refused
 // (qr_picture_check_given). Returns "" or the problem (a usage problem).
 std::string CheckOutput(qr_picture_type type, unsigned given, const SafeOutput &output);
+
+// The options of a picture's physical size and web form, the same in both
+// programs: each program's table names them (--module-size, --symbol-width,
+// --dpi, --data-uri, --svg-inline) with these ids and hands them to
+// ApplyPictureOption.
+enum PictureOption : int {
+    kModuleSizeOption = 1000, // above every program's own ids
+    kSymbolWidthOption,
+    kDpiOption,
+    kDataUriOption,
+    kSvgInlineOption,
+};
+// The largest --dpi.
+constexpr int kMaxDpi = 100000;
+
+bool IsPictureOption(int id);
+// Stores the option `id` (one of PictureOption) in `look` and its
+// QR_PICTURE_GIVEN_* flag in `given`. Returns "" or the problem.
+std::string ApplyPictureOption(int id, const std::string &spelling, const std::string &value,
+                               qr_picture_options &look, unsigned &given);
+
+// The physical size of a `type` picture of a symbol `width` modules wide
+// (qr_picture_check_size): "" or the refusal (a usage problem); a warning
+// for the user goes to `warning`.
+std::string CheckSize(qr_picture_type type, int width, const qr_picture_options &look,
+                      std::string &warning);
 
 // False when the environment asks for no colour escapes: NO_COLOR set to any
 // value but the empty one (no-color.org), or TERM=dumb. The terminal picture

@@ -502,9 +502,18 @@ RecordReader::Result RecordReader::Next(std::string &record, bool &truncated) {
 int RunBatch(const Options &options) {
     const BatchSettings &batch = options.batch;
     std::string problem = CheckTemplate(options);
+    std::string sizeWarning;
+    if (problem.empty() && options.look.symbol_mm == 0) {
+        // A module size does not depend on the line's symbol (but for the
+        // largest side: a line whose symbol is too large fails alone).
+        problem = qrtools::CheckSize(options.type, 11, options.look, sizeWarning);
+    }
     if (!problem.empty()) {
         std::fprintf(stderr, "qr-encode: %s\n", problem.c_str());
         return kStatusUsage;
+    }
+    if (!sizeWarning.empty()) {
+        std::fprintf(stderr, "qr-encode: %s\n", sizeWarning.c_str());
     }
     if (options.coloursGiven) {
         const std::string warning = qrtools::ContrastWarning(options.look);

@@ -194,6 +194,20 @@ int Run(int argc, char **argv) {
     if (!problem.empty()) {
         return Fail(kStatusInput, problem);
     }
+    // The physical size once the symbol's width is known: one message for
+    // the sequence, whose symbols may differ.
+    std::string sizeWarning;
+    for (const Encoded &symbol : symbols) {
+        std::string warning;
+        problem = qrtools::CheckSize(options.type, symbol.width, options.look, warning);
+        if (!problem.empty()) {
+            return Fail(kStatusUsage, problem);
+        }
+        sizeWarning = sizeWarning.empty() ? warning : sizeWarning;
+    }
+    if (!sizeWarning.empty()) {
+        std::fprintf(stderr, "qr-encode: %s\n", sizeWarning.c_str());
+    }
     if (options.coloursGiven) {
         const std::string warning = qrtools::ContrastWarning(options.look);
         if (!warning.empty()) {

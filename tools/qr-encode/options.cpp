@@ -88,6 +88,12 @@ constexpr qrtools::OptionName kOptions[] = {
     {kAim, "", "--aim", true},
     {kStructured, "", "--structured", false},
     {kForce, "", "--force", false},
+    // The picture's physical size and web form (tools/common/destination.h).
+    {qrtools::kModuleSizeOption, "", "--module-size", true},
+    {qrtools::kSymbolWidthOption, "", "--symbol-width", true},
+    {qrtools::kDpiOption, "", "--dpi", true},
+    {qrtools::kDataUriOption, "", "--data-uri", false},
+    {qrtools::kSvgInlineOption, "", "--svg-inline", false},
 };
 
 // Which option chose the family, for the messages of conflicts.
@@ -198,6 +204,9 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
 // Stores one option's value; returns the problem or an empty string.
 std::string Apply(int id, const std::string &spelling, const std::string &value, Options &options,
                   bool &typeGiven, FamilySource &family) {
+    if (qrtools::IsPictureOption(id)) {
+        return qrtools::ApplyPictureOption(id, spelling, value, options.look, options.pictureGiven);
+    }
     switch (static_cast<Option>(id)) {
     case kLevel: {
         static const char kLevels[] = "LMQH";
@@ -265,7 +274,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kType:
         if (qr_picture_type_parse(value.c_str(), &options.type) == 0) {
             return "unknown type " + Quoted(value) +
-                   " (choose utf8, ascii, svg, png, pbm or bitmap)";
+                   " (choose utf8, ascii, svg, png, pbm, pdf, eps or bitmap)";
         }
         typeGiven = true;
         return "";
@@ -437,7 +446,7 @@ unsigned GivenLook(const Options &options) {
     return (options.coloursGiven ? QR_PICTURE_GIVEN_COLOURS : 0U) |
            (options.scaleGiven ? QR_PICTURE_GIVEN_SCALE : 0U) |
            (options.marginGiven ? QR_PICTURE_GIVEN_MARGIN : 0U) |
-           (options.look.invert != 0 ? QR_PICTURE_GIVEN_INVERT : 0U);
+           (options.look.invert != 0 ? QR_PICTURE_GIVEN_INVERT : 0U) | options.pictureGiven;
 }
 
 const char *UsageLine() {

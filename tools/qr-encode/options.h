@@ -41,6 +41,7 @@ struct Options {
     std::string output;                              // empty or "-": standard output
     qr_picture_options look = qr_picture_defaults(); // margin, scale, invert, colours
     bool coloursGiven = false;
+    unsigned pictureGiven = 0; // --module-size, --symbol-width, --dpi, --data-uri, --svg-inline
     EciMode eci = EciMode::kAuto;
     bool stripNewline = false;
     bool textGiven = false; // false: read standard input

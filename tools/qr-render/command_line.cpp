@@ -30,24 +30,41 @@ enum Option : int {
 // The letters and names are qr-encode's; -f, --format, -q and --quiet-zone
 // stay as the earlier names.
 constexpr qrtools::OptionName kOptions[] = {
-    {kFormat, "-t", "--type", true},         {kFormat, "-f", "--format", true},
-    {kOutput, "-o", "--output", true},       {kScale, "-s", "--scale", true},
-    {kQuietZone, "-m", "--margin", true},    {kQuietZone, "-q", "--quiet-zone", true},
-    {kInvert, "-i", "--invert", false},      {kForeground, "", "--foreground", true},
-    {kBackground, "", "--background", true}, {kHelp, "-h", "--help", false},
-    {kVersion, "-V", "--version", false},    {kSize, "", "--size", true},
+    {kFormat, "-t", "--type", true},
+    {kFormat, "-f", "--format", true},
+    {kOutput, "-o", "--output", true},
+    {kScale, "-s", "--scale", true},
+    {kQuietZone, "-m", "--margin", true},
+    {kQuietZone, "-q", "--quiet-zone", true},
+    {kInvert, "-i", "--invert", false},
+    {kForeground, "", "--foreground", true},
+    {kBackground, "", "--background", true},
+    {kHelp, "-h", "--help", false},
+    {kVersion, "-V", "--version", false},
+    {kSize, "", "--size", true},
     {kForce, "", "--force", false},
+    // The picture's physical size and web form (tools/common/destination.h).
+    {qrtools::kModuleSizeOption, "", "--module-size", true},
+    {qrtools::kSymbolWidthOption, "", "--symbol-width", true},
+    {qrtools::kDpiOption, "", "--dpi", true},
+    {qrtools::kDataUriOption, "", "--data-uri", false},
+    {qrtools::kSvgInlineOption, "", "--svg-inline", false},
 };
 
 // Stores one option's value; returns the problem or an empty string.
 std::string Apply(int id, const std::string &spelling, const std::string &value,
                   CommandLine &commandLine, bool &formatGiven) {
+    if (qrtools::IsPictureOption(id)) {
+        return qrtools::ApplyPictureOption(id, spelling, value, commandLine.look,
+                                           commandLine.pictureGiven);
+    }
     switch (static_cast<Option>(id)) {
     case kFormat:
         // qr-render draws pictures; the packed bitmap is what it reads.
         if (qr_picture_type_parse(value.c_str(), &commandLine.format) == 0 ||
             commandLine.format == QR_PICTURE_BITMAP) {
-            return "unknown type " + Quoted(value) + " (choose utf8, ascii, svg, png or pbm)";
+            return "unknown type " + Quoted(value) +
+                   " (choose utf8, ascii, svg, png, pbm, pdf or eps)";
         }
         formatGiven = true;
         return "";

@@ -21,6 +21,7 @@ struct CommandLine {
     bool inputGiven = false;   // FILE named (not the default file.tmp)
     bool marginGiven = false;  // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     bool scaleGiven = false;   // -s
+    unsigned pictureGiven = 0; // --module-size, --symbol-width, --dpi, --data-uri, --svg-inline
     int width = 0;             // --size: columns and rows; 0: from the byte count
     int height = 0;
     bool force = false; // replace a file this user may not write

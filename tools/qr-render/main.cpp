@@ -65,7 +65,8 @@ int Run(int argc, char **argv) {
     const unsigned given = (commandLine.coloursGiven ? QR_PICTURE_GIVEN_COLOURS : 0U) |
                            (commandLine.scaleGiven ? QR_PICTURE_GIVEN_SCALE : 0U) |
                            (commandLine.marginGiven ? QR_PICTURE_GIVEN_MARGIN : 0U) |
-                           (commandLine.look.invert != 0 ? QR_PICTURE_GIVEN_INVERT : 0U);
+                           (commandLine.look.invert != 0 ? QR_PICTURE_GIVEN_INVERT : 0U) |
+                           commandLine.pictureGiven;
     problem = CheckOutput(commandLine.format, given, output);
     if (!problem.empty()) {
         return Fail(kStatusUsage, problem);
@@ -95,6 +96,14 @@ int Run(int argc, char **argv) {
         return Fail(kStatusInput,
                     (commandLine.input == "-" ? "standard input" : commandLine.input) + ": " +
                         problem);
+    }
+    std::string sizeWarning;
+    problem = CheckSize(commandLine.format, symbol.width, commandLine.look, sizeWarning);
+    if (!problem.empty()) {
+        return Fail(kStatusUsage, problem);
+    }
+    if (!sizeWarning.empty()) {
+        std::fprintf(stderr, "qr-render: %s\n", sizeWarning.c_str());
     }
     if (commandLine.coloursGiven) {
         const std::string warning = ContrastWarning(commandLine.look);

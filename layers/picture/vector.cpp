@@ -1,0 +1,216 @@
+// vector.cpp - pdf and eps: the symbol at its physical size, the dark
+// modules one path of rectangles in whole module coordinates under one
+// scale transform, so that neighbouring modules share their edges exactly
+// and no hairline gap opens between them. Both are written row by row; pdf
+// counts the bytes as they go for its cross-reference table.
+#include "picture_internal.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace qrpicture {
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// `value` with up to `places` decimals, no trailing zeros.
+std::string Decimal(double value, int places) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    std::string number = text;
+    if (number.find('.') != std::string::npos) {
+        number.erase(number.find_last_not_of('0') + 1);
+        if (number.back() == '.') {
+            number.pop_back();
+        }
+    }
+    return number == "-0" ? "0" : number;
+}
+
+void AppendNumber(std::string &text, int value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, end.ptr);
+}
+
+// The page or box is written to 6 decimals (a millionth of a point, 0.35 nm)
+// and the module's transform to 9, so they agree within a billionth of a
+// point over a whole side: a rasteriser finds the modules where the page
+// puts them.
+constexpr int kBoxPlaces = 6;
+constexpr int kModulePlaces = 9;
+
+// "r g b" of 0xRRGGBB, each 0 to 1.
+std::string Rgb(unsigned long rgb) {
+    return Decimal(static_cast<double>((rgb >> 16) & 0xFF) / 255.0, 4) + ' ' +
+           Decimal(static_cast<double>((rgb >> 8) & 0xFF) / 255.0, 4) + ' ' +
+           Decimal(static_cast<double>(rgb & 0xFF) / 255.0, 4);
+}
+
+// The two colours as the picture paints them: light and dark after invert,
+// as 0xRRGGBBAA.
+struct Paint {
+    unsigned long light;
+    unsigned long dark;
+};
+
+Paint PaintOf(const qr_picture_options &options) {
+    const bool invert = options.invert != 0;
+    return Paint{invert ? options.foreground : options.background,
+                 invert ? options.background : options.foreground};
+}
+
+// The rectangles of one symbol row, each "x y w 1 re" (pdf) or "x y w R"
+// (eps), in module coordinates from the top-left corner of the quiet zone.
+void RowRectangles(const Canvas &canvas, int y, const char *operation, std::string &text) {
+    text.clear();
+    ForEachDarkRun(canvas, y, [&](int x, int run) {
+        AppendNumber(text, x + canvas.Margin());
+        text += ' ';
+        AppendNumber(text, y + canvas.Margin());
+        text += ' ';
+        AppendNumber(text, run);
+        text += operation;
+    });
+}
+
+// The sink with a count of the bytes written, for pdf's offsets.
+class Counted {
+  public:
+    explicit Counted(Sink &sink) : sink_(sink) {}
+    void Write(const std::string &text) {
+        sink_.Write(text);
+        count_ += text.size();
+    }
+    size_t Count() const {
+        return count_;
+    }
+    bool Failed() const {
+        return sink_.Failed();
+    }
+
+  private:
+    Sink &sink_;
+    size_t count_ = 0;
+};
+
+std::string Offset(size_t offset) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%010zu 00000 n \n", offset);
+    return text;
+}
+
+} // namespace
+
+// pdf 1.4: catalog, pages, the one page (its MediaBox the symbol with its
+// quiet zone), the content stream and its length as an object after it, so
+// that the stream is written as it is made. A translucent colour is painted
+// through an ExtGState's /ca; a background of alpha 0 is not painted.
+void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink) {
+    Counted out(sink);
+    const double points = moduleMm * kPointsPerMm;
+    const std::string width = Decimal(canvas.Columns() * points, kBoxPlaces);
+    const std::string height = Decimal(canvas.Rows() * points, kBoxPlaces);
+    const Paint paint = PaintOf(options);
+    const bool paintLight = (paint.light & 0xFF) != 0;
+    const bool drawDark = AnyDark(canvas) && (paint.dark & 0xFF) != 0;
+    std::vector<size_t> offsets;
+    const auto object = [&](const std::string &body) {
+        offsets.push_back(out.Count());
+        out.Write(std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n");
+    };
+    // The graphics states of translucent colours: /L for the light, /D for the dark.
+    std::string states;
+    for (const auto &state : {std::make_pair('L', paint.light), std::make_pair('D', paint.dark)}) {
+        if ((state.second & 0xFF) != 0xFF) {
+            states += std::string("/") + state.first + "<</ca " +
+                      Decimal(static_cast<double>(state.second & 0xFF) / 255.0, 4) + ">>";
+        }
+    }
+    const auto fill = [&](char name, unsigned long colour) {
+        return ((colour & 0xFF) != 0xFF ? std::string("/") + name + " gs " : std::string()) +
+               Rgb(colour >> 8) + " rg\n";
+    };
+
+    // A comment of bytes above 127 tells transfer programs the file is binary.
+    out.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    object("<</Type/Catalog/Pages 2 0 R>>");
+    object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
+    object("<</Type/Page/Parent 2 0 R/MediaBox[0 0 " + width + ' ' + height + "]/Resources<<" +
+           (states.empty() ? "" : "/ExtGState<<" + states + ">>") + ">>/Contents 4 0 R>>");
+    offsets.push_back(out.Count());
+    out.Write("4 0 obj\n<</Length 5 0 R>>\nstream\n");
+    const size_t streamStart = out.Count();
+    // The page's y axis points up: the transform turns module rows downwards.
+    out.Write("q\n" + Decimal(points, kModulePlaces) + " 0 0 -" + Decimal(points, kModulePlaces) +
+              " 0 " + height + " cm\n");
+    if (paintLight) {
+        out.Write(fill('L', paint.light) + "0 0 " + std::to_string(canvas.Columns()) + ' ' +
+                  std::to_string(canvas.Rows()) + " re f\n");
+    }
+    if (drawDark) {
+        out.Write(fill('D', paint.dark));
+        std::string row;
+        for (int y = 0; y < canvas.SymbolHeight() && !out.Failed(); ++y) {
+            RowRectangles(canvas, y, " 1 re\n", row);
+            out.Write(row);
+        }
+        out.Write("f\n");
+    }
+    out.Write("Q\n");
+    const size_t length = out.Count() - streamStart;
+    out.Write("endstream\nendobj\n");
+    object(std::to_string(length));
+    const size_t xref = out.Count();
+    std::string table = "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        table += Offset(offset);
+    }
+    out.Write(table + "trailer\n<</Size " + std::to_string(offsets.size() + 1) +
+              "/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+}
+
+// eps (EPSF 3.0, PostScript level 1): %%BoundingBox in whole points rounded
+// up, %%HiResBoundingBox exact. PostScript has no alpha: a background of
+// alpha 0 is not painted, other translucent colours are laid over white as
+// a page shows them.
+void DrawEps(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink) {
+    const double points = moduleMm * kPointsPerMm;
+    const double width = canvas.Columns() * points;
+    const double height = canvas.Rows() * points;
+    const Paint paint = PaintOf(options);
+    const unsigned long page = Over(paint.light, 0xFFFFFF);
+    // Whole points up; the tolerance keeps an exact whole number whole.
+    const auto up = [](double value) {
+        return std::to_string(static_cast<long>(std::ceil(value - 1e-6)));
+    };
+    sink.Write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + up(width) + ' ' + up(height) +
+               "\n%%HiResBoundingBox: 0 0 " + Decimal(width, kBoxPlaces) + ' ' +
+               Decimal(height, kBoxPlaces) + "\n%%LanguageLevel: 1\n%%Pages: 1\n%%EndComments\n");
+    // R: x y w -> the closed rectangle of a run, one module high.
+    sink.Write("save\n/R { 3 1 roll moveto dup 0 rlineto 0 1 rlineto neg 0 rlineto closepath } "
+               "bind def\n0 " +
+               Decimal(height, kBoxPlaces) + " translate " + Decimal(points, kModulePlaces) + ' ' +
+               Decimal(-points, kModulePlaces) + " scale\n");
+    if ((paint.light & 0xFF) != 0) {
+        const std::string columns = std::to_string(canvas.Columns());
+        const std::string rows = std::to_string(canvas.Rows());
+        sink.Write(Rgb(page) + " setrgbcolor newpath 0 0 moveto " + columns + " 0 lineto " +
+                   columns + ' ' + rows + " lineto 0 " + rows + " lineto closepath fill\n");
+    }
+    std::string row;
+    if (AnyDark(canvas) && (paint.dark & 0xFF) != 0) {
+        sink.Write(Rgb(Over(paint.dark, page)) + " setrgbcolor newpath\n");
+        for (int y = 0; y < canvas.SymbolHeight() && !sink.Failed(); ++y) {
+            RowRectangles(canvas, y, " R\n", row);
+            sink.Write(row);
+        }
+        sink.Write("fill\n");
+    }
+    sink.Write("restore\nshowpage\n%%EOF\n");
+}
+
+} // namespace qrpicture
