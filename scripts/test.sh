@@ -99,6 +99,8 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends tmux parallel >/dev/null
     # the output tests: a kill or a fault at one exact system call (skipped without it)
     apt-get install -y -qq --no-install-recommends strace >/dev/null
+    # pdf and eps rendered (Ghostscript, Poppler) and the pdf's structure checked
+    apt-get install -y -qq --no-install-recommends ghostscript poppler-utils qpdf >/dev/null
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
         g++-s390x-linux-gnu qemu-user-static python3 >/dev/null

@@ -43,6 +43,14 @@ void AppendNumber(std::string &text, int value) {
 constexpr int kBoxPlaces = 6;
 constexpr int kModulePlaces = 9;
 
+// A side of the page or box: cut to kBoxPlaces decimals, never rounded up,
+// since renderers that count pixels round the page's size up (pdftoppm
+// draws 62.0000004 pixels as 63). The tolerance keeps a side that is exact
+// in decimals (7.2 points a module) whole.
+std::string Side(double points) {
+    return Decimal(std::floor(points * 1e6 + 1e-6) / 1e6, kBoxPlaces);
+}
+
 // "r g b" of 0xRRGGBB, each 0 to 1.
 std::string Rgb(unsigned long rgb) {
     return Decimal(static_cast<double>((rgb >> 16) & 0xFF) / 255.0, 4) + ' ' +
@@ -112,8 +120,8 @@ std::string Offset(size_t offset) {
 void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink) {
     Counted out(sink);
     const double points = moduleMm * kPointsPerMm;
-    const std::string width = Decimal(canvas.Columns() * points, kBoxPlaces);
-    const std::string height = Decimal(canvas.Rows() * points, kBoxPlaces);
+    const std::string width = Side(canvas.Columns() * points);
+    const std::string height = Side(canvas.Rows() * points);
     const Paint paint = PaintOf(options);
     const bool paintLight = (paint.light & 0xFF) != 0;
     const bool drawDark = AnyDark(canvas) && (paint.dark & 0xFF) != 0;
@@ -188,12 +196,12 @@ void DrawEps(const Canvas &canvas, const qr_picture_options &options, double mod
         return std::to_string(static_cast<long>(std::ceil(value - 1e-6)));
     };
     sink.Write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + up(width) + ' ' + up(height) +
-               "\n%%HiResBoundingBox: 0 0 " + Decimal(width, kBoxPlaces) + ' ' +
-               Decimal(height, kBoxPlaces) + "\n%%LanguageLevel: 1\n%%Pages: 1\n%%EndComments\n");
+               "\n%%HiResBoundingBox: 0 0 " + Side(width) + ' ' + Side(height) +
+               "\n%%LanguageLevel: 1\n%%Pages: 1\n%%EndComments\n");
     // R: x y w -> the closed rectangle of a run, one module high.
     sink.Write("save\n/R { 3 1 roll moveto dup 0 rlineto 0 1 rlineto neg 0 rlineto closepath } "
                "bind def\n0 " +
-               Decimal(height, kBoxPlaces) + " translate " + Decimal(points, kModulePlaces) + ' ' +
+               Side(height) + " translate " + Decimal(points, kModulePlaces) + ' ' +
                Decimal(-points, kModulePlaces) + " scale\n");
     if ((paint.light & 0xFF) != 0) {
         const std::string columns = std::to_string(canvas.Columns());

@@ -207,7 +207,7 @@ TEST(Rules, TypeNamesAndExtensions) {
         EXPECT_EQ(qr_picture_type_for_name(name.path, &type), name.known) << name.path;
         EXPECT_EQ(type, name.type) << name.path;
     }
-    EXPECT_STREQ(qr_picture_known_extensions(), ".svg, .png, .pbm, .txt (ascii)");
+    EXPECT_STREQ(qr_picture_known_extensions(), ".svg, .png, .pbm, .pdf, .eps, .txt (ascii)");
 }
 
 TEST(Rules, OptionsATypeWouldIgnoreAreRefused) {
@@ -226,9 +226,10 @@ TEST(Rules, OptionsATypeWouldIgnoreAreRefused) {
         {QR_PICTURE_UTF8, margin | invert, ""},
         {QR_PICTURE_ASCII, margin | invert, ""},
         {QR_PICTURE_BITMAP, 0, ""},
-        {QR_PICTURE_PBM, colours, "--foreground and --background apply to svg and png, not pbm"},
+        {QR_PICTURE_PBM, colours,
+         "--foreground and --background apply to svg, png, pdf and eps, not pbm"},
         {QR_PICTURE_UTF8, colours | scale,
-         "--foreground and --background apply to svg and png, not utf8"},
+         "--foreground and --background apply to svg, png, pdf and eps, not utf8"},
         {QR_PICTURE_ASCII, scale,
          "-s, --scale applies to svg, png and pbm, not ascii (text is drawn in character cells)"},
         {QR_PICTURE_BITMAP, scale,

@@ -356,7 +356,7 @@ TEST_F(Batch, UsageProblemsWriteNothing) {
          "--batch needs -o TEMPLATE, a file name in which '#' stands for the line number"},
         {{"--batch", "-o", "code-#.gif"},
          "cannot tell the type from the name 'code-#.gif': give -t TYPE or one of the "
-         "extensions .svg, .png, .pbm, .txt (ascii)"},
+         "extensions .svg, .png, .pbm, .pdf, .eps, .txt (ascii)"},
         {{"-j", "2", "hello"}, "option '--jobs' needs --batch"},
         {{"--first", "2", "-o", "x.png", "hello"}, "option '--first' needs --batch"},
         {{"--batch", "-j", "0", "-o", "#.png"},
@@ -364,7 +364,7 @@ TEST_F(Batch, UsageProblemsWriteNothing) {
         {{"--batch", "--count", "0", "-o", "#.png"},
          "option '--count' takes a whole number of 1 or more, not '0'"},
         {{"--batch", "-o", "#.pbm", "--foreground", "ff0000"},
-         "--foreground and --background apply to svg and png, not pbm"},
+         "--foreground and --background apply to svg, png, pdf and eps, not pbm"},
         {{"--batch", "--structured", "-o", "#.png"},
          "--batch and --structured exclude each other: --batch writes one symbol a line"},
         {{"--batch", "--check", "--skip-existing"},

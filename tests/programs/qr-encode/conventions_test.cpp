@@ -180,9 +180,10 @@ TEST_P(BothPrograms, FileNamesChooseTheTypeOrNeedTypeOption) {
         EXPECT_EQ(run.out, "");
         if (c.type == nullptr) {
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err, Prefix() + "cannot tell the type of '" + c.name +
-                                   "' from its name (known extensions: .svg, .png, .pbm, .txt "
-                                   "(ascii)); give -t TYPE\n");
+            EXPECT_EQ(run.err,
+                      Prefix() + "cannot tell the type of '" + c.name +
+                          "' from its name (known extensions: .svg, .png, .pbm, .pdf, .eps, .txt "
+                          "(ascii)); give -t TYPE\n");
             EXPECT_EQ(Files(), expected) << "nothing written";
             continue;
         }
@@ -322,7 +323,8 @@ TEST_P(BothPrograms, ColoursForSvgAndPng) {
     // Colours do not apply to the other types, and must be colours.
     const ProcessResult pbm = Run({"-t", "pbm", "--foreground", "102030", "-o", "x.pbm"});
     EXPECT_EQ(pbm.status, 1);
-    EXPECT_EQ(pbm.err, Prefix() + "--foreground and --background apply to svg and png, not pbm\n");
+    EXPECT_EQ(pbm.err,
+              Prefix() + "--foreground and --background apply to svg, png, pdf and eps, not pbm\n");
     EXPECT_EQ(Run({"-t", "svg", "--background", "fff"}).status, 1);
     EXPECT_EQ(Files(), std::set<std::string>{"file.tmp"});
 }

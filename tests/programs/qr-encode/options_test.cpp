@@ -315,7 +315,7 @@ TEST(Options, NamesTheProblemAndLeavesTheOptionsAlone) {
          "R7x43 to R17x139, not '41'"},
         {{"--mask", "8"}, "option '--mask' takes a whole number from 0 to 7, not '8'"},
         {{"--mask=-1"}, "option '--mask' takes a whole number from 0 to 7, not '-1'"},
-        {{"-t", "jpeg"}, "unknown type 'jpeg' (choose utf8, ascii, svg, png, pbm or bitmap)"},
+        {{"-t", "jpeg"}, "unknown type 'jpeg' (choose utf8, ascii, svg, png, pbm, pdf, eps or bitmap)"},
         {{"-s", "0"}, "option '-s' takes a whole number from 1 to 100, not '0'"},
         {{"--scale= 3"}, "option '--scale' takes a whole number from 1 to 100, not ' 3'"},
         {{"-m", "101"}, "option '-m' takes a whole number from 0 to 100, not '101'"},
