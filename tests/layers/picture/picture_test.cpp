@@ -181,10 +181,10 @@ TEST(Rules, TypeNamesAndExtensions) {
     EXPECT_EQ(qr_picture_type_parse("SVG", &parsed), 0);
     EXPECT_EQ(qr_picture_type_parse("", &parsed), 0);
     EXPECT_EQ(qr_picture_is_binary(QR_PICTURE_PNG) + qr_picture_is_binary(QR_PICTURE_PBM) +
-                  qr_picture_is_binary(QR_PICTURE_BITMAP),
-              3);
+                  qr_picture_is_binary(QR_PICTURE_BITMAP) + qr_picture_is_binary(QR_PICTURE_PDF),
+              4);
     EXPECT_EQ(qr_picture_is_binary(QR_PICTURE_UTF8) + qr_picture_is_binary(QR_PICTURE_ASCII) +
-                  qr_picture_is_binary(QR_PICTURE_SVG),
+                  qr_picture_is_binary(QR_PICTURE_SVG) + qr_picture_is_binary(QR_PICTURE_EPS),
               0);
 
     const struct {
@@ -196,6 +196,9 @@ TEST(Rules, TypeNamesAndExtensions) {
         {"CODE.PNG", 1, QR_PICTURE_PNG},
         {"a/b.c/code.Pbm", 1, QR_PICTURE_PBM},
         {"code.txt", 1, QR_PICTURE_ASCII},
+        {"label.PDF", 1, QR_PICTURE_PDF},
+        {"print/label.eps", 1, QR_PICTURE_EPS},
+        {"code.ps", 0, QR_PICTURE_UTF8},
         {"code", 0, QR_PICTURE_UTF8},
         {"dir.svg/code", 0, QR_PICTURE_UTF8},
         {"code.bitmap", 0, QR_PICTURE_UTF8},
@@ -273,6 +276,163 @@ TEST(Rules, ColoursAndTheirContrast) {
     EXPECT_EQ(qr_picture_contrast_warning(&options, message, sizeof message), 1);
     EXPECT_STREQ(message, "warning: the colours' contrast ratio is 1.26:1, below 3:1; readers may "
                           "not find the symbol");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Rules, Lengths) {
+    const struct {
+        const char *text;
+        double mm; // 0: refused
+    } kCases[] = {
+        {"0.5mm", 0.5}, {"2in", 50.8},  {"72pt", 25.4}, {"1.5pt", 1.5 * 25.4 / 72},
+        {".5mm", 0.5},  {"20mm", 20},   {"0mm", 0},     {"0.0in", 0},
+        {"-1mm", 0},    {"1cm", 0},     {"1", 0},       {"mm", 0},
+        {".mm", 0},     {"1.2.3mm", 0}, {"1 mm", 0},    {"1mmm", 0},
+        {"1e3mm", 0},   {"", 0},        {"1MM", 0},     {"0x10mm", 0},
+    };
+    for (const auto &c : kCases) {
+        double mm = -1;
+        EXPECT_EQ(qr_picture_parse_length(c.text, &mm), c.mm > 0 ? 1 : 0) << c.text;
+        if (c.mm > 0) {
+            EXPECT_NEAR(mm, c.mm, 1e-12) << c.text;
+        } else {
+            EXPECT_EQ(mm, -1) << c.text;
+        }
+    }
+    double mm = 0;
+    EXPECT_EQ(qr_picture_parse_length(nullptr, &mm), 0);
+}
+
+TEST(Rules, SizeOptionsATypeWouldIgnoreOrThatClashAreRefused) {
+    const unsigned module = QR_PICTURE_GIVEN_MODULE_SIZE;
+    const unsigned symbol = QR_PICTURE_GIVEN_SYMBOL_WIDTH;
+    const unsigned dpi = QR_PICTURE_GIVEN_DPI;
+    const unsigned uri = QR_PICTURE_GIVEN_DATA_URI;
+    const unsigned inlined = QR_PICTURE_GIVEN_SVG_INLINE;
+    const unsigned scale = QR_PICTURE_GIVEN_SCALE;
+    const struct {
+        qr_picture_type type;
+        unsigned given;
+        const char *problem; // "" when every option applies
+    } kCases[] = {
+        {QR_PICTURE_PDF, module | QR_PICTURE_GIVEN_COLOURS | QR_PICTURE_GIVEN_MARGIN, ""},
+        {QR_PICTURE_EPS, symbol | QR_PICTURE_GIVEN_INVERT, ""},
+        {QR_PICTURE_SVG, module | uri, ""},
+        {QR_PICTURE_SVG, inlined | uri, ""},
+        {QR_PICTURE_PNG, symbol | dpi | uri, ""},
+        {QR_PICTURE_PNG, scale | dpi, ""},
+        {QR_PICTURE_PBM, module | dpi, ""},
+        {QR_PICTURE_UTF8, module,
+         "--module-size applies to svg, png, pbm, pdf and eps, not utf8 (text is drawn in "
+         "character cells)"},
+        {QR_PICTURE_BITMAP, symbol,
+         "--symbol-width applies to svg, png, pbm, pdf and eps, not bitmap (the packed modules "
+         "alone)"},
+        {QR_PICTURE_PDF, module | symbol,
+         "--module-size and --symbol-width are two ways to give one size: give one"},
+        {QR_PICTURE_SVG, scale | symbol,
+         "-s, --scale and --symbol-width are two ways to give one size: give one"},
+        {QR_PICTURE_EPS, scale,
+         "-s, --scale applies to svg, png and pbm, not eps (give its size with --module-size or "
+         "--symbol-width)"},
+        {QR_PICTURE_PNG, module,
+         "--module-size for png needs --dpi N, the printer's pixels per inch"},
+        {QR_PICTURE_PBM, dpi,
+         "--dpi applies to png, and to pbm with --module-size or --symbol-width, not pbm alone "
+         "(pbm records no resolution)"},
+        {QR_PICTURE_SVG, module | dpi,
+         "--dpi applies to png, and to pbm with --module-size or --symbol-width, not svg"},
+        {QR_PICTURE_PDF, uri, "--data-uri applies to svg and png, not pdf"},
+        {QR_PICTURE_EPS, inlined, "--svg-inline applies to svg, not eps"},
+        {QR_PICTURE_SVG, inlined | module,
+         "--svg-inline writes a viewBox alone: no -s, --module-size or --symbol-width"},
+    };
+    for (const auto &c : kCases) {
+        char message[QR_PICTURE_MESSAGE_SIZE] = "";
+        EXPECT_EQ(qr_picture_check_given(c.type, c.given, message, sizeof message),
+                  c.problem[0] != '\0' ? 1 : 0)
+            << c.problem;
+        EXPECT_STREQ(message, c.problem);
+    }
+}
+
+// What qr_picture_check_size refuses, qr_picture_draw refuses too, writing
+// nothing; what it warns about is drawn.
+TEST(Draw, SizesTheCheckRefusesAreNotDrawn) {
+    const unsigned char bits[56] = {};
+    const struct {
+        qr_picture_type type;
+        double module;
+        double symbol;
+        int dpi;
+        int status;
+    } kCases[] = {
+        {QR_PICTURE_PDF, 0.5, 0, 0, QR_PICTURE_OK},
+        {QR_PICTURE_PDF, 0.5, 20, 0, QR_PICTURE_ARGUMENT},
+        {QR_PICTURE_EPS, 0.005, 0, 0, QR_PICTURE_ARGUMENT},
+        {QR_PICTURE_SVG, 0, 5081, 0, QR_PICTURE_ARGUMENT},
+        {QR_PICTURE_SVG, 0, 5080, 0, QR_PICTURE_OK},
+        {QR_PICTURE_PNG, 0.5, 0, 0, QR_PICTURE_ARGUMENT},
+        {QR_PICTURE_PNG, 0.5, 0, 300, QR_PICTURE_OK},
+        {QR_PICTURE_PBM, 0.1, 0, 300, QR_PICTURE_SIZE_WARNING},
+        {QR_PICTURE_PBM, 0.02, 0, 300, QR_PICTURE_ARGUMENT},
+        {QR_PICTURE_PNG, 10, 0, 300, QR_PICTURE_ARGUMENT}, // 118 pixels a module
+        {QR_PICTURE_PNG, -1, 0, 300, QR_PICTURE_ARGUMENT},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::string(qr_picture_type_name(c.type)) + " " + std::to_string(c.module) +
+                     " " + std::to_string(c.symbol) + " " + std::to_string(c.dpi));
+        qr_picture_options options = qr_picture_defaults();
+        options.module_mm = c.module;
+        options.symbol_mm = c.symbol;
+        options.dpi = c.dpi;
+        char message[QR_PICTURE_MESSAGE_SIZE] = "";
+        EXPECT_EQ(qr_picture_check_size(c.type, 21, &options, message, sizeof message), c.status);
+        EXPECT_EQ(message[0] == '\0', c.status == QR_PICTURE_OK) << message;
+        std::string out;
+        EXPECT_EQ(qr_picture_draw(c.type, bits, 21, 21, &options, Append, &out),
+                  c.status == QR_PICTURE_ARGUMENT ? QR_PICTURE_ARGUMENT : QR_PICTURE_OK);
+        EXPECT_EQ(out.empty(), c.status == QR_PICTURE_ARGUMENT);
+    }
+}
+
+// The pdf's cross-reference table, startxref and stream length point at
+// what they name, for any number of digits in the sizes.
+TEST(Draw, PdfOffsetsPointAtTheirObjects) {
+    const std::string bitmap = Golden("qr.bitmap");
+    const auto *bits = reinterpret_cast<const unsigned char *>(bitmap.data());
+    for (const double module : {0.5, 1.0, 25.4, 100.0}) {
+        for (const unsigned long background : {QR_PICTURE_WHITE, 0xffffff00UL, 0x80808080UL}) {
+            SCOPED_TRACE(std::to_string(module) + " " + std::to_string(background));
+            qr_picture_options options = qr_picture_defaults();
+            options.module_mm = module;
+            options.background = background;
+            std::string pdf;
+            ASSERT_EQ(qr_picture_draw(QR_PICTURE_PDF, bits, 21, 21, &options, Append, &pdf),
+                      QR_PICTURE_OK);
+            const size_t startxref = pdf.rfind("startxref\n");
+            ASSERT_NE(startxref, std::string::npos);
+            const size_t xref = std::stoul(pdf.substr(startxref + 10));
+            ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+            ASSERT_EQ(pdf.compare(xref, 12, "xref\n0 6\n000"), 0);
+            for (int object = 1; object <= 5; ++object) {
+                const size_t offset = std::stoul(pdf.substr(xref + 9 + 20 * object, 10));
+                const std::string head = std::to_string(object) + " 0 obj\n";
+                EXPECT_EQ(pdf.compare(offset, head.size(), head), 0) << object;
+            }
+            const size_t stream = pdf.find("stream\n") + 7;
+            const size_t end = pdf.find("endstream\n");
+            const size_t length = std::stoul(pdf.substr(pdf.find("5 0 obj\n") + 8));
+            EXPECT_EQ(end - stream, length);
+            // A background of alpha 0 is not painted; a translucent one with its opacity.
+            EXPECT_EQ(pdf.find(" re f\n") != std::string::npos, (background & 0xFF) != 0);
+            EXPECT_EQ(pdf.find("/ca 0.502") != std::string::npos, background == 0x80808080UL);
+            EXPECT_EQ(pdf.find("/Image"), std::string::npos);
+        }
+    }
 }
 
 } // namespace
