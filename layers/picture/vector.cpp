@@ -130,17 +130,19 @@ void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double mod
         offsets.push_back(out.Count());
         out.Write(std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n");
     };
-    // The graphics states of translucent colours: /L for the light, /D for the dark.
+    // With a translucent colour, each fill sets its opacity by a graphics
+    // state, /L for the light and /D for the dark: an opacity once set stays
+    // for the fills after it.
+    const bool translucent = (paint.light & 0xFF) != 0xFF || (paint.dark & 0xFF) != 0xFF;
     std::string states;
     for (const auto &state : {std::make_pair('L', paint.light), std::make_pair('D', paint.dark)}) {
-        if ((state.second & 0xFF) != 0xFF) {
-            states += std::string("/") + state.first + "<</ca " +
-                      Decimal(static_cast<double>(state.second & 0xFF) / 255.0, 4) + ">>";
-        }
+        states += std::string("/") + state.first + "<</ca " +
+                  Decimal(static_cast<double>(state.second & 0xFF) / 255.0, 4) + ">>";
     }
+    states = translucent ? states : "";
     const auto fill = [&](char name, unsigned long colour) {
-        return ((colour & 0xFF) != 0xFF ? std::string("/") + name + " gs " : std::string()) +
-               Rgb(colour >> 8) + " rg\n";
+        return (translucent ? std::string("/") + name + " gs " : std::string()) + Rgb(colour >> 8) +
+               " rg\n";
     };
 
     // A comment of bytes above 127 tells transfer programs the file is binary.

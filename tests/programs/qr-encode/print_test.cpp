@@ -170,6 +170,55 @@ TEST_F(Print, PdfAndEpsRenderToExactlyTheSymbol) {
     }
 }
 
+// Translucent colours: pdf paints each with its own opacity (Ghostscript
+// and Poppler composite them over a white page), eps lays them over white;
+// a background of opacity 0 is not painted.
+TEST_F(Print, TranslucentColoursAsAPageShowsThem) {
+    if (!Installed("/usr/bin/gs") || !Installed("/usr/bin/pdftoppm")) {
+        GTEST_SKIP() << "needs ghostscript and poppler-utils";
+    }
+    const struct {
+        const char *foreground;
+        const char *background;
+        int dark; // the grey of dark and light modules on a white page
+        int light;
+    } kCases[] = {
+        {"000000", "ffffff80", 0, 255},    // the dark fill keeps its own opacity
+        {"00000080", "ffffff", 128, 255},  // 50% black over white
+        {"000000", "00000000", 0, 255},    // no background painted
+        {"00000080", "00000080", 64, 128}, // 50% black over 50% black over white
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::string(c.foreground) + " " + c.background);
+        for (const char *name : {"alpha.pdf", "alpha.eps"}) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(Encode({"-o", name, "--foreground", c.foreground, "--background",
+                              c.background, "-m", "0", "ALPHA"})
+                          .status,
+                      0);
+            Args gs = {"-q",
+                       "-dSAFER",
+                       "-dBATCH",
+                       "-dNOPAUSE",
+                       "-sDEVICE=pgmraw",
+                       std::string("-r") + kTwoPixelsDpi,
+                       "-sOutputFile=alpha.pgm"};
+            if (std::string(name) == "alpha.eps") {
+                gs.push_back("-dEPSCrop");
+            }
+            gs.push_back(name);
+            ASSERT_EQ(Run("/usr/bin/gs", gs).status, 0);
+            const rendertest::GreyImage image = ReadPgm(qrtest::ReadFile(Path("alpha.pgm")));
+            ASSERT_GT(image.pixels.size(), 0U);
+            // The top-left module is a finder's corner (dark), the one at
+            // (1, 1) light.
+            const size_t light = 2 * static_cast<size_t>(image.width) + 2;
+            EXPECT_NEAR(image.pixels[0], c.dark, 2);
+            EXPECT_NEAR(image.pixels[light], c.light, 2);
+        }
+    }
+}
+
 // The numbers after `key` in `text` (as "/MediaBox[0 0 W H]" or
 // "%%BoundingBox: 0 0 W H").
 std::vector<double> NumbersAfter(const std::string &text, const std::string &key) {
