@@ -192,18 +192,12 @@ TEST(Rules, TypeNamesAndExtensions) {
         int known;
         qr_picture_type type;
     } kNames[] = {
-        {"code.svg", 1, QR_PICTURE_SVG},
-        {"CODE.PNG", 1, QR_PICTURE_PNG},
-        {"a/b.c/code.Pbm", 1, QR_PICTURE_PBM},
-        {"code.txt", 1, QR_PICTURE_ASCII},
-        {"label.PDF", 1, QR_PICTURE_PDF},
-        {"print/label.eps", 1, QR_PICTURE_EPS},
-        {"code.ps", 0, QR_PICTURE_UTF8},
-        {"code", 0, QR_PICTURE_UTF8},
-        {"dir.svg/code", 0, QR_PICTURE_UTF8},
-        {"code.bitmap", 0, QR_PICTURE_UTF8},
-        {"code.svg.gz", 0, QR_PICTURE_UTF8},
-        {"", 0, QR_PICTURE_UTF8},
+        {"code.svg", 1, QR_PICTURE_SVG},       {"CODE.PNG", 1, QR_PICTURE_PNG},
+        {"a/b.c/code.Pbm", 1, QR_PICTURE_PBM}, {"code.txt", 1, QR_PICTURE_ASCII},
+        {"label.PDF", 1, QR_PICTURE_PDF},      {"print/label.eps", 1, QR_PICTURE_EPS},
+        {"code.ps", 0, QR_PICTURE_UTF8},       {"code", 0, QR_PICTURE_UTF8},
+        {"dir.svg/code", 0, QR_PICTURE_UTF8},  {"code.bitmap", 0, QR_PICTURE_UTF8},
+        {"code.svg.gz", 0, QR_PICTURE_UTF8},   {"", 0, QR_PICTURE_UTF8},
     };
     for (const auto &name : kNames) {
         qr_picture_type type = QR_PICTURE_UTF8;
