@@ -330,7 +330,8 @@ TEST_F(Program, ErrorsEndInOneMessageAndTheirStatus) {
          "qr-encode: option '-l' takes a level L, M, Q or H, not 'Z'\n" + kUsage},
         {{"-t", "gif", "x"},
          1,
-         "qr-encode: unknown type 'gif' (choose utf8, ascii, svg, png, pbm, pdf, eps or bitmap)\n" + kUsage},
+         "qr-encode: unknown type 'gif' (choose utf8, ascii, svg, png, pbm, pdf, eps or bitmap)\n" +
+             kUsage},
         {{"a", "b"},
          1,
          "qr-encode: only one TEXT may be given, not also 'b' (quote a text that holds "

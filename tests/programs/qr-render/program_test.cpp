@@ -284,7 +284,8 @@ TEST_F(Program, RefusesBadInputAndWritesNothing) {
          "valid",
          {"-f", "jpeg"},
          1,
-         "qr-render: unknown type 'jpeg' (choose utf8, ascii, svg, png, pbm, pdf or eps)\n" + usage},
+         "qr-render: unknown type 'jpeg' (choose utf8, ascii, svg, png, pbm, pdf or eps)\n" +
+             usage},
         {"file.tmp",
          "valid",
          {"--scale", "0"},
