@@ -206,8 +206,9 @@ const char *HelpText() {
            "  -V, --version         show the version and exit\n"
            "-f, --format and -q, --quiet-zone are the same as -t and -m.\n"
            "\n"
-           "png and pbm are not written to a terminal: give -o PATH or redirect the\n"
-           "output. A file that is replaced keeps its permissions.\n"
+           "png, pbm and pdf are not written to a terminal (a --data-uri is text): give\n"
+           "-o PATH or redirect the output. A file that is replaced keeps its\n"
+           "permissions.\n"
            "Exit status: 0 success, 1 bad options, 2 FILE missing or not a symbol, 3\n"
            "output that cannot be written.\n"
            "Example: qr \"https://example.org\" && qr-render\n";

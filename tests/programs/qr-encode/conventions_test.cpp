@@ -115,7 +115,7 @@ TEST_P(BothPrograms, OneRuleForTerminals) {
     ASSERT_EQ(symlink(terminal.c_str(), Path("screen").c_str()), 0);
     ProcessOptions onTerminal;
     onTerminal.openStdout = rendertest::OpenRawTerminal;
-    for (const char *type : {"png", "pbm"}) {
+    for (const char *type : {"png", "pbm", "pdf"}) {
         for (const Args &args : {Args{"-t", type, "-o", terminal}, Args{"-t", type, "-o", "screen"},
                                  Args{"-t", type}, Args{"-t", type, "-o", "-"}}) {
             SCOPED_TRACE(::testing::PrintToString(args));
@@ -127,7 +127,9 @@ TEST_P(BothPrograms, OneRuleForTerminals) {
                                    "output\n");
         }
     }
-    // Text is welcome there; the terminal gets it whole.
+    // Text is welcome there, a png's data URI too; the terminal gets them whole.
+    const ProcessResult uri = Run({"-t", "png", "--data-uri", "-o", "screen"});
+    EXPECT_EQ(uri.status, 0) << uri.err;
     const ProcessResult text = Run({"-t", "ascii", "-o", "screen"});
     EXPECT_EQ(text.status, 0) << text.err;
     ASSERT_EQ(fcntl(master, F_SETFL, O_NONBLOCK), 0);
@@ -138,6 +140,7 @@ TEST_P(BothPrograms, OneRuleForTerminals) {
         shown.append(buffer, static_cast<size_t>(n));
     }
     EXPECT_NE(shown.find("##"), std::string::npos);
+    EXPECT_EQ(shown.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0);
     close(master);
     close(slave);
     EXPECT_EQ(Files(), (std::set<std::string>{"file.tmp", "screen"}));
