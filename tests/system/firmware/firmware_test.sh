@@ -128,6 +128,7 @@ encoder_flash() { # <build dir>
 # The flash bound of a QR-only firmware on the Cortex-M0 at -Os (16 KB), from
 # the footprint record.
 FLASH_BOUND_M0=$(awk '$1 == "flash.m0.bound" {print $2}' tests/system/footprint/record.txt)
+[ -n "$FLASH_BOUND_M0" ] || { echo "no flash.m0.bound in tests/system/footprint/record.txt"; exit 1; }
 qr_m0=$(encoder_flash build-m0)
 if [ "$qr_m0" -gt "$FLASH_BOUND_M0" ]; then
     fail "the QR-only Cortex-M0 firmware needs $qr_m0 bytes of flash (less the program with qr_encode stubbed out), more than $FLASH_BOUND_M0"
