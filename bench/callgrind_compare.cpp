@@ -5,10 +5,12 @@
 //   qr_callgrind_compare ours|peer byte|numeric M|H VERSION COUNT
 // The text is found with qr_encode (which a toggle on the peer's entry does
 // not count); for "ours", a run with COUNT 0 measures that search.
+// libqrencode's header first: its enum has a QR_MODE_KANJI, which
+// qr_encode.h defines as a macro (for qr_capacity).
+#include <qrencode.h>
+
 #include "longest_text.h"
 #include "qr_encode.h"
-
-#include <qrencode.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
  * qr_only.c - the smallest caller of qr_encode: one text into a version 1 to
  * 10 symbol. Built with startup.c and semihosting.c alone, linked by the C
  * driver against libc and libgcc only, it is the link check of a program that
- * uses qr_encode and nothing else; less the startup-only program
- * (empty_main.c) its flash is the encoder's cost in a firmware.
+ * uses qr_encode and nothing else; less the same caller with qr_encode
+ * stubbed out (qr_stub.c) its flash is the encoder's cost in a firmware.
  */
 #include "board.h"
 #include "qr_encode.h"

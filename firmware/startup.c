@@ -1,12 +1,14 @@
 /*
  * startup.c - reset, vector table and fault handling for a Cortex-M core
  * (M0 and M4 alike): copies .data, zeroes .bss, runs main and ends through
- * semihosting with main's status. A fault ends the run with status 3.
+ * semihosting with main's status. A fault ends the run with status 3. It
+ * calls no C library routine (word loops, kept loops by the build), so every
+ * memcpy, memset or memmove a program holds is its own: the flash figures
+ * count them as the encoder's.
  */
 #include "board.h"
 
 #include <stdint.h>
-#include <string.h>
 
 extern uint32_t __data_load[], __data_start[], __data_end[], __bss_start[], __bss_end[];
 extern uint32_t __stack_top[];
@@ -20,8 +22,13 @@ __attribute__((noreturn)) void Reset_Handler(void) {
     *(volatile uint32_t *)0xE000ED88u |= 0xFu << 20;
     __asm__ volatile("dsb\n\tisb" ::: "memory");
 #endif
-    memcpy(__data_start, __data_load, (size_t)((char *)__data_end - (char *)__data_start));
-    memset(__bss_start, 0, (size_t)((char *)__bss_end - (char *)__bss_start));
+    const uint32_t *from = __data_load;
+    for (uint32_t *to = __data_start; to < __data_end; ++to) {
+        *to = *from++;
+    }
+    for (uint32_t *to = __bss_start; to < __bss_end; ++to) {
+        *to = 0;
+    }
     board_exit(main());
 }
 

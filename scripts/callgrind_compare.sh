@@ -19,12 +19,13 @@ trap 'rm -rf "$work"' EXIT
 command -v valgrind >/dev/null || { echo "callgrind_compare: valgrind is not installed" >&2; exit 1; }
 pkg-config --exists libqrencode || { echo "callgrind_compare: libqrencode-dev is not installed" >&2; exit 1; }
 
+# shellcheck source=scripts/callgrind_count.sh
+. "$root/scripts/callgrind_count.sh"
 build_probe() { # source-dir build-dir output
     cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DQR_BUILD_TESTS=OFF \
         -DQR_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$2" -j2 --target qr_encode >/dev/null
-    c++ -std=c++17 -O2 -I"$1/include" "$root/bench/callgrind_compare.cpp" "$2/src/libqr_encode.a" \
-        $(pkg-config --cflags --libs libqrencode) -o "$3"
+    build_compare_probe "$1" "$2/src/libqr_encode.a" "$3"
 }
 build_probe "$root" "$root/build-compare" "$work/this"
 if [ -n "$base" ]; then
@@ -32,19 +33,6 @@ if [ -n "$base" ]; then
     [ -d "$base_dir" ] || git -C "$root" worktree add --detach "$base_dir" "$base" >/dev/null 2>&1
     build_probe "$base_dir" "$base_dir/build-compare" "$work/base"
 fi
-
-# shellcheck source=scripts/callgrind_count.sh
-. "$root/scripts/callgrind_count.sh"
-per_encode() { # <probe> ours|peer <kind> <level> <version>
-    local n=20 fn=qr_encode search=0 total
-    if [ "$2" = peer ]; then
-        fn=QRcode_encodeData
-        [ "$3" = numeric ] && fn=QRcode_encodeString
-    fi
-    [ "$2" = ours ] && search=$(count "$fn" "$1" "$2" "$3" "$4" "$5" 0)
-    total=$(count "$fn" "$1" "$2" "$3" "$4" "$5" "$n")
-    echo $(((total - search) / n))
-}
 
 if [ -n "$base" ]; then
     echo "| version | level | text | bytes | libqrencode | $base | now | fewer than libqrencode (before, now) |"

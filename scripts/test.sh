@@ -21,6 +21,10 @@
 #   6. builds the library and its firmware for a Cortex-M0 and a Cortex-M4
 #      (build-m0/, build-m4/), runs the firmware under qemu-system-arm and
 #      compares its symbols with the host's (tests/system/firmware/firmware_test.sh).
+#   7. measures the footprint (workspace, stack, library text compiled for
+#      size, the Cortex-M0 firmware's flash, callgrind's instructions per
+#      encode) against tests/system/footprint/record.txt
+#      (tests/system/footprint/footprint.sh).
 # Each step's duration is printed as it ends, and all of them with the total at
 # the end: about 25 minutes on a 2-core machine once the packages are in
 # place. Exits non-zero on the first failure, naming the step (and the
@@ -104,6 +108,8 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     # the s390x cross build, its emulator and the corpus generator
     apt-get install -y -qq --no-install-recommends \
         g++-s390x-linux-gnu qemu-user-static python3 >/dev/null
+    # the footprint check: callgrind's instructions per encode
+    apt-get install -y -qq --no-install-recommends valgrind >/dev/null
     # the Cortex-M firmware: bare-metal toolchain, C and C++ headers, emulator
     apt-get install -y -qq --no-install-recommends \
         gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-dev \
@@ -259,6 +265,12 @@ fi
 # of a QR-only program and the figures (build-m0/, build-m4/).
 step "firmware on Cortex-M boards"
 bash tests/system/firmware/firmware_test.sh
+
+# The figures of the footprint against their record: build-test's library
+# (Release) and build-m0's firmware, and the library compiled for size
+# (build-footprint/, build-footprint-qr/).
+step "footprint against tests/system/footprint/record.txt"
+JOBS=$JOBS bash tests/system/footprint/footprint.sh
 
 end_step
 print_durations

@@ -151,13 +151,15 @@ inline unsigned char Times(const unsigned char *exp, unsigned log, unsigned g) {
 // The remainder of D(x) * x^n divided by g_n(x), computed as the shift
 // register of ISO/IEC 18004 7.5.2: for each data codeword, the feedback
 // c = codeword + ecc[0] leaves the register and c * g_n(x) is added to what
-// remains, one place further on.
+// remains, one place further on. Compiled for size, a zero feedback takes the
+// same loop with its products masked to zero, so that no memmove is linked.
 void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n,
                  unsigned char *ecc) {
     memset(ecc, 0, static_cast<size_t>(n));
     for (int i = 0; i < d; ++i) {
         const unsigned c = data[i] ^ ecc[0];
-        if (c != 0) {
+        if (QR_FOR_SIZE || c != 0) {
+            const unsigned keep = c != 0 ? 0xFFu : 0u; // 0xFF where c != 0 is known
             const unsigned log = byIntToExp[c];
             const unsigned char *exp = kExp.v + log;
             int j = 0;
@@ -168,9 +170,9 @@ void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n
                 ecc[j + 3] = static_cast<unsigned char>(ecc[j + 4] ^ exp[g[j + 3]]);
             }
             for (; j < n - 1; ++j) {
-                ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ Times(exp, log, g[j]));
+                ecc[j] = static_cast<unsigned char>(ecc[j + 1] ^ (Times(exp, log, g[j]) & keep));
             }
-            ecc[n - 1] = Times(exp, log, g[n - 1]);
+            ecc[n - 1] = static_cast<unsigned char>(Times(exp, log, g[n - 1]) & keep);
         } else {
             memmove(ecc, ecc + 1, static_cast<size_t>(n - 1));
             ecc[n - 1] = 0;

@@ -1,6 +1,5 @@
-// Mask evaluation and the layout entry: the penalty score of a masked
-// symbol, the choice of mask, and LayoutSymbol, which runs the layout stages
-// on the bit planes of qr_layout.h.
+// Mask evaluation: the penalty score of a masked symbol and the choice of
+// mask on the bit planes of qr_layout.h.
 //
 // The penalty works on column words: bit t of column x's word is set when
 // module (x, base + t) is dark. Lines along a column are shifts within the
@@ -483,7 +482,12 @@ static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const Bit
 // upper lane, the condition words of both, and the lanes split.
 // `held`: the changes the upper lane holds from the pass before (JoinLanes
 // leaves them), so that only the cells that differ are inverted; returns
-// what it holds now.
+// what it holds now. Compiled for size, kept out of ChooseByPenalty, whose
+// frame lies under the kernel's: its mask words are calls there, which grew
+// that frame.
+#if QR_FOR_SIZE
+QR_NOINLINE
+#endif
 static uint32_t StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
                            const unsigned char *targets, uint32_t held) {
     const uint32_t change = FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1);
@@ -572,41 +576,5 @@ int ChooseMaskBits(const LayoutDescription &d, int level, const PlaneSet<uint32_
     return 0;
 }
 #endif
-
-// The layout on planes of words W, the arguments checked.
-template <typename W>
-static int LayoutOn(const LayoutDescription &d, int version, int level, int mask,
-                    const unsigned char *codewords, int count, void *scratch,
-                    unsigned char *bitmap) {
-    const PlaneSet<W> p =
-        PlanesOf<W>(scratch, DescriptionWidth(d, version), DescriptionHeight(d, version),
-                    WorkWords(d.scoring, WORD_BITS<W>));
-    DrawFunctionBits(d, version, p);
-    PlaceCodewordBits(d, p, codewords, count); // the last read of the codewords
-    if (mask == -1) {
-        mask = ChooseMaskBits(d, level, p); // its format word written
-    } else {
-        WriteInfoBits(d.format, FormatWordFor(d, level, mask), p);
-    }
-    ApplyMaskBits(p, d.masks[mask]); // free modules only: the format cells stay
-    PackBits(p, bitmap);
-    return mask;
-}
-
-int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
-                 const unsigned char *codewords, int count, void *scratch, unsigned char *bitmap) {
-    if (!LayoutTakes(d, version, level, mask) || count < 0 || (codewords == nullptr && count > 0) ||
-        scratch == nullptr || bitmap == nullptr) {
-        return -1;
-    }
-#if QR_WITH_RMQR
-    if (d.planeWordBits == 32) { // symbols of at most 32 rows, one word a column
-        return DescriptionHeight(d, version) <= 32
-                   ? LayoutOn<uint32_t>(d, version, level, mask, codewords, count, scratch, bitmap)
-                   : -1;
-    }
-#endif
-    return LayoutOn<uint64_t>(d, version, level, mask, codewords, count, scratch, bitmap);
-}
 
 } // namespace qrenc

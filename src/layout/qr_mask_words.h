@@ -66,11 +66,39 @@ constexpr MaskWords MakeMaskWords() {
 }
 inline constexpr MaskWords kMaskWords = MakeMaskWords();
 
+// Compiled for size, the words are made from their first MASK_ROW_PERIOD
+// rows, which repeat: 96 bytes of periods rather than 384 of words.
+struct MaskPeriods {
+    uint16_t rows[8][MASK_PHASES];
+};
+constexpr MaskPeriods MakeMaskPeriods() {
+    MaskPeriods t{};
+    for (int m = 0; m < 8; ++m) {
+        for (int j = 0; j < MASK_PHASES; ++j) {
+            t.rows[m][j] = static_cast<uint16_t>(kMaskWords.word[m][j] & 0xFFFu);
+        }
+    }
+    return t;
+}
+inline constexpr MaskPeriods kMaskPeriods = MakeMaskPeriods();
+
+// Rows 0 to 63 of a pattern whose first 12 rows are `period`.
+constexpr uint64_t RepeatPeriod(uint64_t period) {
+    uint64_t w = period | period << 12; // rows 0 to 23
+    w |= w << 24;                       // to 47
+    return w | w << 48;                 // to 63
+}
+
+// Word 0 of pattern m (0 to 7) at a column phase (rows 0 to 63).
+constexpr uint64_t FirstMaskWord(unsigned m, int phase) {
+    return QR_FOR_SIZE ? RepeatPeriod(kMaskPeriods.rows[m][phase]) : kMaskWords.word[m][phase];
+}
+
 // Condition word i (rows 64i to 64i + 63) of pattern m (0 to 7) at a column
 // phase: rows 64i + t repeat rows s + t, s = 64i mod 12; those past row 63
 // are rows s + t - 12.
 constexpr uint64_t MaskWord(unsigned m, int phase, int i) {
-    const uint64_t w = kMaskWords.word[m][phase];
+    const uint64_t w = FirstMaskWord(m, phase);
     const int s = 64 % MASK_ROW_PERIOD * i; // below 12 for the three words of a column
     return (w >> s) | ((w << (MASK_ROW_PERIOD - s)) & ~(~0ULL >> s)); // s = 0: w
 }
@@ -85,11 +113,15 @@ constexpr bool MaskWordsRepeat() {
                     return false;
                 }
             }
+            if (RepeatPeriod(kMaskPeriods.rows[m][j]) != kMaskWords.word[m][j]) {
+                return false;
+            }
         }
     }
     return true;
 }
-static_assert(MaskWordsRepeat(), "mask conditions repeat every MASK_ROW_PERIOD rows");
+static_assert(MaskWordsRepeat(),
+              "mask conditions repeat every MASK_ROW_PERIOD rows, in every build");
 
 // Bits of a plane word type, and the most words a column of it takes: 32-bit
 // planes serve only symbols of at most 32 rows (planeWordBits), one word.

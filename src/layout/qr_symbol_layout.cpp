@@ -1,6 +1,7 @@
 // Symbol layout on bit planes: the function patterns, codeword placement, the
 // data masks, the format and version information (ISO/IEC 18004 6.3, 7.7 to
-// 7.9) of any family's layout description.
+// 7.9) of any family's layout description, and LayoutSymbol, the layout entry
+// that runs these stages, the mask choice (qr_mask_choice.cpp) and packing.
 #include "qr_layout.h"
 
 #include <cstring>
@@ -409,5 +410,41 @@ QR_PLANE_STAGES(uint64_t)
 QR_PLANE_STAGES(uint32_t)
 #endif
 #undef QR_PLANE_STAGES
+
+// The layout on planes of words W, the arguments checked.
+template <typename W>
+static int LayoutOn(const LayoutDescription &d, int version, int level, int mask,
+                    const unsigned char *codewords, int count, void *scratch,
+                    unsigned char *bitmap) {
+    const PlaneSet<W> p =
+        PlanesOf<W>(scratch, DescriptionWidth(d, version), DescriptionHeight(d, version),
+                    WorkWords(d.scoring, WORD_BITS<W>));
+    DrawFunctionBits(d, version, p);
+    PlaceCodewordBits(d, p, codewords, count); // the last read of the codewords
+    if (mask == -1) {
+        mask = ChooseMaskBits(d, level, p); // its format word written
+    } else {
+        WriteInfoBits(d.format, FormatWordFor(d, level, mask), p);
+    }
+    ApplyMaskBits(p, d.masks[mask]); // free modules only: the format cells stay
+    PackBits(p, bitmap);
+    return mask;
+}
+
+int LayoutSymbol(const LayoutDescription &d, int version, int level, int mask,
+                 const unsigned char *codewords, int count, void *scratch, unsigned char *bitmap) {
+    if (!LayoutTakes(d, version, level, mask) || count < 0 || (codewords == nullptr && count > 0) ||
+        scratch == nullptr || bitmap == nullptr) {
+        return -1;
+    }
+#if QR_WITH_RMQR
+    if (d.planeWordBits == 32) { // symbols of at most 32 rows, one word a column
+        return DescriptionHeight(d, version) <= 32
+                   ? LayoutOn<uint32_t>(d, version, level, mask, codewords, count, scratch, bitmap)
+                   : -1;
+    }
+#endif
+    return LayoutOn<uint64_t>(d, version, level, mask, codewords, count, scratch, bitmap);
+}
 
 } // namespace qrenc

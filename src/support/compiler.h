@@ -28,6 +28,15 @@
 #define QR_BUILTINS 0
 #endif
 
+// The bit counts' built-ins only where the target counts in an instruction:
+// an ARM core without CLZ (ARMv6-M: Cortex-M0) would call libgcc's __clzdi2,
+// __ctzdi2 and their 32-bit routines (about 200 bytes of flash).
+#if QR_BUILTINS && !(defined(__arm__) && !defined(__ARM_FEATURE_CLZ))
+#define QR_COUNT_BUILTINS 1
+#else
+#define QR_COUNT_BUILTINS 0
+#endif
+
 namespace qrenc {
 
 // The plain forms, compiled in every build (the tests compare them with the
@@ -41,10 +50,16 @@ constexpr uint64_t ByteSwap64(uint64_t v) {
     return (v >> 32) | (v << 32);
 }
 
-// Number of 0 bits of v below its lowest 1 bit; v is not 0.
+// Number of 0 bits of v below its lowest 1 bit; v is not 0. On 32-bit
+// halves, which a 32-bit core shifts without a call.
 constexpr int TrailingZeros64(uint64_t v) {
     int n = 0;
-    for (; (v & 1) == 0; v >>= 1) {
+    uint32_t half = static_cast<uint32_t>(v);
+    if (half == 0) {
+        half = static_cast<uint32_t>(v >> 32);
+        n = 32;
+    }
+    for (; (half & 1) == 0; half >>= 1) {
         ++n;
     }
     return n;
@@ -53,7 +68,12 @@ constexpr int TrailingZeros64(uint64_t v) {
 // Number of 0 bits of v above its highest 1 bit; v is not 0.
 constexpr int LeadingZeros64(uint64_t v) {
     int n = 0;
-    for (; (v >> 63) == 0; v <<= 1) {
+    uint32_t half = static_cast<uint32_t>(v >> 32);
+    if (half == 0) {
+        half = static_cast<uint32_t>(v);
+        n = 32;
+    }
+    for (; (half >> 31) == 0; half <<= 1) {
         ++n;
     }
     return n;
@@ -70,7 +90,7 @@ inline uint64_t ByteSwap64(uint64_t v) {
 }
 
 inline int TrailingZeros64(uint64_t v) {
-#if QR_BUILTINS
+#if QR_COUNT_BUILTINS
     return __builtin_ctzll(v);
 #else
     return plain::TrailingZeros64(v);
@@ -78,7 +98,7 @@ inline int TrailingZeros64(uint64_t v) {
 }
 
 inline int LeadingZeros64(uint64_t v) {
-#if QR_BUILTINS
+#if QR_COUNT_BUILTINS
     return __builtin_clzll(v);
 #else
     return plain::LeadingZeros64(v);

@@ -11,8 +11,11 @@
 #     links with arm-none-eabi-gcc against
 #     libc and libgcc alone, holds no C++ run time, unwinder, printf,
 #     allocator or EncodeData, and runs;
-#   - the QR-only program needs at most 16 KB of flash on the Cortex-M0
-#     (startup excluded) and links no division routine of libgcc;
+#   - the QR-only program needs at most 16 KB of flash on the Cortex-M0,
+#     counted as an independent measurement does: less the same program with
+#     qr_encode stubbed out (firmware/qr_stub.c), so the caller and startup
+#     are left out and every C library and libgcc routine the encoder pulls
+#     in counts; and it links no division or bit-count routine of libgcc;
 # then prints the figures (flash, RAM, instructions per symbol), also kept in
 # build-m0/figures.txt. Run it again after a change to the library to refresh
 # them. Needs gcc-arm-none-eabi, libnewlib-arm-none-eabi,
@@ -42,7 +45,7 @@ configure() { # <build dir> <core> <cmake options...>
         fail "the $cpu configure should skip the host parts with one line"
     fi
     cmake --build "$dir" -j"$JOBS" --target qr_encode qr_firmware qr_firmware_qr_only \
-        qr_firmware_every_family qr_firmware_empty $([ "$cpu" = cortex-m0 ] && echo qr_firmware_wide) >"$dir/build.log" 2>&1 ||
+        qr_firmware_every_family qr_firmware_empty qr_firmware_qr_stub $([ "$cpu" = cortex-m0 ] && echo qr_firmware_wide) >"$dir/build.log" 2>&1 ||
         { cat "$dir/build.log"; exit 1; }
 }
 
@@ -106,8 +109,7 @@ for dir in build-m0 build-m4; do
     done
 done
 
-# Flash: text and read-only data (and any initialised data) of the QR-only
-# program less the startup-only one.
+# Flash: text and read-only data (and any initialised data) of a program.
 flash() { # <elf>
     arm-none-eabi-size "$1" | awk 'NR == 2 {print $1 + $2}'
 }
@@ -118,18 +120,27 @@ mean() { # <version> <file>: mean instructions of the version's fill texts
     sed -n "s/^# instructions v$1: .* mean \\([0-9]*\\)/\\1/p" "$2"
 }
 
-# The flash bound of a QR-only firmware on the Cortex-M0 at -Os: 16 KB.
-FLASH_BOUND_M0=16384
-qr_m0=$(($(flash build-m0/firmware/qr_firmware_qr_only.elf) - $(flash build-m0/firmware/qr_firmware_empty.elf)))
+# The encoder's flash in the QR-only program: less the same caller with
+# qr_encode stubbed out.
+encoder_flash() { # <build dir>
+    echo $(($(flash "$1/firmware/qr_firmware_qr_only.elf") - $(flash "$1/firmware/qr_firmware_qr_stub.elf")))
+}
+# The flash bound of a QR-only firmware on the Cortex-M0 at -Os (16 KB), from
+# the footprint record.
+FLASH_BOUND_M0=$(awk '$1 == "flash.m0.bound" {print $2}' tests/system/footprint/record.txt)
+[ -n "$FLASH_BOUND_M0" ] || { echo "no flash.m0.bound in tests/system/footprint/record.txt"; exit 1; }
+qr_m0=$(encoder_flash build-m0)
 if [ "$qr_m0" -gt "$FLASH_BOUND_M0" ]; then
-    fail "the QR-only Cortex-M0 firmware needs $qr_m0 bytes of flash, more than $FLASH_BOUND_M0"
+    fail "the QR-only Cortex-M0 firmware needs $qr_m0 bytes of flash (less the program with qr_encode stubbed out), more than $FLASH_BOUND_M0"
 fi
 # ARMv6-M has no divide instruction: qr_encode divides by constants with a
-# multiplication (src/support/qr_divide.h), so libgcc's division stays out.
+# multiplication (src/support/qr_divide.h), so libgcc's division stays out;
+# nor a count of leading or trailing zeros: the plain forms of
+# src/support/compiler.h, so libgcc's bit counts stay out too.
 divisions=$(arm-none-eabi-nm build-m0/firmware/qr_firmware_qr_only.elf | awk '{print $NF}' |
-    grep -E '^(__aeabi_u?idiv(mod)?|__u?divsi3)$' || true)
+    grep -E '^(__aeabi_u?idiv(mod)?|__u?divsi3|__(clz|ctz)[sd]i2)$' || true)
 if [ -n "$divisions" ]; then
-    fail "the QR-only Cortex-M0 firmware links libgcc's division: $(echo $divisions)"
+    fail "the QR-only Cortex-M0 firmware links libgcc's division or bit counts: $(echo $divisions)"
 fi
 
 if [ "$failed" -eq 0 ]; then
@@ -137,10 +148,9 @@ if [ "$failed" -eq 0 ]; then
         echo "Figures of the encoder on a microcontroller (tests/system/firmware/firmware_test.sh)"
         for dir in build-m0 build-m4; do
             cpu=$(sed -n 's/^QR_CPU:STRING=//p' "$dir/CMakeCache.txt")
-            qr=$(flash "$dir/firmware/qr_firmware_qr_only.elf")
             every=$(flash "$dir/firmware/qr_firmware_every_family.elf")
             empty=$(flash "$dir/firmware/qr_firmware_empty.elf")
-            echo "$cpu flash of a QR-only firmware (QR-only library + caller, startup excluded): $((qr - empty)) bytes"
+            echo "$cpu flash of a QR-only firmware (less the same with qr_encode stubbed out): $(encoder_flash "$dir") bytes"
             echo "$cpu flash of an every-family firmware (QR, Micro QR, rMQR; startup excluded): $((every - empty)) bytes"
         done
         echo "largest flash users in build-m0 (bytes, symbol):"
