@@ -25,6 +25,7 @@ struct BatchSettings {
     bool quiet = false;        // -q/--quiet: errors only, whatever --progress says
     bool check = false;        // --check: encode only, write nothing
     bool skipExisting = false; // --skip-existing: a non-empty file that exists is done
+    bool names = false;        // --names: each line is NAME<TAB>TEXT, NAME fills the '#' run
     const char *given = "";    // the first batch-only option seen, for the usage message
 };
 

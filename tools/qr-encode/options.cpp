@@ -3,6 +3,7 @@
 
 #include "command_options.h"
 #include "destination.h"
+#include "qr_content.h"
 #include "qr_encode.h"
 #include "symbol_size.h"
 
@@ -52,6 +53,8 @@ enum Option : int {
     kAim,
     kStructured,
     kForce,
+    kNames,   // --batch --names
+    kContent, // --wifi ... --epc: kContent + the kind (qr_content.h), last
 };
 
 constexpr qrtools::OptionName kOptions[] = {
@@ -88,6 +91,15 @@ constexpr qrtools::OptionName kOptions[] = {
     {kAim, "", "--aim", true},
     {kStructured, "", "--structured", false},
     {kForce, "", "--force", false},
+    {kNames, "", "--names", false},
+    {kContent + QR_CONTENT_WIFI, "", "--wifi", false},
+    {kContent + QR_CONTENT_MECARD, "", "--mecard", false},
+    {kContent + QR_CONTENT_VCARD, "", "--vcard", false},
+    {kContent + QR_CONTENT_GEO, "", "--geo", false},
+    {kContent + QR_CONTENT_TEL, "", "--tel", false},
+    {kContent + QR_CONTENT_MAILTO, "", "--mailto", false},
+    {kContent + QR_CONTENT_SMS, "", "--sms", false},
+    {kContent + QR_CONTENT_EPC, "", "--epc", false},
 };
 
 // Which option chose the family, for the messages of conflicts.
@@ -159,6 +171,7 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
                       : id == kProgress ? "--progress"
                       : id == kQuiet    ? "--quiet"
                       : id == kCheck    ? "--check"
+                      : id == kNames    ? "--names"
                                         : "--skip-existing";
     }
     switch (id) {
@@ -190,21 +203,40 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
     case kSkipExisting:
         batch.skipExisting = true;
         return "";
+    case kNames:
+        batch.names = true;
+        return "";
     default:
         return "";
     }
 }
 
+std::string ContentOption(int kind) {
+    return std::string("--") + qr_content_kind_name(kind);
+}
+
 // Stores one option's value; returns the problem or an empty string.
 std::string Apply(int id, const std::string &spelling, const std::string &value, Options &options,
                   bool &typeGiven, FamilySource &family) {
+    if (id >= kContent) {
+        const int kind = id - kContent;
+        if (options.content >= 0 && options.content != kind) {
+            return ContentOption(options.content) + " and " + ContentOption(kind) +
+                   " exclude each other: a symbol holds one content";
+        }
+        options.content = kind;
+        return "";
+    }
     switch (static_cast<Option>(id)) {
+    case kContent:
+        return "";
     case kLevel: {
         static const char kLevels[] = "LMQH";
         for (int level = 0; level < 4; ++level) {
             if (value.size() == 1 &&
                 (value[0] == kLevels[level] || value[0] == kLevels[level] + 32)) {
                 options.level = level;
+                options.levelGiven = true;
                 return "";
             }
         }
@@ -324,6 +356,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kQuiet:
     case kCheck:
     case kSkipExisting:
+    case kNames:
         return ApplyBatch(id, spelling, value, options.batch);
     }
     return "";
@@ -381,23 +414,88 @@ std::string CheckFamily(Options &options, const std::string &chosenBy) {
     return "";
 }
 
+// The operands: one TEXT (--batch: FILE), or the fields of a typed content,
+// which become options.text joined by tabs as a --batch line holds them.
+// Then what the content's format asks of the symbol (qr_content.h).
+std::string CheckOperands(Options &options, std::vector<std::string> &operands, int family) {
+    if (options.content < 0 || options.batch.enabled) {
+        if (operands.size() > 1) {
+            return options.content < 0
+                       ? "only one TEXT may be given, not also " + Quoted(operands[1]) +
+                             " (quote a text that holds spaces)"
+                       : "--batch takes one FILE; each of its lines holds the " +
+                             ContentOption(options.content) + " fields, separated by tabs";
+        }
+        if (options.content < 0) {
+            return "";
+        }
+    }
+    const std::string option = ContentOption(options.content);
+    if (options.gs1 || options.aim >= 0) {
+        return option + " and " + (options.gs1 ? "--gs1" : "--aim") +
+               " exclude each other: the content is text";
+    }
+    if (!options.batch.enabled) {
+        if (operands.empty()) {
+            return option + " needs its fields as arguments: " + qr_content_fields(options.content);
+        }
+        std::string joined;
+        for (const std::string &field : operands) {
+            if (field.find('\t') != std::string::npos) {
+                return option + ": " + Quoted(field) + " holds a tab";
+            }
+            joined += (joined.empty() ? "" : "\t") + field;
+        }
+        options.text = joined;
+        options.textGiven = true;
+    }
+    const qr_content_rules rules = qr_content_symbol_rules(options.content);
+    if (rules.max_version > 0) {
+        if (family != QR_FAMILY_QR) {
+            return option + " needs a QR Code symbol (version 1 to " +
+                   std::to_string(rules.max_version) + ")";
+        }
+        if (options.structured) {
+            return option + " and --structured exclude each other: the content is one symbol";
+        }
+        if (options.versionGiven && options.minVersion > rules.max_version) {
+            return option + " takes versions up to " + std::to_string(rules.max_version) +
+                   ", not " + std::to_string(options.minVersion);
+        }
+        options.maxVersion = rules.max_version;
+    }
+    if (rules.level >= 0) {
+        static const char kLevels[] = "LMQH";
+        if (options.levelGiven && options.level != rules.level) {
+            return option + " needs level " + kLevels[rules.level] + ", not " +
+                   kLevels[options.level];
+        }
+        options.level = rules.level;
+    }
+    if (rules.boost == 0) {
+        options.boost = false;
+    }
+    if (rules.no_eci != 0 && options.eci == EciMode::kAlways) {
+        return option + " and --eci exclude each other: the content names its character set";
+    }
+    return "";
+}
+
 } // namespace
 
 std::string ParseOptions(const std::vector<std::string> &args, Options &options) {
     Options parsed;
     FamilySource family;
     bool typeGiven = false;
-    bool textSeen = false;
+    std::vector<std::string> operands; // TEXT, FILE or a content's fields
     const std::string problem = qrtools::ParseArguments(
         args, kOptions,
         [&](const std::string &arg, bool optionsEnded) -> std::string {
-            if (textSeen) {
-                return "only one TEXT may be given, not also " + Quoted(arg) +
-                       " (quote a text that holds spaces)";
+            if (operands.empty()) {
+                parsed.textGiven = optionsEnded || arg != "-";
+                parsed.text = parsed.textGiven ? arg : "";
             }
-            textSeen = true;
-            parsed.textGiven = optionsEnded || arg != "-";
-            parsed.text = parsed.textGiven ? arg : "";
+            operands.push_back(arg);
             return "";
         },
         [&](int id, const std::string &spelling, const std::string &value) {
@@ -415,6 +513,10 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
     if (!parsed.gs1 && (parsed.gs1Checks.strict || !parsed.gs1Checks.linters)) {
         return std::string(parsed.gs1Checks.strict ? "--gs1-strict" : "--gs1-no-check") +
                " applies to GS1 data: give --gs1";
+    }
+    const std::string contentProblem = CheckOperands(parsed, operands, family.family);
+    if (!contentProblem.empty()) {
+        return contentProblem;
     }
     parsed.family = family.family;
     const std::string conflict = CheckFamily(parsed, family.option);
