@@ -233,4 +233,9 @@ void RenderOutput(const Options &options, const Encoded &encoded, qrtools::SafeO
                     output);
 }
 
+void RenderOutput(const Options &options, const Encoded &encoded, std::string &bytes) {
+    qrtools::DrawTo(options.type, encoded.bitmap, encoded.width, encoded.height, options.look,
+                    bytes);
+}
+
 } // namespace qrencode
