@@ -548,6 +548,8 @@ const char *UsageLine() {
 
 const char *HelpText() {
     return "Usage: qr-encode [OPTIONS] [TEXT]\n"
+           "       qr-encode [OPTIONS] --wifi|--mecard|--vcard|--geo|--tel|--mailto|--sms|\n"
+           "                 --epc FIELD=VALUE...\n"
            "Encodes TEXT, or all of standard input when TEXT is absent or '-', as a QR Code\n"
            "symbol (versions 1 to 40), Micro QR (M1 to M4) or rMQR (R7x43 to R17x139)\n"
            "symbol and draws it for a terminal or writes it as an image.\n"
@@ -607,6 +609,20 @@ const char *HelpText() {
            "      --no-eci            never name it (by default UTF-8 text with non-ASCII\n"
            "                          characters gets ECI 26, 12 bits)\n"
            "  -n, --strip-newline     drop one newline at the end of the text\n"
+           "Typed contents: the text that phones turn into a login, a contact, a call...,\n"
+           "built from FIELD=VALUE arguments, every value escaped as its format says:\n"
+           "      --wifi              ssid [password] [security=WPA|WEP|nopass] [hidden=1]\n"
+           "      --mecard            name [reading] [tel]... [email]... [note] [bday]\n"
+           "                          [adr] [url]... [nickname]\n"
+           "      --vcard             name [org] [title] [tel]... [email]... [url]...\n"
+           "                          [adr] [note] (vCard 3.0)\n"
+           "      --geo               lat lon (decimal degrees)\n"
+           "      --tel               NUMBER (or number=NUMBER; spaces removed)\n"
+           "      --mailto            to... [cc]... [bcc]... [subject] [body]\n"
+           "      --sms               to [body]\n"
+           "      --epc               name iban [bic] [amount=EUR12.30] [purpose]\n"
+           "                          [text | reference=RF...] [information]: a SEPA\n"
+           "                          transfer (EPC069-12: level M, version 13 at most)\n"
            "  -h, --help              show this help and exit\n"
            "  -V, --version           show the version and exit\n"
            "\n"
@@ -616,7 +632,12 @@ const char *HelpText() {
            "  one symbol per line of FILE (or standard input; a trailing LF or CRLF is\n"
            "  removed), every option above but --structured applying to each, written to\n"
            "  TEMPLATE with its first run of '#' replaced by the line number, zero-padded\n"
-           "  to the run's length (codes/item-#####.png: codes/item-00001.png, ...)\n"
+           "  to the run's length (codes/item-#####.png: codes/item-00001.png, ...); a\n"
+           "  folder ending in .zip (labels.zip/item-#####.png) makes one ZIP archive,\n"
+           "  complete or absent; with --wifi ... --epc each line holds the fields,\n"
+           "  separated by tabs\n"
+           "      --names             each line is NAME<TAB>TEXT: NAME replaces the '#' run\n"
+           "                          (no '/', '..' or control characters; once a run)\n"
            "  -0, --null              records end in NUL instead, nothing removed\n"
            "  -j, --jobs N            threads (1 to 256, default: the processors)\n"
            "      --first K           start at line K (default 1), numbered as in FILE\n"
@@ -640,7 +661,9 @@ const char *HelpText() {
            "          qr-encode -o code.png -l H \"https://example.org\"\n"
            "          echo -n hello | qr-encode -t svg > code.svg\n"
            "          qr-encode --micro -o part.png \"PCB-0042\"\n"
-           "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n";
+           "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n"
+           "          qr-encode --batch -o 'labels.zip/item-#####.png' lines.txt\n"
+           "          qr-encode --wifi -o wifi.png ssid=home 'password=secret;words'\n";
 }
 
 } // namespace qrencode

@@ -71,6 +71,15 @@ class Bulk : public ::testing::Test {
         return members;
     }
 
+    void SetUp() override {
+#ifndef QR_WITH_ZIP
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name.find("Zip") != std::string::npos || name.find("Archive") != std::string::npos) {
+            GTEST_SKIP() << "qr-encode was built without libarchive";
+        }
+#endif
+    }
+
     qrtest::TempDir directory_;
 };
 
@@ -251,6 +260,7 @@ TEST_F(Bulk, NamesFillTheTemplateOnceEachAndStayInItsFolder) {
     EXPECT_EQ(Decode("png", qrtest::ReadFile(Path("out/sku-A1.png"))), "hello");
     EXPECT_EQ(Decode("png", qrtest::ReadFile(Path("out/sku-C3.png"))), "world");
 
+#ifdef QR_WITH_ZIP
     // The same names inside an archive.
     run = Run({"--batch", "--names", "-o", "n.zip/sku-#.png", "lines.txt"});
     EXPECT_EQ(run.status, 2) << run.err;
@@ -259,6 +269,7 @@ TEST_F(Bulk, NamesFillTheTemplateOnceEachAndStayInItsFolder) {
     EXPECT_EQ(members[0].first, "sku-A1.png");
     EXPECT_EQ(members[1].first, "sku-C3.png");
     EXPECT_TRUE(members[0].second == qrtest::ReadFile(Path("out/sku-A1.png")));
+#endif
 
     run = Run({"--names", "-o", "x.png", "text"});
     EXPECT_EQ(run.status, 1);
