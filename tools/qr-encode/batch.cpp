@@ -49,6 +49,8 @@ constexpr int kMaxJobs = 256;
 // that memory stays bounded.
 constexpr size_t kChunkRecords = 64;
 constexpr size_t kChunkBytes = 65536; // a chunk closes at either limit
+constexpr size_t kArchiveChunkRecords = 8;
+constexpr size_t kArchiveChunkBytes = 4096;
 constexpr std::uint64_t kChunksPerJob = 2;
 constexpr std::uint64_t kMinWindow = 4;
 constexpr auto kWaitSlice = std::chrono::milliseconds(50); // signal and progress checks
@@ -109,8 +111,11 @@ struct Chunk {
     std::vector<Record> records;
     size_t bytes = 0;
 
-    bool Full() const {
-        return records.size() >= kChunkRecords || bytes >= kChunkBytes;
+    // Into an archive, each chunk's pictures wait in memory for their turn:
+    // smaller chunks bound them (to 2 x jobs x 8 members).
+    bool Full(bool archive) const {
+        return archive ? records.size() >= kArchiveChunkRecords || bytes >= kArchiveChunkBytes
+                       : records.size() >= kChunkRecords || bytes >= kChunkBytes;
     }
 };
 
@@ -731,7 +736,7 @@ int RunBatch(const Options &options) {
             chunk.bytes += record.text.size();
             chunk.records.push_back(std::move(record));
             record = Record();
-            if (chunk.Full()) {
+            if (chunk.Full(!archive.archive.empty())) {
                 submit();
             }
         }

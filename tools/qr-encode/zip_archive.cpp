@@ -132,6 +132,10 @@ std::string ZipWriter::Open(const std::string &path, bool force, bool stored) {
         archive_write_set_format_zip(state.writer) != ARCHIVE_OK ||
         archive_write_set_format_option(state.writer, "zip", "compression",
                                         stored ? "store" : "deflate") != ARCHIVE_OK ||
+        // The reading thread deflates every member: the fastest level keeps
+        // it from holding the workers back (SVG still shrinks about fourfold).
+        (!stored && archive_write_set_format_option(state.writer, "zip", "compression-level",
+                                                    "1") != ARCHIVE_OK) ||
         // Each block goes to the output as it is made, not padded.
         archive_write_set_bytes_in_last_block(state.writer, 1) != ARCHIVE_OK ||
         archive_write_open2(state.writer, &state.output, nullptr, WriteToOutput, nullptr,

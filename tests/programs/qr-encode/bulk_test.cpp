@@ -143,6 +143,28 @@ TEST_F(Bulk, FiftyLinesIntoAZipEqualFiftySingleCommands) {
     EXPECT_EQ(Decode("svg", one[0].second), lines[0]);
 }
 
+// Past 65,535 members the archive needs ZIP64's end records, which
+// zipfile reads (the smallest members: packed bitmaps of one digit, version 1).
+TEST_F(Bulk, MoreThan65535MembersMakeAZip64Archive) {
+    std::string input;
+    for (int i = 0; i < 65600; ++i) {
+        input += std::to_string(i % 10) + "\n";
+    }
+    qrtest::WriteFile(Path("digits.txt"), input);
+    const ProcessResult run = Run({"--batch", "-t", "bitmap", "-o", "d.zip/#", "digits.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string archive = qrtest::ReadFile(Path("d.zip"));
+    EXPECT_NE(archive.find(std::string("PK\x06\x06", 4)), std::string::npos)
+        << "no ZIP64 end record";
+    const ProcessResult count = qrtest::RunProcess(
+        "/usr/bin/python3",
+        {"-c",
+         "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+         "print(len(z.infolist()), z.infolist()[-1].filename, len(z.read('65600')))",
+         Path("d.zip")});
+    EXPECT_EQ(count.out, "65600 65600 56\n") /* 21 x 21 bits */ << count.err;
+}
+
 TEST_F(Bulk, BadZipTemplatesWriteNothing) {
     qrtest::WriteFile(Path("lines.txt"), "a\nb\n");
     const struct {
