@@ -423,6 +423,12 @@ std::string CheckTemplate(const Options &options, ArchiveTemplate &archive) {
     if (!problem.empty()) {
         return problem;
     }
+    // A directory that ends in .zip holds files, as it did before archives.
+    struct stat folder {};
+    if (!archive.archive.empty() && stat(archive.archive.c_str(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode)) {
+        archive = ArchiveTemplate();
+    }
     if (!archive.archive.empty() && !ArchivesSupported()) {
         return "this qr-encode was built without libarchive: it writes no ZIP archive";
     }

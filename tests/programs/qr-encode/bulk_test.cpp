@@ -137,6 +137,11 @@ TEST_F(Bulk, FiftyLinesIntoAZipEqualFiftySingleCommands) {
             {"--batch", "-j", jobs, "-o", std::string("svg-") + jobs + ".zip/#.svg", "lines.txt"});
         EXPECT_EQ(run.status, 2) << run.err;
     }
+    // An existing directory whose name ends in .zip holds files, as before.
+    ASSERT_EQ(mkdir(Path("dir.zip").c_str(), 0755), 0);
+    run = Run({"--batch", "--count", "2", "-o", "dir.zip/#.png", "lines.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(qrtest::ReadFile(Path("dir.zip/1.png")), members[0].second);
     const auto one = Members("svg-1.zip");
     EXPECT_EQ(one.size(), 49U);
     EXPECT_TRUE(one == Members("svg-3.zip"));
