@@ -109,7 +109,11 @@ ZipWriter::~ZipWriter() {
         archive_entry_free(state_->entry);
     }
     if (state_->writer != nullptr) {
-        // Freed without a close: the output is dropped, so nothing stays.
+        // Not finished: marked failed, so that freeing it writes no central
+        // directory; the output is dropped, so nothing stays.
+        if (state_->open) {
+            archive_write_fail(state_->writer);
+        }
         archive_write_free(state_->writer);
     }
 }
@@ -172,6 +176,7 @@ std::string ZipWriter::Add(const std::string &name, const std::string &bytes) {
 
 std::string ZipWriter::Finish() {
     State &state = *state_;
+    state.open = false; // closed here, whatever comes of it
     if (archive_write_close(state.writer) != ARCHIVE_OK && !state.output.Failed()) {
         const char *reason = archive_error_string(state.writer);
         return "cannot write " + state.path + ": " + (reason != nullptr ? reason : "libarchive");
