@@ -238,6 +238,15 @@ bool BuildWifi(const Fields &fields, std::string &out, std::string &problem) {
         problem = Named("password") + ": a WPA passphrase has 8 to 63 characters";
         return false;
     }
+    // WEP keys: 40 or 104 bits, as 5 or 13 characters or 10 or 26 hex digits.
+    const size_t length = password != nullptr ? password->size() : 0;
+    if (type == "WEP" && length != 5 && length != 13 &&
+        !((length == 10 || length == 26) &&
+          password->find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)) {
+        problem = Named("password") +
+                  ": a WEP key has 5 or 13 characters, or 10 or 26 hexadecimal digits";
+        return false;
+    }
     bool isHidden = false;
     if (hidden != nullptr) {
         const std::string named = Lower(*hidden);

@@ -208,9 +208,11 @@ TEST(Content, EachKindIsItsExactTextReadBackAndParsedToItsFields) {
         {QR_CONTENT_MAILTO,
          {{"to", "a@example.org"},
           {"to", "b@example.org"},
+          {"cc", "c+d@example.org"},
           {"subject", "Hi & bye?#%"},
           {"body", "x=1\ny \xC3\xBC"}},
-         "mailto:a@example.org,b@example.org?subject=Hi%20%26%20bye%3F%23%25&body=x%3D1%0D%0Ay%"
+         "mailto:a@example.org,b@example.org?cc=c+d@example.org&subject=Hi%20%26%20bye%3F%23%25&"
+         "body=x%3D1%0D%0Ay%"
          "20%C3%BC"},
         {QR_CONTENT_SMS,
          {{"to", "+1 555 0100"}, {"body", "meet: 5pm; ok?"}},
@@ -250,7 +252,7 @@ TEST(Content, EachKindIsItsExactTextReadBackAndParsedToItsFields) {
             tags = {{"name", "FN"}, {"org", "ORG"}, {"tel", "TEL"}, {"note", "NOTE"}};
         } else if (c.kind == QR_CONTENT_MAILTO) {
             parsed = ParseMailto(built.text);
-            tags = {{"to", "to"}, {"subject", "subject"}, {"body", "body"}};
+            tags = {{"to", "to"}, {"cc", "cc"}, {"subject", "subject"}, {"body", "body"}};
         } else if (c.kind == QR_CONTENT_SMS) {
             const size_t second = built.text.find(':', 6);
             EXPECT_EQ(built.text.substr(second + 1), c.fields[1].second);
@@ -310,6 +312,12 @@ TEST(Content, RefusalsNameTheirField) {
         {QR_CONTENT_WIFI, {{"ssid", "a\nb"}}, "field 'ssid' holds a line break"},
         {QR_CONTENT_WIFI, {{"ssid", "caf\xE9"}}, "field 'ssid' is not UTF-8"},
         {QR_CONTENT_WIFI, {{"ssid", "x"}, {"password", "short"}}, "field 'password': a WPA"},
+        {QR_CONTENT_WIFI,
+         {{"ssid", "x"}, {"security", "WEP"}, {"password", "123456"}},
+         "field 'password': a WEP key"},
+        {QR_CONTENT_WIFI,
+         {{"ssid", "x"}, {"security", "WEP"}, {"password", "0123456789"}, {"password", "x"}},
+         "field 'password' is given twice"},
         {QR_CONTENT_WIFI, {{"ssid", "x"}, {"security", "WPA"}}, "field 'password' is required"},
         {QR_CONTENT_WIFI, {{"ssid", "x"}, {"security", "WPA4"}}, "field 'security' takes"},
         {QR_CONTENT_WIFI, {{"ssid", "x"}, {"hidden", "maybe"}}, "field 'hidden' takes"},
