@@ -91,7 +91,7 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends \
         cmake make g++ clang libclang-rt-dev pkg-config \
         libgtest-dev libbenchmark-dev libzbar-dev libzxing-dev libqrencode-dev \
-        libpng-dev libfreetype-dev fonts-dejavu-core librsvg2-bin \
+        libpng-dev libarchive-dev libfreetype-dev fonts-dejavu-core librsvg2-bin \
         man-db groff-base dpkg-dev >/dev/null
     # zint: Micro QR and rMQR symbols compared module for module
     apt-get install -y -qq --no-install-recommends zint >/dev/null

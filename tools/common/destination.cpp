@@ -133,10 +133,19 @@ std::string ContrastWarning(const qr_picture_options &options) {
     return qr_picture_contrast_warning(&options, message, sizeof message) != 0 ? message : "";
 }
 
-void DrawTo(qr_picture_type type, const std::string &bitmap, int width, int height,
-            const qr_picture_options &options, SafeOutput &output) {
+namespace {
+
+int AppendToString(void *context, const void *data, size_t size) {
+    static_cast<std::string *>(context)->append(static_cast<const char *>(data), size);
+    return 0;
+}
+
+// qr_picture_draw into `write`; its failures other than a failed write
+// thrown.
+void Draw(qr_picture_type type, const std::string &bitmap, int width, int height,
+          const qr_picture_options &options, qr_picture_write_fn write, void *context) {
     const int status = qr_picture_draw(type, reinterpret_cast<const unsigned char *>(bitmap.data()),
-                                       width, height, &options, WriteToOutput, &output);
+                                       width, height, &options, write, context);
     if (status == QR_PICTURE_NO_MEMORY) {
         throw std::runtime_error("libpng could not encode the picture");
     }
@@ -147,6 +156,18 @@ void DrawTo(qr_picture_type type, const std::string &bitmap, int width, int heig
         throw std::runtime_error(problem.empty() ? "the picture layer refused the symbol"
                                                  : problem);
     }
+}
+
+} // namespace
+
+void DrawTo(qr_picture_type type, const std::string &bitmap, int width, int height,
+            const qr_picture_options &options, SafeOutput &output) {
+    Draw(type, bitmap, width, height, options, WriteToOutput, &output);
+}
+
+void DrawTo(qr_picture_type type, const std::string &bitmap, int width, int height,
+            const qr_picture_options &options, std::string &bytes) {
+    Draw(type, bitmap, width, height, options, AppendToString, &bytes);
 }
 
 std::string WriteToStandardOutput(const std::string &data) {

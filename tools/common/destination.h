@@ -75,6 +75,9 @@ std::string ContrastWarning(const qr_picture_options &options);
 // another reason.
 void DrawTo(qr_picture_type type, const std::string &bitmap, int width, int height,
             const qr_picture_options &options, SafeOutput &output);
+// The same appended to `bytes` (a member of an archive).
+void DrawTo(qr_picture_type type, const std::string &bitmap, int width, int height,
+            const qr_picture_options &options, std::string &bytes);
 
 // Writes all of `data` to file descriptor 1 (--help, --version). Returns ""
 // or the problem with the system's reason.

@@ -12,6 +12,7 @@
 #include "progress.h"
 #include "safe_output.h"
 #include "text.h"
+#include "zip_archive.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +31,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace qrencode {
@@ -47,6 +49,8 @@ constexpr int kMaxJobs = 256;
 // that memory stays bounded.
 constexpr size_t kChunkRecords = 64;
 constexpr size_t kChunkBytes = 65536; // a chunk closes at either limit
+constexpr size_t kArchiveChunkRecords = 8;
+constexpr size_t kArchiveChunkBytes = 4096;
 constexpr std::uint64_t kChunksPerJob = 2;
 constexpr std::uint64_t kMinWindow = 4;
 constexpr auto kWaitSlice = std::chrono::milliseconds(50); // signal and progress checks
@@ -97,6 +101,8 @@ struct Record {
     std::uint64_t line = 0; // number in the whole input
     std::string text;
     bool truncated = false;
+    std::string name;        // --names: what fills the '#' run
+    std::string nameProblem; // --names: why the line has no usable name
 };
 
 // Consecutive records on their way through one worker.
@@ -105,8 +111,11 @@ struct Chunk {
     std::vector<Record> records;
     size_t bytes = 0;
 
-    bool Full() const {
-        return records.size() >= kChunkRecords || bytes >= kChunkBytes;
+    // Into an archive, each chunk's pictures wait in memory for their turn:
+    // smaller chunks bound them (to 2 x jobs x 8 members).
+    bool Full(bool archive) const {
+        return archive ? records.size() >= kArchiveChunkRecords || bytes >= kArchiveChunkBytes
+                       : records.size() >= kChunkRecords || bytes >= kChunkBytes;
     }
 };
 
@@ -119,13 +128,15 @@ struct Outcome {
     bool encodeFailed = false;
     bool outputFailed = false;
     std::vector<std::string> messages; // in line order, without the program name
+    // Into an archive: each member's name and bytes, in line order.
+    std::vector<std::pair<std::string, std::string>> members;
 };
 
 // The work queue, the window of outcomes and the workers.
 class Pipeline {
   public:
-    Pipeline(const Options &options, int jobs)
-        : options_(options),
+    Pipeline(const Options &options, const ArchiveTemplate &archive, int jobs)
+        : options_(options), archive_(archive),
           window_(std::max(kMinWindow, kChunksPerJob * static_cast<std::uint64_t>(jobs))),
           outcomes_(window_) {
         BlockStopSignals(true);
@@ -233,8 +244,15 @@ class Pipeline {
                                        " bytes, and no symbol holds more than 7,089 characters");
             return;
         }
-        const std::string path =
-            options_.batch.check ? std::string() : ExpandTemplate(options_.output, record.line);
+        if (!record.nameProblem.empty()) {
+            outcome.encodeFailed = true;
+            outcome.messages.push_back(line + record.nameProblem);
+            return;
+        }
+        const std::string &pattern = archive_.archive.empty() ? options_.output : archive_.member;
+        const std::string path = options_.batch.check   ? std::string()
+                                 : options_.batch.names ? FillTemplate(pattern, record.name)
+                                                        : ExpandTemplate(pattern, record.line);
         if (options_.batch.skipExisting && AlreadyWritten(path)) {
             ++outcome.skipped;
             return;
@@ -253,7 +271,9 @@ class Pipeline {
         for (const std::string &warning : text.warnings) {
             outcome.messages.push_back(line + "warning: " + warning);
         }
-        if (!options_.batch.check) {
+        if (!options_.batch.check && !archive_.archive.empty()) {
+            problem = RenderMember(path, encoded, outcome);
+        } else if (!options_.batch.check) {
             problem = WriteSymbol(path, encoded);
         }
         if (!problem.empty()) {
@@ -295,7 +315,22 @@ class Pipeline {
         }
     }
 
+    // A member's bytes for the reading thread, which adds them to the
+    // archive in line order.
+    std::string RenderMember(const std::string &name, const Encoded &encoded,
+                             Outcome &outcome) const {
+        try {
+            std::string bytes;
+            RenderOutput(options_, encoded, bytes);
+            outcome.members.emplace_back(name, std::move(bytes));
+            return "";
+        } catch (const std::exception &error) {
+            return error.what();
+        }
+    }
+
     const Options &options_;
+    const ArchiveTemplate &archive_;
     const std::uint64_t window_;
     std::mutex mutex_;
     std::condition_variable workReady_;
@@ -380,19 +415,37 @@ double FractionDone(const BatchSettings &batch, std::uint64_t taken, std::uint64
 
 // Checks the template and the type before anything is read. Returns "" or
 // the problem (a usage problem).
-std::string CheckTemplate(const Options &options) {
+std::string CheckTemplate(const Options &options, ArchiveTemplate &archive) {
     if (options.batch.check && options.output.empty()) {
         return "";
     }
+    std::string problem = SplitArchiveTemplate(options.output, archive);
+    if (!problem.empty()) {
+        return problem;
+    }
+    // A directory that ends in .zip holds files, as it did before archives.
+    struct stat folder {};
+    if (!archive.archive.empty() && stat(archive.archive.c_str(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode)) {
+        archive = ArchiveTemplate();
+    }
+    if (!archive.archive.empty() && !ArchivesSupported()) {
+        return "this qr-encode was built without libarchive: it writes no ZIP archive";
+    }
+    if (!archive.archive.empty() && options.batch.skipExisting) {
+        return "--skip-existing cannot finish a ZIP archive: it is written whole or not at all";
+    }
+    const std::string &pattern = archive.archive.empty() ? options.output : archive.member;
     if (options.output.empty() || options.output == "-") {
         return "--batch needs -o TEMPLATE, a file name in which '#' stands for the line number";
     }
-    if (options.output.find('#') == std::string::npos) {
-        return "TEMPLATE " + qrtools::Quoted(options.output) +
-               " holds no '#' for the line number (for example -o 'codes/item-#####.png')";
+    if (pattern.find('#') == std::string::npos) {
+        return "TEMPLATE " + qrtools::Quoted(options.output) + " holds no '#' for the " +
+               (options.batch.names ? "name" : "line number") +
+               " (for example -o 'codes/item-#####.png')";
     }
     qr_picture_type named = QR_PICTURE_UTF8;
-    if (!options.typeGiven && qr_picture_type_for_name(options.output.c_str(), &named) == 0) {
+    if (!options.typeGiven && qr_picture_type_for_name(pattern.c_str(), &named) == 0) {
         return "cannot tell the type from the name " + qrtools::Quoted(options.output) +
                ": give -t TYPE or one of the extensions " + qr_picture_known_extensions();
     }
@@ -401,7 +454,11 @@ std::string CheckTemplate(const Options &options) {
 
 // What a stopped run tells: the lowest line not done (0: none), from which
 // the same command with --skip-existing goes on.
-std::string StopMessage(const char *how, std::uint64_t lowest) {
+std::string StopMessage(const char *how, std::uint64_t lowest, const std::string &archive) {
+    if (!archive.empty()) {
+        return std::string("qr-encode: ") + how + ": " + archive +
+               " was not written (an archive is complete or absent; an old one is as it was)\n";
+    }
     if (lowest == 0) {
         return std::string("qr-encode: ") + how +
                " after every line was done, before the files were synced; run the same "
@@ -410,6 +467,42 @@ std::string StopMessage(const char *how, std::uint64_t lowest) {
     return std::string("qr-encode: ") + how + " at line " + std::to_string(lowest) +
            ": the lines before it are written (or reported above), some after it may be "
            "too; run the same command with --skip-existing to finish\n";
+}
+
+// --names: the record's name off the front of its text, checked, and not
+// one an earlier line took (the first line keeps it).
+void TakeName(Record &record, std::unordered_map<std::string, std::uint64_t> &names) {
+    const size_t tab = record.text.find('\t');
+    if (tab == std::string::npos) {
+        record.nameProblem = "no tab between the name and the text (--names: NAME<TAB>TEXT)";
+        return;
+    }
+    record.name = record.text.substr(0, tab);
+    record.text.erase(0, tab + 1);
+    record.nameProblem = NameProblem(record.name);
+    if (record.nameProblem.empty()) {
+        const auto taken = names.emplace(record.name, record.line);
+        if (!taken.second) {
+            record.nameProblem = "the name " + qrtools::Quoted(record.name) + " is line " +
+                                 std::to_string(taken.first->second) + "'s already (--names)";
+        }
+    }
+}
+
+// The outcome's members into the archive, in line order; the first failure
+// is the outcome's, and stops the run.
+void AddMembers(ZipWriter &zip, Outcome &outcome, bool failedBefore) {
+    for (const auto &member : outcome.members) {
+        if (failedBefore || outcome.outputFailed) {
+            break;
+        }
+        const std::string problem = zip.Add(member.first, member.second);
+        if (!problem.empty()) {
+            outcome.outputFailed = true;
+            outcome.messages.push_back(problem);
+        }
+    }
+    outcome.members.clear();
 }
 
 } // namespace
@@ -431,6 +524,37 @@ std::string CheckBatchOptions(const Options &options) {
     return "";
 }
 
+std::string NameProblem(const std::string &name) {
+    if (name.empty() || name == ".") {
+        return "the name " + qrtools::Quoted(name) + " names no file (--names)";
+    }
+    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+        return "the name " + qrtools::Quoted(name) +
+               " holds a '/' or '..': a name stays in the template's folder (--names)";
+    }
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return "the name holds a control character (--names)";
+        }
+    }
+    if (!IsUtf8(name)) {
+        return "the name is not UTF-8 (--names)";
+    }
+    if (name.size() > kMaxName) {
+        return "the name is longer than " + std::to_string(kMaxName) + " bytes (--names)";
+    }
+    return "";
+}
+
+std::string FillTemplate(const std::string &pattern, const std::string &text) {
+    const size_t start = pattern.find('#');
+    if (start == std::string::npos) {
+        return pattern;
+    }
+    const size_t end = std::min(pattern.find_first_not_of('#', start), pattern.size());
+    return pattern.substr(0, start) + text + pattern.substr(end);
+}
+
 std::string ExpandTemplate(const std::string &pattern, std::uint64_t number) {
     const size_t start = pattern.find('#');
     if (start == std::string::npos) {
@@ -441,7 +565,7 @@ std::string ExpandTemplate(const std::string &pattern, std::uint64_t number) {
     if (digits.size() < end - start) {
         digits.insert(0, end - start - digits.size(), '0');
     }
-    return pattern.substr(0, start) + digits + pattern.substr(end);
+    return FillTemplate(pattern, digits);
 }
 
 bool RecordReader::WouldWait() const {
@@ -501,7 +625,8 @@ RecordReader::Result RecordReader::Next(std::string &record, bool &truncated) {
 
 int RunBatch(const Options &options) {
     const BatchSettings &batch = options.batch;
-    std::string problem = CheckTemplate(options);
+    ArchiveTemplate archive;
+    std::string problem = CheckTemplate(options, archive);
     std::string sizeWarning;
     if (problem.empty() && options.look.symbol_mm == 0) {
         // A module size does not depend on the line's symbol (but for the
@@ -536,6 +661,17 @@ int RunBatch(const Options &options) {
 
     const bool shown = !batch.quiet && (batch.progress == BatchSettings::Progress::kForced ||
                                         isatty(STDERR_FILENO));
+    ZipWriter zip;
+    if (!archive.archive.empty() && !batch.check) {
+        problem = zip.Open(archive.archive, options.force, options.type == QR_PICTURE_PNG);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "qr-encode: %s\n", problem.c_str());
+            if (fromFile) {
+                close(input);
+            }
+            return kStatusOutput;
+        }
+    }
     ProgressBar progress(shown, shown);
     CatchStopSignals();
     KeepLargeBlocks();
@@ -549,11 +685,13 @@ int RunBatch(const Options &options) {
     std::uint64_t untaken = batch.first;
     std::uint64_t lastTaken = 0;
     bool inputEnded = false;
+    std::unordered_map<std::string, std::uint64_t> names; // --names: each name's line
     RecordReader reader(input, batch.nulSeparated);
     {
-        Pipeline pipeline(options, batch.jobs > 0 ? batch.jobs : DefaultJobs());
+        Pipeline pipeline(options, archive, batch.jobs > 0 ? batch.jobs : DefaultJobs());
         auto collect = [&](std::chrono::milliseconds slice) {
-            for (const Outcome &outcome : pipeline.Collect(slice)) {
+            for (Outcome &outcome : pipeline.Collect(slice)) {
+                AddMembers(zip, outcome, tally.outputFailed);
                 tally.Add(outcome, progress);
             }
             if (tally.outputFailed) {
@@ -606,11 +744,14 @@ int RunBatch(const Options &options) {
                 break;
             }
             record.line = line;
+            if (batch.names) {
+                TakeName(record, names);
+            }
             lastTaken = line;
             chunk.bytes += record.text.size();
             chunk.records.push_back(std::move(record));
             record = Record();
-            if (chunk.Full()) {
+            if (chunk.Full(!archive.archive.empty())) {
                 submit();
             }
         }
@@ -639,7 +780,13 @@ int RunBatch(const Options &options) {
                                            ? tally.firstUndone
                                            : LowerLine(tally.firstUndone, untaken);
     // Files skipped may come from an interrupted run, which did not sync them.
-    if (!stopped && !batch.check && tally.written + tally.skipped > 0) {
+    if (!stopped && !batch.check && !archive.archive.empty()) {
+        problem = zip.Finish(); // synced with it
+        if (!problem.empty()) {
+            progress.Message("qr-encode: " + problem + "\n");
+            tally.outputFailed = true;
+        }
+    } else if (!stopped && !batch.check && tally.written + tally.skipped > 0) {
         problem = SyncOutputs(options.output);
         if (!problem.empty()) {
             progress.Message("qr-encode: " + problem + "\n");
@@ -653,7 +800,8 @@ int RunBatch(const Options &options) {
     progress.Finish(tally.written, note + (signal != 0 ? ", interrupted" : ""));
     if (stopped) {
         // Said even with -q: it explains the status and how to go on.
-        progress.Message(StopMessage(signal != 0 ? "interrupted" : "stopped", lowestUndone));
+        progress.Message(
+            StopMessage(signal != 0 ? "interrupted" : "stopped", lowestUndone, archive.archive));
     }
     if (signal != 0) {
         return kStatusInterrupted + signal;

@@ -25,6 +25,7 @@ struct BatchSettings {
     bool quiet = false;        // -q/--quiet: errors only, whatever --progress says
     bool check = false;        // --check: encode only, write nothing
     bool skipExisting = false; // --skip-existing: a non-empty file that exists is done
+    bool names = false;        // --names: each line is NAME<TAB>TEXT, NAME fills the '#' run
     const char *given = "";    // the first batch-only option seen, for the usage message
 };
 
@@ -44,6 +45,14 @@ std::string CheckBatchOptions(const Options &options);
 // The file name for line `number`: the first run of '#' in `pattern` becomes
 // the number, zero-padded to at least the run's length.
 std::string ExpandTemplate(const std::string &pattern, std::uint64_t number);
+// The first run of '#' in `pattern` replaced by `text` (--names).
+std::string FillTemplate(const std::string &pattern, const std::string &text);
+
+// --names: the longest name taken, in bytes (well below a file name's 255).
+constexpr size_t kMaxName = 200;
+// "" when `name` may fill the template, else why not: empty, ".", a '/' or
+// "..", a control character, not UTF-8, longer than kMaxName.
+std::string NameProblem(const std::string &name);
 
 // Splits a stream of bytes into records: lines ending in LF (with a CR before
 // it dropped too) or records ending in NUL (nothing dropped). The last record

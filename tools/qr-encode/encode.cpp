@@ -159,7 +159,7 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     }
     const int level = options.level;
     std::string message;
-    if (options.family != QR_FAMILY_QR || options.gs1 || options.aim >= 0) {
+    if (options.family != QR_FAMILY_QR || options.gs1 || options.aim >= 0 || options.content >= 0) {
         message =
             "text too long: " + std::to_string(text.bytes.size()) + " bytes, more than " +
             LargestName(options) + " holds at level " + kLevelNames[level] +
@@ -231,6 +231,11 @@ std::string EncodeSequence(const Options &options, const PreparedText &text,
 void RenderOutput(const Options &options, const Encoded &encoded, qrtools::SafeOutput &output) {
     qrtools::DrawTo(options.type, encoded.bitmap, encoded.width, encoded.height, options.look,
                     output);
+}
+
+void RenderOutput(const Options &options, const Encoded &encoded, std::string &bytes) {
+    qrtools::DrawTo(options.type, encoded.bitmap, encoded.width, encoded.height, options.look,
+                    bytes);
 }
 
 } // namespace qrencode

@@ -41,6 +41,8 @@ std::string EncodeSequence(const Options &options, const PreparedText &text,
 // streamed by the picture layer into `output` (which has begun); see
 // qrtools::DrawTo for its failures.
 void RenderOutput(const Options &options, const Encoded &encoded, qrtools::SafeOutput &output);
+// The same appended to `bytes`.
+void RenderOutput(const Options &options, const Encoded &encoded, std::string &bytes);
 
 } // namespace qrencode
 

@@ -3,6 +3,7 @@
 
 #include "command_options.h"
 #include "destination.h"
+#include "qr_content.h"
 #include "qr_encode.h"
 #include "symbol_size.h"
 
@@ -52,6 +53,8 @@ enum Option : int {
     kAim,
     kStructured,
     kForce,
+    kNames,   // --batch --names
+    kContent, // --wifi ... --epc: kContent + the kind (qr_content.h), last
 };
 
 constexpr qrtools::OptionName kOptions[] = {
@@ -94,6 +97,15 @@ constexpr qrtools::OptionName kOptions[] = {
     {qrtools::kDpiOption, "", "--dpi", true},
     {qrtools::kDataUriOption, "", "--data-uri", false},
     {qrtools::kSvgInlineOption, "", "--svg-inline", false},
+    {kNames, "", "--names", false},
+    {kContent + QR_CONTENT_WIFI, "", "--wifi", false},
+    {kContent + QR_CONTENT_MECARD, "", "--mecard", false},
+    {kContent + QR_CONTENT_VCARD, "", "--vcard", false},
+    {kContent + QR_CONTENT_GEO, "", "--geo", false},
+    {kContent + QR_CONTENT_TEL, "", "--tel", false},
+    {kContent + QR_CONTENT_MAILTO, "", "--mailto", false},
+    {kContent + QR_CONTENT_SMS, "", "--sms", false},
+    {kContent + QR_CONTENT_EPC, "", "--epc", false},
 };
 
 // Which option chose the family, for the messages of conflicts.
@@ -165,6 +177,7 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
                       : id == kProgress ? "--progress"
                       : id == kQuiet    ? "--quiet"
                       : id == kCheck    ? "--check"
+                      : id == kNames    ? "--names"
                                         : "--skip-existing";
     }
     switch (id) {
@@ -196,9 +209,16 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
     case kSkipExisting:
         batch.skipExisting = true;
         return "";
+    case kNames:
+        batch.names = true;
+        return "";
     default:
         return "";
     }
+}
+
+std::string ContentOption(int kind) {
+    return std::string("--") + qr_content_kind_name(kind);
 }
 
 // Stores one option's value; returns the problem or an empty string.
@@ -207,13 +227,25 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     if (qrtools::IsPictureOption(id)) {
         return qrtools::ApplyPictureOption(id, spelling, value, options.look, options.pictureGiven);
     }
+    if (id >= kContent) {
+        const int kind = id - kContent;
+        if (options.content >= 0 && options.content != kind) {
+            return ContentOption(options.content) + " and " + ContentOption(kind) +
+                   " exclude each other: a symbol holds one content";
+        }
+        options.content = kind;
+        return "";
+    }
     switch (static_cast<Option>(id)) {
+    case kContent:
+        return "";
     case kLevel: {
         static const char kLevels[] = "LMQH";
         for (int level = 0; level < 4; ++level) {
             if (value.size() == 1 &&
                 (value[0] == kLevels[level] || value[0] == kLevels[level] + 32)) {
                 options.level = level;
+                options.levelGiven = true;
                 return "";
             }
         }
@@ -333,6 +365,7 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kQuiet:
     case kCheck:
     case kSkipExisting:
+    case kNames:
         return ApplyBatch(id, spelling, value, options.batch);
     }
     return "";
@@ -390,23 +423,88 @@ std::string CheckFamily(Options &options, const std::string &chosenBy) {
     return "";
 }
 
+// The operands: one TEXT (--batch: FILE), or the fields of a typed content,
+// which become options.text joined by tabs as a --batch line holds them.
+// Then what the content's format asks of the symbol (qr_content.h).
+std::string CheckOperands(Options &options, std::vector<std::string> &operands, int family) {
+    if (options.content < 0 || options.batch.enabled) {
+        if (operands.size() > 1) {
+            return options.content < 0
+                       ? "only one TEXT may be given, not also " + Quoted(operands[1]) +
+                             " (quote a text that holds spaces)"
+                       : "--batch takes one FILE; each of its lines holds the " +
+                             ContentOption(options.content) + " fields, separated by tabs";
+        }
+        if (options.content < 0) {
+            return "";
+        }
+    }
+    const std::string option = ContentOption(options.content);
+    if (options.gs1 || options.aim >= 0) {
+        return option + " and " + (options.gs1 ? "--gs1" : "--aim") +
+               " exclude each other: the content is text";
+    }
+    if (!options.batch.enabled) {
+        if (operands.empty()) {
+            return option + " needs its fields as arguments: " + qr_content_fields(options.content);
+        }
+        std::string joined;
+        for (const std::string &field : operands) {
+            if (field.find('\t') != std::string::npos) {
+                return option + ": " + Quoted(field) + " holds a tab";
+            }
+            joined += (joined.empty() ? "" : "\t") + field;
+        }
+        options.text = joined;
+        options.textGiven = true;
+    }
+    const qr_content_rules rules = qr_content_symbol_rules(options.content);
+    if (rules.max_version > 0) {
+        if (family != QR_FAMILY_QR) {
+            return option + " needs a QR Code symbol (version 1 to " +
+                   std::to_string(rules.max_version) + ")";
+        }
+        if (options.structured) {
+            return option + " and --structured exclude each other: the content is one symbol";
+        }
+        if (options.versionGiven && options.minVersion > rules.max_version) {
+            return option + " takes versions up to " + std::to_string(rules.max_version) +
+                   ", not " + std::to_string(options.minVersion);
+        }
+        options.maxVersion = rules.max_version;
+    }
+    if (rules.level >= 0) {
+        static const char kLevels[] = "LMQH";
+        if (options.levelGiven && options.level != rules.level) {
+            return option + " needs level " + kLevels[rules.level] + ", not " +
+                   kLevels[options.level];
+        }
+        options.level = rules.level;
+    }
+    if (rules.boost == 0) {
+        options.boost = false;
+    }
+    if (rules.no_eci != 0 && options.eci == EciMode::kAlways) {
+        return option + " and --eci exclude each other: the content names its character set";
+    }
+    return "";
+}
+
 } // namespace
 
 std::string ParseOptions(const std::vector<std::string> &args, Options &options) {
     Options parsed;
     FamilySource family;
     bool typeGiven = false;
-    bool textSeen = false;
+    std::vector<std::string> operands; // TEXT, FILE or a content's fields
     const std::string problem = qrtools::ParseArguments(
         args, kOptions,
         [&](const std::string &arg, bool optionsEnded) -> std::string {
-            if (textSeen) {
-                return "only one TEXT may be given, not also " + Quoted(arg) +
-                       " (quote a text that holds spaces)";
+            if (operands.empty()) {
+                parsed.textGiven = optionsEnded || arg != "-";
+                parsed.text = parsed.textGiven ? arg : "";
             }
-            textSeen = true;
-            parsed.textGiven = optionsEnded || arg != "-";
-            parsed.text = parsed.textGiven ? arg : "";
+            operands.push_back(arg);
             return "";
         },
         [&](int id, const std::string &spelling, const std::string &value) {
@@ -424,6 +522,10 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
     if (!parsed.gs1 && (parsed.gs1Checks.strict || !parsed.gs1Checks.linters)) {
         return std::string(parsed.gs1Checks.strict ? "--gs1-strict" : "--gs1-no-check") +
                " applies to GS1 data: give --gs1";
+    }
+    const std::string contentProblem = CheckOperands(parsed, operands, family.family);
+    if (!contentProblem.empty()) {
+        return contentProblem;
     }
     parsed.family = family.family;
     const std::string conflict = CheckFamily(parsed, family.option);
@@ -455,6 +557,8 @@ const char *UsageLine() {
 
 const char *HelpText() {
     return "Usage: qr-encode [OPTIONS] [TEXT]\n"
+           "       qr-encode [OPTIONS] --wifi|--mecard|--vcard|--geo|--tel|--mailto|--sms|\n"
+           "                 --epc FIELD=VALUE...\n"
            "Encodes TEXT, or all of standard input when TEXT is absent or '-', as a QR Code\n"
            "symbol (versions 1 to 40), Micro QR (M1 to M4) or rMQR (R7x43 to R17x139)\n"
            "symbol and draws it for a terminal or writes it as an image.\n"
@@ -527,6 +631,20 @@ const char *HelpText() {
            "      --no-eci            never name it (by default UTF-8 text with non-ASCII\n"
            "                          characters gets ECI 26, 12 bits)\n"
            "  -n, --strip-newline     drop one newline at the end of the text\n"
+           "Typed contents: the text that phones turn into a login, a contact, a call...,\n"
+           "built from FIELD=VALUE arguments, every value escaped as its format says:\n"
+           "      --wifi              ssid [password] [security=WPA|WEP|nopass] [hidden=1]\n"
+           "      --mecard            name [reading] [tel]... [email]... [note] [bday]\n"
+           "                          [adr] [url]... [nickname]\n"
+           "      --vcard             name [org] [title] [tel]... [email]... [url]...\n"
+           "                          [adr] [note] (vCard 3.0)\n"
+           "      --geo               lat lon (decimal degrees)\n"
+           "      --tel               NUMBER (or number=NUMBER; spaces removed)\n"
+           "      --mailto            to... [cc]... [bcc]... [subject] [body]\n"
+           "      --sms               to [body]\n"
+           "      --epc               name iban [bic] [amount=EUR12.30] [purpose]\n"
+           "                          [text | reference=RF...] [information]: a SEPA\n"
+           "                          transfer (EPC069-12: level M, version 13 at most)\n"
            "  -h, --help              show this help and exit\n"
            "  -V, --version           show the version and exit\n"
            "\n"
@@ -537,7 +655,12 @@ const char *HelpText() {
            "  one symbol per line of FILE (or standard input; a trailing LF or CRLF is\n"
            "  removed), every option above but --structured applying to each, written to\n"
            "  TEMPLATE with its first run of '#' replaced by the line number, zero-padded\n"
-           "  to the run's length (codes/item-#####.png: codes/item-00001.png, ...)\n"
+           "  to the run's length (codes/item-#####.png: codes/item-00001.png, ...); a\n"
+           "  folder ending in .zip (labels.zip/item-#####.png) makes one ZIP archive,\n"
+           "  complete or absent; with --wifi ... --epc each line holds the fields,\n"
+           "  separated by tabs\n"
+           "      --names             each line is NAME<TAB>TEXT: NAME replaces the '#' run\n"
+           "                          (no '/', '..' or control characters; once a run)\n"
            "  -0, --null              records end in NUL instead, nothing removed\n"
            "  -j, --jobs N            threads (1 to 256, default: the processors)\n"
            "      --first K           start at line K (default 1), numbered as in FILE\n"
@@ -563,7 +686,9 @@ const char *HelpText() {
            "          qr-encode -o code.pdf \"https://example.org\"\n"
            "          qr-encode -o code.png --symbol-width 20mm --dpi 300 \"hello\"\n"
            "          qr-encode --micro -o part.png \"PCB-0042\"\n"
-           "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n";
+           "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n"
+           "          qr-encode --batch -o 'labels.zip/item-#####.png' lines.txt\n"
+           "          qr-encode --wifi -o wifi.png ssid=home 'password=secret;words'\n";
 }
 
 } // namespace qrencode

@@ -20,7 +20,8 @@ struct Gs1Checks {
 struct Options {
     enum class Action { kEncode, kHelp, kVersion };
     Action action = Action::kEncode;
-    int level = 1;      // LEVEL_L .. LEVEL_H; M by default
+    int level = 1; // LEVEL_L .. LEVEL_H; M by default
+    bool levelGiven = false;
     bool boost = true;  // raise the level as far as the version allows
     int family = 0;     // QR_FAMILY_QR, QR_FAMILY_MICRO or QR_FAMILY_RMQR
     int minVersion = 1; // smallest version within the family (QR 1 .. 40, Micro 1 .. 4)
@@ -46,7 +47,10 @@ struct Options {
     bool stripNewline = false;
     bool textGiven = false; // false: read standard input
     std::string text;       // TEXT as given on the command line (--batch: FILE)
-    BatchSettings batch;    // --batch and the options that only it takes
+    // --wifi ... --epc: QR_CONTENT_* (qr_content.h), or -1: TEXT is the text.
+    // Its fields are in `text` (or each line of --batch), separated by tabs.
+    int content = -1;
+    BatchSettings batch; // --batch and the options that only it takes
 };
 
 // Parses the arguments after the program name. Returns an empty string on

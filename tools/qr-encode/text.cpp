@@ -2,6 +2,7 @@
 #include "text.h"
 
 #include "options.h"
+#include "qr_content.h"
 #include "qr_gs1.h"
 #include "qr_text.h"
 
@@ -56,6 +57,44 @@ int Prepare(const qr_text_options &settings, const std::string &typed, PreparedT
     return QR_TEXT_OK;
 }
 
+// The content of options.content from its fields, separated by tabs in
+// `typed`. Returns "" or the problem, naming the option and the field.
+std::string BuildContent(int kind, const std::string &typed, std::string &content) {
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+        const size_t end = typed.find('\t', at);
+        fields.push_back(typed.substr(at, end == std::string::npos ? end : end - at));
+        // --tel NUMBER: the number needs no name.
+        if (kind == QR_CONTENT_TEL && fields.back().find('=') == std::string::npos) {
+            fields.back().insert(0, "number=");
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        at = end + 1;
+    }
+    std::vector<const char *> pointers;
+    for (const std::string &field : fields) {
+        pointers.push_back(field.c_str());
+    }
+    const std::string option = std::string("--") + qr_content_kind_name(kind) + ": ";
+    char message[QR_CONTENT_MESSAGE_SIZE];
+    size_t length = 0;
+    content.assign(typed.size() * 3 + 512, '\0'); // every byte percent-encoded, and headers
+    int status = qr_content_build(kind, pointers.data(), pointers.size(), &content[0],
+                                  content.size(), &length, message, sizeof message);
+    if (status == QR_CONTENT_BUFFER) {
+        content.assign(length, '\0');
+        status = qr_content_build(kind, pointers.data(), pointers.size(), &content[0],
+                                  content.size(), &length, message, sizeof message);
+    }
+    if (status != QR_CONTENT_OK) {
+        return option + (status == QR_CONTENT_INVALID ? message : "cannot be built");
+    }
+    content.resize(length);
+    return "";
+}
+
 } // namespace
 
 bool IsUtf8(const std::string &text) {
@@ -72,7 +111,17 @@ std::string PrepareInput(const Options &options, const std::string &typed, Prepa
                          (options.gs1Checks.strict ? QR_TEXT_GS1_STRICT : 0U);
     }
     std::string problem;
-    switch (Prepare(settings, typed, text, problem)) {
+    std::string content;
+    if (options.content >= 0) {
+        problem = BuildContent(options.content, typed, content);
+        if (!problem.empty()) {
+            return problem;
+        }
+        if (qr_content_symbol_rules(options.content).no_eci != 0) {
+            settings.eci = QR_TEXT_ECI_NEVER;
+        }
+    }
+    switch (Prepare(settings, options.content >= 0 ? content : typed, text, problem)) {
     case QR_TEXT_OK:
         return "";
     case QR_TEXT_INVALID:

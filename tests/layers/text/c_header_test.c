@@ -1,6 +1,8 @@
-/* qr_gs1.h and qr_text.h compile as C (C99 here) and their functions link
- * from C: the example of the issue's message, an element string with FNC1,
- * and a Japanese text as Shift JIS with Kanji mode. */
+/* qr_gs1.h, qr_text.h and qr_content.h compile as C (C99 here) and their
+ * functions link from C: the example of the issue's message, an element
+ * string with FNC1, a Japanese text as Shift JIS with Kanji mode, and a WiFi
+ * login whose SSID holds a ';'. */
+#include "qr_content.h"
 #include "qr_encode.h"
 #include "qr_gs1.h"
 #include "qr_text.h"
@@ -39,6 +41,18 @@ int main(void) {
             prepared.form != QR_TEXT_FORM_SHIFT_JIS || prepared.kanji != QR_KANJI_SHIFT_JIS ||
             prepared.length != 4 || memcmp(out, "\x93\xFA\x96\x7B", 4) != 0) {
             fprintf(stderr, "Shift JIS text\n");
+            return 1;
+        }
+    }
+    {
+        const char *fields[] = {"ssid=home;1", "password=secret:words"};
+        char out[64];
+        size_t length = 0;
+        if (qr_content_build(QR_CONTENT_WIFI, fields, 2, out, sizeof out, &length, NULL, 0) !=
+                QR_CONTENT_OK ||
+            strcmp(out, "WIFI:T:WPA;S:home\\;1;P:secret\\:words;;") != 0 ||
+            length != strlen(out)) {
+            fprintf(stderr, "WiFi content\n");
             return 1;
         }
     }

@@ -36,6 +36,7 @@ chmod +x "$scratch/bin/display"
 
 # The inputs the manual pages' examples name.
 printf 'https://example.org/item/%s\n' 1 2 3 >"$scratch/man/items.txt"
+printf 'A-100,https://example.org/a\nB-200,https://example.org/b\n' >"$scratch/man/skus.csv"
 seq 1 20 >"$scratch/man/big.txt"
 seq 1 400 >"$scratch/man/manual.txt"
 mkdir -p "$scratch/man/photos"
