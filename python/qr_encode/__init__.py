@@ -13,12 +13,12 @@ import io
 import os
 import random
 import warnings
-from typing import BinaryIO, List, Optional, TextIO, Tuple, Union
+from typing import BinaryIO, Iterable, List, Optional, TextIO, Tuple, Union
 
 from . import _native
 from ._native import DataOverflowError
 
-__all__ = ["DataOverflowError", "Symbol", "make", "make_sequence"]
+__all__ = ["DataOverflowError", "Symbol", "make", "make_many", "make_sequence"]
 
 _LEVELS = "LMQH"
 # rMQR sizes (rows, columns) by version number: by height, then width (ISO/IEC 23941).
@@ -142,27 +142,44 @@ def _flags(gs1: bool, gs1_check: bool, gs1_strict: bool, family: int, raw: bool)
             | (_native.TEXT_GS1_STRICT if gs1_strict else 0))
 
 
-def _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
-            gs1_strict, max_parts):
+def _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check, gs1_strict,
+            raw):
+    """The checked options every text of a call shares, as _native takes them after the
+    text: (family, level, min_version, max_version, mask, eci_mode, boost, text_flags)."""
     family, low, high = _version(version, micro, rmqr)
     level = _level(error, family)
-    text, raw = _text(content)
     if not isinstance(boost_error, bool):
         raise TypeError(f"boost_error must be True or False, not {type(boost_error).__name__}")
     flags = _flags(gs1, gs1_check, gs1_strict, family, raw)
-    arguments = (text, raw, family, level, low, high, _mask(mask, family),
-                 _eci(eci, family, raw), boost_error, flags, max_parts)
-    try:
-        made, messages = _native.encode(*arguments)
-    except DataOverflowError:
-        where = (f"version {version}" if version is not None else
-                 f"any {_FAMILY_NAMES[family]} symbol")
-        count = f"{max_parts} symbols of " if max_parts else ""
-        raise DataOverflowError(f"text too long: {len(text)} bytes, more than {count}{where} "
-                                f"holds at level {_LEVELS[level]}") from None
+    return (family, level, low, high, _mask(mask, family), _eci(eci, family, raw), boost_error,
+            flags)
+
+
+def _overflow(text: bytes, version, family: int, level: int, max_parts: int = 0,
+              index: Optional[int] = None) -> DataOverflowError:
+    where = f"version {version}" if version is not None else f"any {_FAMILY_NAMES[family]} symbol"
+    count = f"{max_parts} symbols of " if max_parts else ""
+    which = f"text {index}: " if index is not None else ""
+    return DataOverflowError(f"{which}text too long: {len(text)} bytes, more than {count}{where} "
+                             f"holds at level {_LEVELS[level]}")
+
+
+def _symbols(made, messages, stacklevel):
     for line in messages.splitlines():
-        warnings.warn(line, UserWarning, stacklevel=3)
+        warnings.warn(line, UserWarning, stacklevel=stacklevel + 1)
     return [Symbol(*fields) for fields in made]
+
+
+def _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
+            gs1_strict, max_parts):
+    text, raw = _text(content)
+    shared = _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
+                     gs1_strict, raw)
+    try:
+        made, messages = _native.encode(text, raw, *shared, max_parts)
+    except DataOverflowError:
+        raise _overflow(text, version, shared[0], shared[1], max_parts) from None
+    return _symbols(made, messages, 3)
 
 
 def make(content: Content, error: str = "M", version: Version = None, micro: bool = False,
@@ -180,6 +197,31 @@ def make(content: Content, error: str = "M", version: Version = None, micro: boo
     """
     return _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
                    gs1_strict, 0)[0]
+
+
+def make_many(contents: Iterable[Content], error: str = "M", version: Version = None,
+              micro: bool = False, rmqr: bool = False, mask: Optional[int] = None,
+              eci: Optional[bool] = None, boost_error: bool = True, gs1: bool = False,
+              gs1_check: bool = True, gs1_strict: bool = False) -> List["Symbol"]:
+    """One symbol for each of `contents`, with the options of make() for them all:
+    the same symbols as [make(c, ...) for c in contents], made with one release of
+    the GIL for the whole list, so that threads each making a list make them at
+    once even when every text is short (make() holds the GIL for a short text:
+    handing it over costs more than encoding one). A text too long raises
+    DataOverflowError naming its index."""
+    texts, raws = [], bytearray()
+    for content in contents:
+        text, raw = _text(content)
+        texts.append(text)
+        raws.append(raw)
+    shared = _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
+                     gs1_strict, any(raws))
+    symbols = []
+    for index, result in enumerate(_native.encode_many(texts, bytes(raws), *shared)):
+        if result is None:
+            raise _overflow(texts[index], version, shared[0], shared[1], index=index)
+        symbols.extend(_symbols(*result, 2))
+    return symbols
 
 
 def make_sequence(content: Content, version: Optional[int] = None, error: str = "M",
