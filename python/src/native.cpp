@@ -376,15 +376,17 @@ int Append(void *context, const void *data, size_t size) {
     return 0;
 }
 
-// draw(type, bitmap, width, height, margin, scale, foreground, background, escapes) -> bytes
+// draw(type, bitmap, width, height, margin, scale, foreground, background, escapes, invert)
+//     -> bytes
 PyObject *NativeDraw(PyObject *, PyObject *args) {
     int type = 0;
     Py_buffer bitmap;
     int width = 0;
     int height = 0;
     qr_picture_options look = qr_picture_defaults();
-    if (!PyArg_ParseTuple(args, "iy*iiiikkp", &type, &bitmap, &width, &height, &look.margin,
-                          &look.scale, &look.foreground, &look.background, &look.escapes)) {
+    if (!PyArg_ParseTuple(args, "iy*iiiikkpp", &type, &bitmap, &width, &height, &look.margin,
+                          &look.scale, &look.foreground, &look.background, &look.escapes,
+                          &look.invert)) {
         return nullptr;
     }
     if (BitmapBytes(width, height) != bitmap.len || type < 0 || type >= QR_PICTURE_TYPE_COUNT) {
@@ -470,6 +472,20 @@ PyObject *NativeTypeForName(PyObject *, PyObject *args) {
     return PyLong_FromLong(type);
 }
 
+// type_name(type) -> the picture type's name as the command lines take it ("svg", ...)
+PyObject *NativeTypeName(PyObject *, PyObject *args) {
+    int type = 0;
+    if (!PyArg_ParseTuple(args, "i", &type)) {
+        return nullptr;
+    }
+    if (type < 0 || type >= QR_PICTURE_TYPE_COUNT) {
+        PyErr_SetString(PyExc_ValueError, "type_name: no such picture type");
+        return nullptr;
+    }
+    return Py_BuildValue("(sN)", qr_picture_type_name(static_cast<qr_picture_type>(type)),
+                         PyBool_FromLong(qr_picture_is_binary(static_cast<qr_picture_type>(type))));
+}
+
 PyMethodDef kMethods[] = {
     {"encode", NativeEncode, METH_VARARGS, "Prepares and encodes a text (see qr_encode.make)."},
     {"encode_many", NativeEncodeMany, METH_VARARGS,
@@ -478,6 +494,7 @@ PyMethodDef kMethods[] = {
     {"matrix", NativeMatrix, METH_VARARGS, "The rows of a packed symbol, 1 for dark."},
     {"colour", NativeColour, METH_VARARGS, "Reads RRGGBB or RRGGBBAA as 0xRRGGBBAA."},
     {"type_for_name", NativeTypeForName, METH_VARARGS, "The picture type of a file name."},
+    {"type_name", NativeTypeName, METH_VARARGS, "A picture type's name and whether binary."},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
@@ -522,6 +539,8 @@ PyMODINIT_FUNC PyInit__native(void) {
         AddInt(module, "PICTURE_PNG", QR_PICTURE_PNG) < 0 ||
         AddInt(module, "PICTURE_PBM", QR_PICTURE_PBM) < 0 ||
         AddInt(module, "PICTURE_BITMAP", QR_PICTURE_BITMAP) < 0 ||
+        AddInt(module, "PICTURE_TYPE_COUNT", QR_PICTURE_TYPE_COUNT) < 0 ||
+        PyModule_AddStringConstant(module, "KNOWN_EXTENSIONS", qr_picture_known_extensions()) < 0 ||
         AddInt(module, "MAX_SCALE", QR_PICTURE_MAX_SCALE) < 0 ||
         AddInt(module, "MAX_MARGIN", QR_PICTURE_MAX_MARGIN) < 0) {
         Py_XDECREF(DataOverflowError);
