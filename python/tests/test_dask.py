@@ -8,6 +8,7 @@ import re
 import subprocess
 from pathlib import Path
 
+import pytest
 from dask.distributed import Client, LocalCluster
 
 DOCS = Path(__file__).resolve().parents[2] / "docs" / "python.md"
@@ -39,6 +40,7 @@ def lines():
     return b"\n".join(chooser.choice(kinds)(number) for number in range(COUNT))
 
 
+@pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
 def test_dask_example_writes_the_files_of_batch(tmp_path, qr_encode_program):
     source = tmp_path / "lines.txt"
     source.write_bytes(lines())
