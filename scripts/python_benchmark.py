@@ -124,6 +124,12 @@ def figures(seconds, program):
                                        for count in (1, processors)],
         "make + PNG": [rate(ours()["make + PNG"], seconds, count) for count in (1, processors)],
         "make + SVG": [rate(ours()["make + SVG"], seconds, count) for count in (1, processors)],
+        "make_many + draw_many PNG": [rate(lambda urls: qr_encode.draw_many(
+            qr_encode.make_many(urls), "png", scale=4), seconds, count, len(URLS))
+            for count in (1, processors)],
+        "make_many + draw_many SVG": [rate(lambda urls: qr_encode.draw_many(
+            qr_encode.make_many(urls), "svg"), seconds, count, len(URLS))
+            for count in (1, processors)],
     }
     library = c_rate(program) if program else None
     return processors, mine, peers, threads, library
@@ -142,7 +148,8 @@ def table(processors, mine, peers, threads, library):
             ratio = value / theirs[label]
             row += f" {theirs[label]:,.0f} | {ratio:,.0f}× ({GOALS[label]}×) |"
         lines.append(row)
-    lines += ["", f"Threads (the same URLs; {processors} threads, one per processor):", "",
+    lines += ["", f"Threads (the same URLs; {processors} threads, one per processor; make one "
+                  f"call a URL, make_many and draw_many one call a list of 1,000):", "",
               f"| work | 1 thread | {processors} threads |", "|---|---|---|"]
     for label, (alone, together) in threads.items():
         lines.append(f"| {label} | {alone:,.0f} | {together:,.0f} |")

@@ -13,12 +13,16 @@ import io
 import os
 import random
 import warnings
-from typing import BinaryIO, Iterable, List, Optional, TextIO, Tuple, Union
+from typing import TYPE_CHECKING, BinaryIO, Iterable, List, Optional, TextIO, Tuple, Union
 
 from . import _native
 from ._native import DataOverflowError
 
-__all__ = ["DataOverflowError", "Symbol", "make", "make_many", "make_sequence"]
+if TYPE_CHECKING:  # only for the annotations of __array__ and to_pil
+    import numpy
+    import PIL.Image
+
+__all__ = ["DataOverflowError", "Symbol", "draw_many", "make", "make_many", "make_sequence"]
 
 _LEVELS = "LMQH"
 # rMQR sizes (rows, columns) by version number: by height, then width (ISO/IEC 23941).
@@ -298,6 +302,29 @@ def make_sequence(content: Content, version: Optional[int] = None, error: str = 
     raise AssertionError("unreachable")
 
 
+def draw_many(symbols: Iterable["Symbol"], kind: str = "png", scale: int = 8,
+              border: Optional[int] = None, dark: Optional[str] = "#000",
+              light: Optional[str] = "#fff") -> List[bytes]:
+    """The picture of each symbol, as symbol.save(..., kind=kind) writes it, drawn with
+    one release of the GIL for them all (see make_many): with make_many, threads make
+    and draw lists of short texts at once."""
+    number = _kind_number(kind)
+    drawn = [(symbol._bitmap, symbol.width, symbol.height,
+              _count(symbol._border(border), "border", 0, _native.MAX_MARGIN))
+             for symbol in symbols]
+    return _native.draw_many(number, drawn, _count(scale, "scale", 1, _native.MAX_SCALE),
+                             _colour(dark, "dark"), _colour(light, "light"), False, False)
+
+
+def _kind_number(kind: object) -> int:
+    """The picture layer's type named by `kind` (any case)."""
+    if not isinstance(kind, str):
+        raise TypeError(f"kind must be a str, not {type(kind).__name__}")
+    if kind.lower() not in _KINDS:
+        raise ValueError(f"kind must be one of {', '.join(sorted(_KINDS))}, not {kind!r}")
+    return _KINDS[kind.lower()]
+
+
 def _colour(colour: Optional[str], name: str) -> int:
     if colour is None:
         return 0xFFFFFF00  # transparent
@@ -385,10 +412,12 @@ class Symbol:
 
     @property
     def is_micro(self) -> bool:
+        """A Micro QR symbol."""
         return self._family == _native.FAMILY_MICRO
 
     @property
     def is_rmqr(self) -> bool:
+        """An rMQR symbol."""
         return self._family == _native.FAMILY_RMQR
 
     @property
@@ -423,11 +452,16 @@ class Symbol:
     def __repr__(self) -> str:
         return f"<qr_encode.Symbol {self.designator} {self.width}x{self.height} mask {self.mask}>"
 
+    def _border(self, border: Optional[int]) -> object:
+        """The quiet zone asked for, or the family's (4 modules for QR Code, 2 others)."""
+        if border is None:
+            return 4 if self._family == _native.FAMILY_QR else 2
+        return border
+
     def _draw(self, kind: int, scale: int, border: Optional[int], dark: Optional[str],
               light: Optional[str], escapes: bool = False, invert: bool = False) -> bytes:
-        margin = (4 if self._family == _native.FAMILY_QR else 2) if border is None else border
         return _native.draw(kind, self._bitmap, self.width, self.height,
-                            _count(margin, "border", 0, _native.MAX_MARGIN),
+                            _count(self._border(border), "border", 0, _native.MAX_MARGIN),
                             _count(scale, "scale", 1, _native.MAX_SCALE),
                             _colour(dark, "dark"), _colour(light, "light"), escapes, invert)
 
@@ -448,12 +482,9 @@ class Symbol:
             if kind is None:
                 raise ValueError(f"no kind for {os.fspath(out)!r}: give kind= or one of the "
                                  f"extensions {_native.KNOWN_EXTENSIONS}")
-        if not isinstance(kind, str):
-            raise TypeError(f"kind must be a str, not {type(kind).__name__}")
-        if kind.lower() not in _KINDS:
-            raise ValueError(f"kind must be one of {', '.join(sorted(_KINDS))}, not {kind!r}")
+        number = _kind_number(kind)
         kind = kind.lower()
-        picture = self._draw(_KINDS[kind], scale, border, dark, light)
+        picture = self._draw(number, scale, border, dark, light)
         if isinstance(out, (str, os.PathLike)):
             _replace_file(os.fspath(out), picture)
         elif isinstance(out, io.TextIOBase):
@@ -491,7 +522,9 @@ class Symbol:
         return self._draw(_native.PICTURE_UTF8, 1, border, "#000", "#fff", escapes).decode("utf-8")
 
     def _repr_svg_(self) -> str:
+        """Jupyter's picture of the symbol: the SVG at scale 4."""
         return self.svg_inline(scale=4)
 
     def _repr_png_(self) -> bytes:
+        """Jupyter's picture of the symbol: the PNG at scale 4."""
         return self.png(scale=4)

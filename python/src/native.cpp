@@ -413,6 +413,95 @@ PyObject *NativeDraw(PyObject *, PyObject *args) {
     return PyBytes_FromStringAndSize(picture.data(), static_cast<Py_ssize_t>(picture.size()));
 }
 
+// One picture of draw_many, found while the GIL is held.
+struct Drawing {
+    const unsigned char *bitmap = nullptr;
+    int width = 0, height = 0, margin = 0;
+    std::string picture;
+    int status = QR_PICTURE_OK;
+};
+
+// draw_many(type, symbols, scale, foreground, background, escapes, invert) -> [bytes]:
+// each of `symbols`, (bitmap, width, height, margin) tuples, drawn as draw() draws it,
+// with one release of the GIL for them all.
+PyObject *NativeDrawMany(PyObject *, PyObject *args) {
+    int type = 0;
+    PyObject *given = nullptr;
+    qr_picture_options look = qr_picture_defaults();
+    if (!PyArg_ParseTuple(args, "iOikkpp", &type, &given, &look.scale, &look.foreground,
+                          &look.background, &look.escapes, &look.invert)) {
+        return nullptr;
+    }
+    if (type < 0 || type >= QR_PICTURE_TYPE_COUNT) {
+        PyErr_SetString(PyExc_ValueError, "draw_many: no such picture type");
+        return nullptr;
+    }
+    PyObject *symbols = PySequence_Tuple(given); // holds every bitmap while the GIL is released
+    if (symbols == nullptr) {
+        return nullptr;
+    }
+    const Py_ssize_t count = PyTuple_GET_SIZE(symbols);
+    std::vector<Drawing> drawings;
+    try {
+        drawings.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc &) {
+        Py_DECREF(symbols);
+        return PyErr_NoMemory();
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        Drawing &drawing = drawings[static_cast<size_t>(i)];
+        PyObject *bitmap = nullptr;
+        PyObject *item = PyTuple_GET_ITEM(symbols, i);
+        if (!PyTuple_Check(item) || !PyArg_ParseTuple(item, "Siii", &bitmap, &drawing.width,
+                                                      &drawing.height, &drawing.margin)) {
+            if (!PyErr_Occurred()) {
+                PyErr_Format(PyExc_TypeError, "draw_many: symbol %zd is no tuple", i);
+            }
+            Py_DECREF(symbols);
+            return nullptr;
+        }
+        if (BitmapBytes(drawing.width, drawing.height) != PyBytes_GET_SIZE(bitmap)) {
+            Py_DECREF(symbols);
+            PyErr_Format(PyExc_ValueError,
+                         "draw_many: symbol %zd: the bitmap does not match "
+                         "its size",
+                         i);
+            return nullptr;
+        }
+        drawing.bitmap = reinterpret_cast<const unsigned char *>(PyBytes_AS_STRING(bitmap));
+    }
+    {
+        const WithoutGil unlocked(true);
+        for (Drawing &drawing : drawings) {
+            qr_picture_options mine = look;
+            mine.margin = drawing.margin;
+            drawing.status =
+                qr_picture_draw(static_cast<qr_picture_type>(type), drawing.bitmap, drawing.width,
+                                drawing.height, &mine, Append, &drawing.picture);
+        }
+    }
+    Py_DECREF(symbols);
+    PyObject *pictures = PyList_New(count);
+    for (Py_ssize_t i = 0; pictures != nullptr && i < count; ++i) {
+        const Drawing &drawing = drawings[static_cast<size_t>(i)];
+        PyObject *picture = nullptr;
+        if (drawing.status == QR_PICTURE_WRITE_FAILED || drawing.status == QR_PICTURE_NO_MEMORY) {
+            PyErr_NoMemory();
+        } else if (drawing.status != QR_PICTURE_OK) {
+            PyErr_SetString(PyExc_ValueError, "a border, scale or colour out of range");
+        } else {
+            picture = PyBytes_FromStringAndSize(drawing.picture.data(),
+                                                static_cast<Py_ssize_t>(drawing.picture.size()));
+        }
+        if (picture == nullptr) {
+            Py_CLEAR(pictures);
+            break;
+        }
+        PyList_SET_ITEM(pictures, i, picture);
+    }
+    return pictures;
+}
+
 // matrix(bitmap, width, height) -> tuple of bytes rows, 1 for a dark module
 PyObject *NativeMatrix(PyObject *, PyObject *args) {
     Py_buffer bitmap;
@@ -491,6 +580,7 @@ PyMethodDef kMethods[] = {
     {"encode_many", NativeEncodeMany, METH_VARARGS,
      "Prepares and encodes many texts without the GIL (see qr_encode.make_many)."},
     {"draw", NativeDraw, METH_VARARGS, "Draws a packed symbol through the picture layer."},
+    {"draw_many", NativeDrawMany, METH_VARARGS, "Draws many symbols without the GIL."},
     {"matrix", NativeMatrix, METH_VARARGS, "The rows of a packed symbol, 1 for dark."},
     {"colour", NativeColour, METH_VARARGS, "Reads RRGGBB or RRGGBBAA as 0xRRGGBBAA."},
     {"type_for_name", NativeTypeForName, METH_VARARGS, "The picture type of a file name."},

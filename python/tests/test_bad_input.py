@@ -152,3 +152,20 @@ def test_native_encode_many_refuses_a_bad_list():
         _native.encode_many(7, b"", *options)
     assert _native.encode_many(iter([b"a"]), b"\0", *options)[0][0][0][1] == 21
 
+
+
+def test_native_draw_many_refuses_a_bad_list():
+    from qr_encode import _native
+
+    look = (8, 0xFF, 0xFFFFFFFF, False, False)
+    with pytest.raises(ValueError, match="symbol 1: the bitmap"):
+        _native.draw_many(_native.PICTURE_PNG, [(b"\0" * 56, 21, 21, 4), (b"\0", 21, 21, 4)],
+                          *look)
+    with pytest.raises(TypeError, match="symbol 0 is no tuple"):
+        _native.draw_many(_native.PICTURE_PNG, [[b"\0" * 56, 21, 21, 4]], *look)
+    with pytest.raises(TypeError):
+        _native.draw_many(_native.PICTURE_PNG, [("x" * 56, 21, 21, 4)], *look)
+    with pytest.raises(ValueError, match="no such picture type"):
+        _native.draw_many(99, [], *look)
+    with pytest.raises(ValueError, match="out of range"):
+        _native.draw_many(_native.PICTURE_PNG, [(b"\0" * 56, 21, 21, 101)], *look)

@@ -220,3 +220,23 @@ def test_python_m_qr_encode_statuses(arguments, status, qr_encode_program):
     theirs = subprocess.run([qr_encode_program, *arguments], capture_output=True, check=False)
     assert (ours.returncode, theirs.returncode) == (status, status), ours.stderr
     assert ours.stderr.count(b"\n") >= 1 and b"Traceback" not in ours.stderr
+
+
+def test_draw_many_draws_what_save_writes():
+    symbols = qr_encode.make_many(["QR", "micro", "rmqr"][:1]) + [
+        qr_encode.make("micro", micro=True), qr_encode.make("rmqr", rmqr=True)]
+    for kind in qr_encode._KINDS:
+        for options in ({}, {"scale": 2, "border": 0, "dark": "#1e3a8a", "light": None}):
+            expected = []
+            for symbol in symbols:
+                out = io.BytesIO()
+                symbol.save(out, kind=kind, **options)
+                expected.append(out.getvalue())
+            assert qr_encode.draw_many(symbols, kind.upper(), **options) == expected, kind
+    assert qr_encode.draw_many([]) == []
+    with pytest.raises(ValueError, match="kind must be"):
+        qr_encode.draw_many(symbols, "gif")
+    with pytest.raises(ValueError, match="border"):
+        qr_encode.draw_many(symbols, border=101)
+    with pytest.raises(AttributeError):
+        qr_encode.draw_many(["not a symbol"])

@@ -1,5 +1,5 @@
 """8 threads make the same symbols and pictures as one: make() (which releases the GIL for
-long texts and every PNG) and make_many() (which releases it once for a whole list)."""
+long texts and every PNG) and make_many() and draw_many() (which release it once for a whole list)."""
 
 import random
 from concurrent.futures import ThreadPoolExecutor
@@ -19,7 +19,9 @@ def work(text):
 
 
 def work_many(texts):
-    return [symbol.bitmap for symbol in qr_encode.make_many(texts, error="Q")]
+    symbols = qr_encode.make_many(texts, error="Q")
+    return ([symbol.bitmap for symbol in symbols], qr_encode.draw_many(symbols, "png", scale=2),
+            qr_encode.draw_many(symbols, "svg"))
 
 
 def test_eight_threads_equal_one():
@@ -29,8 +31,9 @@ def test_eight_threads_equal_one():
     assert together == alone
 
 
-def test_make_many_on_eight_threads_equals_make_on_one():
-    alone = [[qr_encode.make(text, error="Q").bitmap for text in batch] for batch in BATCHES]
+def test_make_many_and_draw_many_on_eight_threads_equal_make_on_one():
+    alone = [tuple(map(list, zip(*[work(text) for text in batch]))) for batch in BATCHES]
+    alone = [(bitmaps, pngs, [svg.encode() for svg in svgs]) for bitmaps, pngs, svgs in alone]
     with ThreadPoolExecutor(max_workers=8) as pool:
         together = list(pool.map(work_many, BATCHES))
     assert together == alone
