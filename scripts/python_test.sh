@@ -37,7 +37,8 @@ rm -rf build-python/.venv build-python/.venv-asan
 /usr/bin/python3 -m venv --system-site-packages build-python/.venv
 # The build writes nothing into the source tree (everything under build-python/): the
 # files in python/ that git does not track, ignored ones too, are the same afterwards.
-untracked() { git ls-files --others -- python | sort; }
+# (Outside a git checkout there is nothing to compare with: an empty list.)
+untracked() { git ls-files --others -- python 2>/dev/null | sort || true; }
 before=$(untracked)
 build-python/.venv/bin/pip install -q --no-build-isolation ./python
 written=$(comm -13 <(echo "$before") <(untracked))
