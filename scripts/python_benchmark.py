@@ -14,7 +14,6 @@ import argparse
 import io
 import os
 import platform
-import re
 import subprocess
 import tempfile
 import time

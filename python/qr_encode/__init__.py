@@ -244,9 +244,10 @@ def make(content: Content, error: str = "M", version: Version = None, mode: Opti
 
 
 def make_many(contents: Iterable[Content], error: str = "M", version: Version = None,
-              mode: Optional[str] = None, micro: bool = False, rmqr: bool = False, mask: Optional[int] = None,
-              eci: Optional[bool] = None, boost_error: bool = True, gs1: bool = False,
-              gs1_check: bool = True, gs1_strict: bool = False) -> List["Symbol"]:
+              mode: Optional[str] = None, micro: bool = False, rmqr: bool = False,
+              mask: Optional[int] = None, eci: Optional[bool] = None,
+              boost_error: bool = True, gs1: bool = False, gs1_check: bool = True,
+              gs1_strict: bool = False) -> List["Symbol"]:
     """One symbol for each of `contents`, with the options of make() for them all:
     the same symbols as [make(c, ...) for c in contents], made with one release of
     the GIL for the whole list, so that threads each making a list make them at

@@ -1,5 +1,6 @@
-"""8 threads make the same symbols and pictures as one: make() (which releases the GIL for
-long texts and every PNG) and make_many() and draw_many() (which release it once for a whole list)."""
+"""8 threads make the same symbols and pictures as one: make() (which releases the GIL
+for long texts and every PNG), make_many() and draw_many() (which release it once for a
+whole list)."""
 
 import random
 from concurrent.futures import ThreadPoolExecutor
@@ -8,8 +9,8 @@ import qr_encode
 
 chooser = random.Random(8)
 # Short and long texts, so that make() runs both with the GIL and without it.
-TEXTS = ["".join(chooser.choice("abcXYZ0123こ漢😀") for _ in range(chooser.choice((5, 60, 600))))
-         for _ in range(400)]
+TEXTS = ["".join(chooser.choice("abcXYZ0123こ漢😀")
+                 for _ in range(chooser.choice((5, 60, 600)))) for _ in range(400)]
 BATCHES = [TEXTS[start:start + 25] for start in range(0, len(TEXTS), 25)]
 
 
