@@ -56,6 +56,9 @@ def _parser() -> argparse.ArgumentParser:
 def _content(arguments: argparse.Namespace) -> Union[str, bytes]:
     """The text as qr-encode takes it: UTF-8 by its rules, other bytes as they are."""
     if arguments.text == "-":
+        if sys.stdin.isatty():
+            print("python3 -m qr_encode: reading the text from the terminal; end it with Ctrl-D "
+                  "on a line of its own (or give TEXT as an argument)", file=sys.stderr)
         data = sys.stdin.buffer.read()
     else:
         data = os.fsencode(arguments.text)
