@@ -11,7 +11,7 @@ import os
 import sys
 from typing import List, Optional, Union
 
-from . import DataOverflowError, Symbol, _KINDS, _TEXT_KINDS, make
+from . import _KINDS, _TEXT_KINDS, DataOverflowError, Symbol, _native, _replace_file, make
 
 USAGE, UNENCODABLE, UNWRITABLE = 1, 2, 3
 
@@ -117,7 +117,7 @@ def main(argv: Optional[List[str]] = None) -> int:
     kind = arguments.type
     if kind is None and output is not None:
         kind = next((name for name, number in _KINDS.items()
-                     if number == _native_type(output)), None)
+                     if number == _native.type_for_name(output)), None)
         if kind is None:
             print(f"python3 -m qr_encode: no type for {output!r}: give -t", file=sys.stderr)
             return USAGE
@@ -142,19 +142,11 @@ def main(argv: Optional[List[str]] = None) -> int:
             sys.stdout.buffer.write(picture)
             sys.stdout.buffer.flush()
         else:
-            from . import _replace_file
-
             _replace_file(output, picture)
     except OSError as problem:
         print(f"python3 -m qr_encode: {problem}", file=sys.stderr)
         return UNWRITABLE
     return 0
-
-
-def _native_type(path: str) -> Optional[int]:
-    from . import _native
-
-    return _native.type_for_name(path)
 
 
 if __name__ == "__main__":
