@@ -70,7 +70,7 @@ def _content(arguments: argparse.Namespace) -> Union[str, bytes]:
         return data
 
 
-def _versions(version: Optional[str], micro: bool, rmqr: bool) -> List[Optional[object]]:
+def _versions(version: Optional[str]) -> List[Optional[object]]:
     """The versions make() tries in turn: -v is the smallest, except an rMQR size."""
     if version is None:
         return [None]
@@ -89,7 +89,7 @@ def _symbol(arguments: argparse.Namespace, content: Union[str, bytes]) -> Symbol
     version = arguments.symbol_version
     micro = arguments.micro or (version or "").upper().startswith("M")
     rmqr = arguments.rmqr or (version or "").upper().startswith("R")
-    candidates = _versions(version, micro, rmqr)
+    candidates = _versions(version)
     for number, candidate in enumerate(candidates):
         try:
             return make(content, error=arguments.level, version=candidate, micro=micro,
