@@ -34,6 +34,14 @@ def project_root():
     return root
 
 
+def build_folder():
+    """Where setuptools builds: build-python/setuptools beside the sources (ignored by
+    git as /build*/), never python/build or python/*.egg-info in the source tree."""
+    folder = HERE.parent / "build-python" / "setuptools"
+    folder.mkdir(parents=True, exist_ok=True)
+    return folder
+
+
 class BuildWithCMake(build_ext):
     """Builds the library and the layers with CMake before the extension."""
 
@@ -101,5 +109,7 @@ setup(
         )
     ],
     cmdclass={"build_ext": BuildWithCMake},
+    options={"build": {"build_base": str(build_folder() / "build")},
+             "egg_info": {"egg_base": str(build_folder())}},
     zip_safe=False,
 )

@@ -10,7 +10,9 @@
 #      and UndefinedBehaviorSanitizer (QR_ENCODE_SANITIZE=1), libasan preloaded
 #      into python3, and the tests of bad input and of the same symbol.
 # Needs python3-dev python3-venv python3-wheel python3-setuptools
-# python3-pytest python3-zxing-cpp python3-pil python3-numpy librsvg2-bin.
+# python3-pytest python3-zxing-cpp python3-pil python3-numpy python3-distributed
+# librsvg2-bin, and zxing-wasm set up in tests/oracles/zxing_wasm (npm ci) for
+# the rMQR read back (skipped without it).
 # Exits non-zero when an install or a test fails, or when pytest finds no test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +35,18 @@ run_pytest() { # <venv> <pytest arguments...>
 mkdir -p build-python
 rm -rf build-python/.venv build-python/.venv-asan
 /usr/bin/python3 -m venv --system-site-packages build-python/.venv
+# The build writes nothing into the source tree (everything under build-python/): the
+# files in python/ that git does not track, ignored ones too, are the same afterwards.
+# (Outside a git checkout there is nothing to compare with: an empty list.)
+untracked() { git ls-files --others -- python 2>/dev/null | sort || true; }
+before=$(untracked)
 build-python/.venv/bin/pip install -q --no-build-isolation ./python
+written=$(comm -13 <(echo "$before") <(untracked))
+if [ -n "$written" ]; then
+    echo "python_test.sh: the install wrote into the source tree:"
+    echo "$written"
+    exit 1
+fi
 run_pytest build-python/.venv python/tests
 
 /usr/bin/python3 -m venv --system-site-packages build-python/.venv-asan
@@ -41,5 +54,6 @@ QR_ENCODE_SANITIZE=1 build-python/.venv-asan/bin/pip install -q --no-build-isola
 # Python's own allocations are not the package's: no leak report, stop at the first error.
 LD_PRELOAD=$(gcc -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    run_pytest build-python/.venv-asan python/tests/test_bad_input.py python/tests/test_same_symbol.py
+    run_pytest build-python/.venv-asan python/tests/test_bad_input.py python/tests/test_same_symbol.py \
+        python/tests/test_threads.py
 echo "python package: installed and tested, also under AddressSanitizer"

@@ -114,10 +114,11 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends \
         gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-dev \
         qemu-system-arm >/dev/null
-    # the Python package: its build (setuptools, wheel, venv, headers) and its tests
+    # the Python package: its build (setuptools, wheel, venv, headers), its tests (Dask
+    # for the cluster test) and the peers of its benchmark (segno; python3-qrcode above)
     apt-get install -y -qq --no-install-recommends \
         python3-dev python3-venv python3-wheel python3-setuptools python3-pytest \
-        python3-zxing-cpp python3-pil python3-numpy >/dev/null
+        python3-zxing-cpp python3-pil python3-numpy python3-distributed python3-segno >/dev/null
     # zxing-wasm, the decoder oracle of every QR family member (tests skip without it)
     if command -v npm >/dev/null; then (cd tests/oracles/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
 fi

@@ -13,12 +13,16 @@ import io
 import os
 import random
 import warnings
-from typing import BinaryIO, List, Optional, TextIO, Tuple, Union
+from typing import TYPE_CHECKING, BinaryIO, Iterable, List, Optional, TextIO, Tuple, Union
 
 from . import _native
 from ._native import DataOverflowError
 
-__all__ = ["DataOverflowError", "Symbol", "make", "make_sequence"]
+if TYPE_CHECKING:  # only for the annotations of __array__ and to_pil
+    import numpy
+    import PIL.Image
+
+__all__ = ["DataOverflowError", "Symbol", "draw_many", "make", "make_many", "make_sequence"]
 
 _LEVELS = "LMQH"
 # rMQR sizes (rows, columns) by version number: by height, then width (ISO/IEC 23941).
@@ -30,9 +34,16 @@ _RMQR_SIZES = [
 ]
 _FAMILY_NAMES = {_native.FAMILY_QR: "QR Code", _native.FAMILY_MICRO: "Micro QR",
                  _native.FAMILY_RMQR: "rMQR"}
-_KINDS = {"svg": _native.PICTURE_SVG, "png": _native.PICTURE_PNG, "pbm": _native.PICTURE_PBM,
-          "txt": _native.PICTURE_ASCII}
-_TEXT_KINDS = ("svg", "txt")
+# The picture layer's types by the names the command lines take ("svg", "png", "pbm",
+# "ascii", ..., and "pdf" and "eps" where the layer draws them), "txt" for ascii as its
+# file extension says; and the names of those that are text.
+_KINDS = {**{_native.type_name(number)[0]: number
+             for number in range(_native.PICTURE_TYPE_COUNT)}, "txt": _native.PICTURE_ASCII}
+_TEXT_KINDS = frozenset(name for name, number in _KINDS.items()
+                        if not _native.type_name(number)[1])
+# mode=: the characters each mode of ISO/IEC 18004 7.4 writes.
+_ALPHANUMERIC = frozenset("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:")
+_MODES = ("numeric", "alphanumeric", "byte", "kanji")
 
 Content = Union[str, bytes, int]
 Version = Union[int, str, None]
@@ -142,33 +153,80 @@ def _flags(gs1: bool, gs1_check: bool, gs1_strict: bool, family: int, raw: bool)
             | (_native.TEXT_GS1_STRICT if gs1_strict else 0))
 
 
-def _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
-            gs1_strict, max_parts):
+def _check_mode(mode: Optional[str], content: Content) -> None:
+    """mode=, as segno takes it: a text that the mode cannot write raises ValueError. The
+    encoder still chooses the segments, never longer than the one forced mode."""
+    if mode is None:
+        return
+    if not isinstance(mode, str):
+        raise TypeError(f"mode must be a str or None, not {type(mode).__name__}")
+    if mode.lower() not in _MODES:
+        raise ValueError(f"mode must be one of {', '.join(_MODES)} or None, not {mode!r}")
+    mode = mode.lower()
+    text = str(content) if isinstance(content, int) else content
+    if mode == "byte":
+        return
+    if not isinstance(text, str):
+        raise ValueError(f"mode={mode!r} needs a str or an int, not bytes")
+    if mode == "numeric" and not all("0" <= character <= "9" for character in text):
+        raise ValueError("mode='numeric' writes the digits 0 to 9 only")
+    if mode == "alphanumeric" and not set(text) <= _ALPHANUMERIC:
+        raise ValueError("mode='alphanumeric' writes 0-9, A-Z, space and $%*+-./: only")
+    if mode == "kanji":
+        for character in text:
+            try:
+                double = len(character.encode("shift_jis")) == 2
+            except UnicodeEncodeError:
+                double = False
+            if not double:
+                raise ValueError(f"mode='kanji' writes double-byte Shift JIS characters "
+                                 f"only, not {character!r}")
+
+
+def _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check, gs1_strict,
+            raw):
+    """The checked options every text of a call shares, as _native takes them after the
+    text: (family, level, min_version, max_version, mask, eci_mode, boost, text_flags)."""
     family, low, high = _version(version, micro, rmqr)
     level = _level(error, family)
-    text, raw = _text(content)
     if not isinstance(boost_error, bool):
         raise TypeError(f"boost_error must be True or False, not {type(boost_error).__name__}")
     flags = _flags(gs1, gs1_check, gs1_strict, family, raw)
-    arguments = (text, raw, family, level, low, high, _mask(mask, family),
-                 _eci(eci, family, raw), boost_error, flags, max_parts)
-    try:
-        made, messages = _native.encode(*arguments)
-    except DataOverflowError:
-        where = (f"version {version}" if version is not None else
-                 f"any {_FAMILY_NAMES[family]} symbol")
-        count = f"{max_parts} symbols of " if max_parts else ""
-        raise DataOverflowError(f"text too long: {len(text)} bytes, more than {count}{where} "
-                                f"holds at level {_LEVELS[level]}") from None
+    return (family, level, low, high, _mask(mask, family), _eci(eci, family, raw), boost_error,
+            flags)
+
+
+def _overflow(text: bytes, version, family: int, level: int, max_parts: int = 0,
+              index: Optional[int] = None) -> DataOverflowError:
+    where = f"version {version}" if version is not None else f"any {_FAMILY_NAMES[family]} symbol"
+    count = f"{max_parts} symbols of " if max_parts else ""
+    which = f"text {index}: " if index is not None else ""
+    return DataOverflowError(f"{which}text too long: {len(text)} bytes, more than {count}{where} "
+                             f"holds at level {_LEVELS[level]}")
+
+
+def _symbols(made, messages, stacklevel):
     for line in messages.splitlines():
-        warnings.warn(line, UserWarning, stacklevel=3)
+        warnings.warn(line, UserWarning, stacklevel=stacklevel + 1)
     return [Symbol(*fields) for fields in made]
 
 
-def make(content: Content, error: str = "M", version: Version = None, micro: bool = False,
-         rmqr: bool = False, mask: Optional[int] = None, eci: Optional[bool] = None,
-         boost_error: bool = True, gs1: bool = False, gs1_check: bool = True,
-         gs1_strict: bool = False) -> "Symbol":
+def _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
+            gs1_strict, max_parts):
+    text, raw = _text(content)
+    shared = _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
+                     gs1_strict, raw)
+    try:
+        made, messages = _native.encode(text, raw, *shared, max_parts)
+    except DataOverflowError:
+        raise _overflow(text, version, shared[0], shared[1], max_parts) from None
+    return _symbols(made, messages, 3)
+
+
+def make(content: Content, error: str = "M", version: Version = None, mode: Optional[str] = None,
+         micro: bool = False, rmqr: bool = False, mask: Optional[int] = None,
+         eci: Optional[bool] = None, boost_error: bool = True, gs1: bool = False,
+         gs1_check: bool = True, gs1_strict: bool = False) -> "Symbol":
     """One symbol for `content`, as qr-encode makes it with the same options.
 
     content: str (the text as typed: UTF-8, Kanji mode or ECI 26 as qr-encode
@@ -176,19 +234,51 @@ def make(content: Content, error: str = "M", version: Version = None, micro: boo
     that version (1 to 40, 'M1' to 'M4', 'R7x43' to 'R17x139'), or None for the
     smallest that holds the text. Raises DataOverflowError (a ValueError) when
     the text does not fit, ValueError for an option the family lacks or bad
-    GS1 data, TypeError for a wrong type.
+    GS1 data, TypeError for a wrong type. mode ('numeric', 'alphanumeric',
+    'byte', 'kanji'), as segno takes it, checks that the mode can write the
+    text (ValueError otherwise); the encoder chooses the segments.
     """
+    _check_mode(mode, content)
     return _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
                    gs1_strict, 0)[0]
 
 
+def make_many(contents: Iterable[Content], error: str = "M", version: Version = None,
+              mode: Optional[str] = None, micro: bool = False, rmqr: bool = False,
+              mask: Optional[int] = None, eci: Optional[bool] = None,
+              boost_error: bool = True, gs1: bool = False, gs1_check: bool = True,
+              gs1_strict: bool = False) -> List["Symbol"]:
+    """One symbol for each of `contents`, with the options of make() for them all:
+    the same symbols as [make(c, ...) for c in contents], made with one release of
+    the GIL for the whole list, so that threads each making a list make them at
+    once even when every text is short (make() holds the GIL for a short text:
+    handing it over costs more than encoding one). A text too long raises
+    DataOverflowError naming its index."""
+    texts, raws = [], bytearray()
+    for content in contents:
+        _check_mode(mode, content)
+        text, raw = _text(content)
+        texts.append(text)
+        raws.append(raw)
+    shared = _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
+                     gs1_strict, any(raws))
+    symbols = []
+    for index, result in enumerate(_native.encode_many(texts, bytes(raws), *shared)):
+        if result is None:
+            raise _overflow(texts[index], version, shared[0], shared[1], index=index)
+        symbols.extend(_symbols(*result, 2))
+    return symbols
+
+
 def make_sequence(content: Content, version: Optional[int] = None, error: str = "M",
-                  symbol_count: Optional[int] = None, mask: Optional[int] = None,
-                  eci: Optional[bool] = None, boost_error: bool = True) -> List["Symbol"]:
+                  mode: Optional[str] = None, symbol_count: Optional[int] = None,
+                  mask: Optional[int] = None, eci: Optional[bool] = None,
+                  boost_error: bool = True) -> List["Symbol"]:
     """A structured append sequence of QR Code symbols (ISO/IEC 18004 8): the
     fewest symbols, at most 16, of exactly `version` each; or, with
     symbol_count, the smallest version whose symbols hold the text in at most
     that many. One symbol, without the header, when one holds it all."""
+    _check_mode(mode, content)
     if version is not None and not isinstance(version, bool) and isinstance(version, (int, str)):
         if _named_version(version)[0] != _native.FAMILY_QR:
             raise ValueError(f"structured append needs QR Code symbols, not {version!r}")
@@ -211,6 +301,29 @@ def make_sequence(content: Content, version: Optional[int] = None, error: str = 
             if number == versions[-1]:
                 raise
     raise AssertionError("unreachable")
+
+
+def draw_many(symbols: Iterable["Symbol"], kind: str = "png", scale: int = 8,
+              border: Optional[int] = None, dark: Optional[str] = "#000",
+              light: Optional[str] = "#fff") -> List[bytes]:
+    """The picture of each symbol, as symbol.save(..., kind=kind) writes it, drawn with
+    one release of the GIL for them all (see make_many): with make_many, threads make
+    and draw lists of short texts at once."""
+    number = _kind_number(kind)
+    drawn = [(symbol._bitmap, symbol.width, symbol.height,
+              _count(symbol._border(border), "border", 0, _native.MAX_MARGIN))
+             for symbol in symbols]
+    return _native.draw_many(number, drawn, _count(scale, "scale", 1, _native.MAX_SCALE),
+                             _colour(dark, "dark"), _colour(light, "light"), False, False)
+
+
+def _kind_number(kind: object) -> int:
+    """The picture layer's type named by `kind` (any case)."""
+    if not isinstance(kind, str):
+        raise TypeError(f"kind must be a str, not {type(kind).__name__}")
+    if kind.lower() not in _KINDS:
+        raise ValueError(f"kind must be one of {', '.join(sorted(_KINDS))}, not {kind!r}")
+    return _KINDS[kind.lower()]
 
 
 def _colour(colour: Optional[str], name: str) -> int:
@@ -300,10 +413,12 @@ class Symbol:
 
     @property
     def is_micro(self) -> bool:
+        """A Micro QR symbol."""
         return self._family == _native.FAMILY_MICRO
 
     @property
     def is_rmqr(self) -> bool:
+        """An rMQR symbol."""
         return self._family == _native.FAMILY_RMQR
 
     @property
@@ -318,43 +433,59 @@ class Symbol:
             self._matrix = _native.matrix(self._bitmap, self.width, self.height)
         return self._matrix
 
-    def __array__(self, dtype=None):
-        import numpy  # only when asked: np.asarray(symbol) is the matrix
+    def __array__(self, dtype: object = None, copy: Optional[bool] = None) -> "numpy.ndarray":
+        """numpy.asarray(symbol): the matrix as height x width uint8 (1 = dark)."""
+        import numpy  # only when asked
 
-        return numpy.array([list(row) for row in self.matrix], dtype=dtype or numpy.uint8)
+        rows = numpy.frombuffer(b"".join(self.matrix), dtype=numpy.uint8)
+        return rows.reshape(self.height, self.width).astype(dtype or numpy.uint8)
+
+    def to_pil(self, scale: int = 1, border: Optional[int] = None,
+               dark: Optional[str] = "#000", light: Optional[str] = "#fff") -> "PIL.Image.Image":
+        """A Pillow image of the symbol (mode '1' in black and white, 'P' in other
+        colours), as segno's to_pil: scale 1 by default. Needs Pillow."""
+        from PIL import Image  # only when asked
+
+        image = Image.open(io.BytesIO(self.png(scale, border, dark, light)))
+        image.load()
+        return image
 
     def __repr__(self) -> str:
         return f"<qr_encode.Symbol {self.designator} {self.width}x{self.height} mask {self.mask}>"
 
+    def _border(self, border: Optional[int]) -> object:
+        """The quiet zone asked for, or the family's (4 modules for QR Code, 2 others)."""
+        if border is None:
+            return 4 if self._family == _native.FAMILY_QR else 2
+        return border
+
     def _draw(self, kind: int, scale: int, border: Optional[int], dark: Optional[str],
-              light: Optional[str], escapes: bool = False) -> bytes:
-        margin = (4 if self._family == _native.FAMILY_QR else 2) if border is None else border
+              light: Optional[str], escapes: bool = False, invert: bool = False) -> bytes:
         return _native.draw(kind, self._bitmap, self.width, self.height,
-                            _count(margin, "border", 0, _native.MAX_MARGIN),
+                            _count(self._border(border), "border", 0, _native.MAX_MARGIN),
                             _count(scale, "scale", 1, _native.MAX_SCALE),
-                            _colour(dark, "dark"), _colour(light, "light"), escapes)
+                            _colour(dark, "dark"), _colour(light, "light"), escapes, invert)
 
     def save(self, out: Union[str, os.PathLike, BinaryIO, TextIO], kind: Optional[str] = None,
              scale: int = 8, border: Optional[int] = None, dark: Optional[str] = "#000",
              light: Optional[str] = "#fff") -> None:
-        """Writes the symbol as svg, png, pbm or txt to a path (kind from its
-        extension unless given) or a file object (kind needed). A path gets a
-        new file renamed over it: a failed write leaves the old one. border None is the quiet zone
-        (4 modules for QR Code, 2 for Micro QR and rMQR)."""
+        """Writes the symbol to a path (kind from its extension unless given) or a
+        file object (kind needed). kind is any type of the picture layer, as
+        qr-encode -t names them (svg, png, pbm, ascii or txt, utf8, bitmap, and
+        pdf and eps where the layer draws them). A path gets a new file renamed
+        over it: a failed write leaves the old one. border None is the quiet
+        zone (4 modules for QR Code, 2 for Micro QR and rMQR)."""
         if kind is None:
             if not isinstance(out, (str, os.PathLike)):
                 raise ValueError("kind= is needed to write to a file object")
             number = _native.type_for_name(os.fspath(out))
             kind = next((name for name, value in _KINDS.items() if value == number), None)
             if kind is None:
-                raise ValueError(f"no kind for {os.fspath(out)!r}: name it .svg, .png, .pbm or "
-                                 f".txt, or give kind=")
-        if not isinstance(kind, str):
-            raise TypeError(f"kind must be a str, not {type(kind).__name__}")
-        if kind.lower() not in _KINDS:
-            raise ValueError(f"kind must be svg, png, pbm or txt, not {kind!r}")
+                raise ValueError(f"no kind for {os.fspath(out)!r}: give kind= or one of the "
+                                 f"extensions {_native.KNOWN_EXTENSIONS}")
+        number = _kind_number(kind)
         kind = kind.lower()
-        picture = self._draw(_KINDS[kind], scale, border, dark, light)
+        picture = self._draw(number, scale, border, dark, light)
         if isinstance(out, (str, os.PathLike)):
             _replace_file(os.fspath(out), picture)
         elif isinstance(out, io.TextIOBase):
@@ -392,7 +523,9 @@ class Symbol:
         return self._draw(_native.PICTURE_UTF8, 1, border, "#000", "#fff", escapes).decode("utf-8")
 
     def _repr_svg_(self) -> str:
+        """Jupyter's picture of the symbol: the SVG at scale 4."""
         return self.svg_inline(scale=4)
 
     def _repr_png_(self) -> bytes:
+        """Jupyter's picture of the symbol: the PNG at scale 4."""
         return self.png(scale=4)

@@ -21,12 +21,18 @@ PyObject *DataOverflowError = nullptr;
 
 constexpr int kMaxParts = 16; // ISO/IEC 18004: a sequence has at most 16 symbols
 
-// The GIL is released only for work that outlasts handing it over: with
-// threads waiting, each release costs a switch to another thread and a wait
-// to get it back, more than a small symbol takes to encode (about 5 us) or
-// to draw as SVG. Measured with 1 and 4 threads (docs/python.md), encoding
-// gains from about 500 bytes (version 19 at level M: 39,000 symbols a second
-// on one thread, 50,000 on four); deflate makes every PNG worth it.
+// The GIL is released only for work that outlasts handing it over. With
+// threads waiting, a release wakes one of them (pthread_cond_signal, a futex
+// wake) and getting it back means sleeping on the GIL's mutex until woken:
+// measured with perf and strace on 4 threads making short URLs one call
+// each, 4 futex calls and 1.3 context switches a symbol, half the time in the
+// kernel's scheduler, about 14 us a symbol against the 4 us that encoding
+// takes; nothing the library shares (it allocates nothing and keeps no
+// state). So make() holds the GIL for short texts, where release made 4
+// threads three times slower than 1, and make_many() releases it once for a
+// whole list, which is what lets threads scale on short texts. Encoding gains
+// from release from about 500 bytes (version 19 at level M: 39,000 symbols a
+// second on one thread, 50,000 on four); deflate makes every PNG worth it.
 constexpr size_t kLongText = 512;  // bytes
 constexpr int kLargeSymbol = 8649; // modules: 93 x 93, version 19
 
@@ -175,46 +181,9 @@ PyObject *SymbolTuple(const Made &made) {
                          made.info.mask);
 }
 
-// encode(text, raw, family, level, min_version, max_version, mask, eci_mode, boost,
-//        text_flags, max_parts) -> ([(bitmap, width, height, family, version, level, mask)],
-//        warnings). The package has checked every value; the library checks them again.
-PyObject *NativeEncode(PyObject *, PyObject *args) {
-    Py_buffer text;
-    Request request;
-    int eci_mode = 0;
-    int boost = 0;
-    unsigned text_flags = 0;
-    qr_options_init(&request.options);
-    if (!PyArg_ParseTuple(args, "y*piiiiiipIi", &text, &request.raw, &request.options.family,
-                          &request.options.level, &request.options.min_version,
-                          &request.options.max_version, &request.options.mask, &eci_mode, &boost,
-                          &text_flags, &request.max_parts)) {
-        return nullptr;
-    }
-    if (request.max_parts < 0 || request.max_parts > kMaxParts) {
-        PyBuffer_Release(&text);
-        PyErr_SetString(PyExc_ValueError, "a sequence has at most 16 symbols");
-        return nullptr;
-    }
-    request.text = static_cast<const char *>(text.buf);
-    request.length = static_cast<size_t>(text.len);
-    request.options.boost_level = boost;
-    request.text_options.eci = eci_mode;
-    request.text_options.family = request.options.family;
-    request.text_options.flags = text_flags;
-    Outcome outcome;
-    {
-        const WithoutGil unlocked(request.max_parts > 0 || request.length >= kLongText);
-        try {
-            Run(request, outcome);
-        } catch (const std::exception &) { // std::bad_alloc: nothing else is thrown
-            outcome.kind = Outcome::kNoMemory;
-        }
-    }
-    PyBuffer_Release(&text);
+// Sets the exception of a failed outcome; nullptr.
+PyObject *RaiseFor(const Outcome &outcome) {
     switch (outcome.kind) {
-    case Outcome::kOk:
-        break;
     case Outcome::kTooLong:
         PyErr_SetString(DataOverflowError, "text too long");
         return nullptr;
@@ -222,9 +191,15 @@ PyObject *NativeEncode(PyObject *, PyObject *args) {
     case Outcome::kArgument:
         PyErr_SetString(PyExc_ValueError, outcome.message.c_str());
         return nullptr;
+    case Outcome::kOk:
     case Outcome::kNoMemory:
-        return PyErr_NoMemory();
+        break;
     }
+    return PyErr_NoMemory();
+}
+
+// ([(bitmap, width, height, family, version, level, mask)], warnings) of a made outcome.
+PyObject *OutcomeTuple(const Outcome &outcome) {
     PyObject *symbols = PyList_New(static_cast<Py_ssize_t>(outcome.symbols.size()));
     if (symbols == nullptr) {
         return nullptr;
@@ -239,6 +214,149 @@ PyObject *NativeEncode(PyObject *, PyObject *args) {
     }
     return Py_BuildValue("(Ns#)", symbols, outcome.warnings.data(),
                          static_cast<Py_ssize_t>(outcome.warnings.size()));
+}
+
+// The options every text of a call shares, as the package passes them.
+struct Shared {
+    int family = 0, level = 0, min_version = 0, max_version = 0, mask = 0, eci_mode = 0;
+    int boost = 0;
+    unsigned text_flags = 0;
+};
+
+Request RequestFor(const Shared &shared, const char *text, size_t length, int raw) {
+    Request request;
+    qr_options_init(&request.options);
+    request.text = text;
+    request.length = length;
+    request.raw = raw;
+    request.options.family = shared.family;
+    request.options.level = shared.level;
+    request.options.min_version = shared.min_version;
+    request.options.max_version = shared.max_version;
+    request.options.mask = shared.mask;
+    request.options.boost_level = shared.boost;
+    request.text_options.eci = shared.eci_mode;
+    request.text_options.family = shared.family;
+    request.text_options.flags = shared.text_flags;
+    return request;
+}
+
+// Runs a request; std::bad_alloc (nothing else is thrown) ends in kNoMemory.
+void RunCatching(const Request &request, Outcome &outcome) {
+    try {
+        Run(request, outcome);
+    } catch (const std::exception &) {
+        outcome = Outcome();
+        outcome.kind = Outcome::kNoMemory;
+    }
+}
+
+// encode(text, raw, family, level, min_version, max_version, mask, eci_mode, boost,
+//        text_flags, max_parts) -> ([(bitmap, width, height, family, version, level, mask)],
+//        warnings). The package has checked every value; the library checks them again.
+PyObject *NativeEncode(PyObject *, PyObject *args) {
+    Py_buffer text;
+    int raw = 0;
+    int max_parts = 0;
+    Shared shared;
+    if (!PyArg_ParseTuple(args, "y*piiiiiipIi", &text, &raw, &shared.family, &shared.level,
+                          &shared.min_version, &shared.max_version, &shared.mask, &shared.eci_mode,
+                          &shared.boost, &shared.text_flags, &max_parts)) {
+        return nullptr;
+    }
+    if (max_parts < 0 || max_parts > kMaxParts) {
+        PyBuffer_Release(&text);
+        PyErr_SetString(PyExc_ValueError, "a sequence has at most 16 symbols");
+        return nullptr;
+    }
+    Request request =
+        RequestFor(shared, static_cast<const char *>(text.buf), static_cast<size_t>(text.len), raw);
+    request.max_parts = max_parts;
+    Outcome outcome;
+    {
+        const WithoutGil unlocked(max_parts > 0 || request.length >= kLongText);
+        RunCatching(request, outcome);
+    }
+    PyBuffer_Release(&text);
+    return outcome.kind == Outcome::kOk ? OutcomeTuple(outcome) : RaiseFor(outcome);
+}
+
+// encode_many(texts, raws, family, level, min_version, max_version, mask, eci_mode, boost,
+//             text_flags) -> [([symbol], warnings) or None for a text too long]: every
+// text of the sequence `texts` (bytes; raws[i] nonzero: taken as they are) with one
+// release of the GIL for them all. A text the encoder refuses otherwise raises, with
+// its index in the message.
+PyObject *NativeEncodeMany(PyObject *, PyObject *args) {
+    PyObject *given = nullptr;
+    Py_buffer raws;
+    Shared shared;
+    if (!PyArg_ParseTuple(args, "Oy*iiiiiipI", &given, &raws, &shared.family, &shared.level,
+                          &shared.min_version, &shared.max_version, &shared.mask, &shared.eci_mode,
+                          &shared.boost, &shared.text_flags)) {
+        return nullptr;
+    }
+    // A tuple of its own holds every text while the GIL is released: another
+    // thread may change the caller's list meanwhile.
+    PyObject *texts = PySequence_Tuple(given);
+    if (texts == nullptr || PyTuple_GET_SIZE(texts) != raws.len) {
+        Py_XDECREF(texts);
+        PyBuffer_Release(&raws);
+        if (!PyErr_Occurred()) {
+            PyErr_SetString(PyExc_ValueError, "encode_many: one raw flag a text");
+        }
+        return nullptr;
+    }
+    const Py_ssize_t count = PyTuple_GET_SIZE(texts);
+    std::vector<Request> requests;
+    std::vector<Outcome> outcomes;
+    try {
+        requests.reserve(static_cast<size_t>(count));
+        outcomes.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc &) {
+        Py_DECREF(texts);
+        PyBuffer_Release(&raws);
+        return PyErr_NoMemory();
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        char *text = nullptr;
+        Py_ssize_t length = 0;
+        if (PyBytes_AsStringAndSize(PyTuple_GET_ITEM(texts, i), &text, &length) < 0) {
+            Py_DECREF(texts);
+            PyBuffer_Release(&raws);
+            return nullptr;
+        }
+        requests.push_back(RequestFor(shared, text, static_cast<size_t>(length),
+                                      static_cast<const char *>(raws.buf)[i] != 0));
+    }
+    PyBuffer_Release(&raws);
+    {
+        const WithoutGil unlocked(true);
+        for (Py_ssize_t i = 0; i < count; ++i) {
+            RunCatching(requests[i], outcomes[i]);
+        }
+    }
+    Py_DECREF(texts);
+    PyObject *results = PyList_New(count);
+    for (Py_ssize_t i = 0; results != nullptr && i < count; ++i) {
+        const Outcome &outcome = outcomes[i];
+        PyObject *result = nullptr;
+        if (outcome.kind == Outcome::kOk) {
+            result = OutcomeTuple(outcome);
+        } else if (outcome.kind == Outcome::kTooLong) {
+            Py_INCREF(Py_None);
+            result = Py_None;
+        } else if (outcome.kind == Outcome::kNoMemory) {
+            PyErr_NoMemory();
+        } else {
+            PyErr_Format(PyExc_ValueError, "text %zd: %s", i, outcome.message.c_str());
+        }
+        if (result == nullptr) {
+            Py_CLEAR(results);
+            break;
+        }
+        PyList_SET_ITEM(results, i, result);
+    }
+    return results;
 }
 
 // The packed bitmap's size for the symbol, or -1 when width or height is out of range.
@@ -258,15 +376,17 @@ int Append(void *context, const void *data, size_t size) {
     return 0;
 }
 
-// draw(type, bitmap, width, height, margin, scale, foreground, background, escapes) -> bytes
+// draw(type, bitmap, width, height, margin, scale, foreground, background, escapes, invert)
+//     -> bytes
 PyObject *NativeDraw(PyObject *, PyObject *args) {
     int type = 0;
     Py_buffer bitmap;
     int width = 0;
     int height = 0;
     qr_picture_options look = qr_picture_defaults();
-    if (!PyArg_ParseTuple(args, "iy*iiiikkp", &type, &bitmap, &width, &height, &look.margin,
-                          &look.scale, &look.foreground, &look.background, &look.escapes)) {
+    if (!PyArg_ParseTuple(args, "iy*iiiikkpp", &type, &bitmap, &width, &height, &look.margin,
+                          &look.scale, &look.foreground, &look.background, &look.escapes,
+                          &look.invert)) {
         return nullptr;
     }
     if (BitmapBytes(width, height) != bitmap.len || type < 0 || type >= QR_PICTURE_TYPE_COUNT) {
@@ -291,6 +411,95 @@ PyObject *NativeDraw(PyObject *, PyObject *args) {
         return nullptr;
     }
     return PyBytes_FromStringAndSize(picture.data(), static_cast<Py_ssize_t>(picture.size()));
+}
+
+// One picture of draw_many, found while the GIL is held.
+struct Drawing {
+    const unsigned char *bitmap = nullptr;
+    int width = 0, height = 0, margin = 0;
+    std::string picture;
+    int status = QR_PICTURE_OK;
+};
+
+// draw_many(type, symbols, scale, foreground, background, escapes, invert) -> [bytes]:
+// each of `symbols`, (bitmap, width, height, margin) tuples, drawn as draw() draws it,
+// with one release of the GIL for them all.
+PyObject *NativeDrawMany(PyObject *, PyObject *args) {
+    int type = 0;
+    PyObject *given = nullptr;
+    qr_picture_options look = qr_picture_defaults();
+    if (!PyArg_ParseTuple(args, "iOikkpp", &type, &given, &look.scale, &look.foreground,
+                          &look.background, &look.escapes, &look.invert)) {
+        return nullptr;
+    }
+    if (type < 0 || type >= QR_PICTURE_TYPE_COUNT) {
+        PyErr_SetString(PyExc_ValueError, "draw_many: no such picture type");
+        return nullptr;
+    }
+    PyObject *symbols = PySequence_Tuple(given); // holds every bitmap while the GIL is released
+    if (symbols == nullptr) {
+        return nullptr;
+    }
+    const Py_ssize_t count = PyTuple_GET_SIZE(symbols);
+    std::vector<Drawing> drawings;
+    try {
+        drawings.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc &) {
+        Py_DECREF(symbols);
+        return PyErr_NoMemory();
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        Drawing &drawing = drawings[static_cast<size_t>(i)];
+        PyObject *bitmap = nullptr;
+        PyObject *item = PyTuple_GET_ITEM(symbols, i);
+        if (!PyTuple_Check(item) || !PyArg_ParseTuple(item, "Siii", &bitmap, &drawing.width,
+                                                      &drawing.height, &drawing.margin)) {
+            if (!PyErr_Occurred()) {
+                PyErr_Format(PyExc_TypeError, "draw_many: symbol %zd is no tuple", i);
+            }
+            Py_DECREF(symbols);
+            return nullptr;
+        }
+        if (BitmapBytes(drawing.width, drawing.height) != PyBytes_GET_SIZE(bitmap)) {
+            Py_DECREF(symbols);
+            PyErr_Format(PyExc_ValueError,
+                         "draw_many: symbol %zd: the bitmap does not match "
+                         "its size",
+                         i);
+            return nullptr;
+        }
+        drawing.bitmap = reinterpret_cast<const unsigned char *>(PyBytes_AS_STRING(bitmap));
+    }
+    {
+        const WithoutGil unlocked(true);
+        for (Drawing &drawing : drawings) {
+            qr_picture_options mine = look;
+            mine.margin = drawing.margin;
+            drawing.status =
+                qr_picture_draw(static_cast<qr_picture_type>(type), drawing.bitmap, drawing.width,
+                                drawing.height, &mine, Append, &drawing.picture);
+        }
+    }
+    Py_DECREF(symbols);
+    PyObject *pictures = PyList_New(count);
+    for (Py_ssize_t i = 0; pictures != nullptr && i < count; ++i) {
+        const Drawing &drawing = drawings[static_cast<size_t>(i)];
+        PyObject *picture = nullptr;
+        if (drawing.status == QR_PICTURE_WRITE_FAILED || drawing.status == QR_PICTURE_NO_MEMORY) {
+            PyErr_NoMemory();
+        } else if (drawing.status != QR_PICTURE_OK) {
+            PyErr_SetString(PyExc_ValueError, "a border, scale or colour out of range");
+        } else {
+            picture = PyBytes_FromStringAndSize(drawing.picture.data(),
+                                                static_cast<Py_ssize_t>(drawing.picture.size()));
+        }
+        if (picture == nullptr) {
+            Py_CLEAR(pictures);
+            break;
+        }
+        PyList_SET_ITEM(pictures, i, picture);
+    }
+    return pictures;
 }
 
 // matrix(bitmap, width, height) -> tuple of bytes rows, 1 for a dark module
@@ -352,12 +561,30 @@ PyObject *NativeTypeForName(PyObject *, PyObject *args) {
     return PyLong_FromLong(type);
 }
 
+// type_name(type) -> the picture type's name as the command lines take it ("svg", ...)
+PyObject *NativeTypeName(PyObject *, PyObject *args) {
+    int type = 0;
+    if (!PyArg_ParseTuple(args, "i", &type)) {
+        return nullptr;
+    }
+    if (type < 0 || type >= QR_PICTURE_TYPE_COUNT) {
+        PyErr_SetString(PyExc_ValueError, "type_name: no such picture type");
+        return nullptr;
+    }
+    return Py_BuildValue("(sN)", qr_picture_type_name(static_cast<qr_picture_type>(type)),
+                         PyBool_FromLong(qr_picture_is_binary(static_cast<qr_picture_type>(type))));
+}
+
 PyMethodDef kMethods[] = {
     {"encode", NativeEncode, METH_VARARGS, "Prepares and encodes a text (see qr_encode.make)."},
+    {"encode_many", NativeEncodeMany, METH_VARARGS,
+     "Prepares and encodes many texts without the GIL (see qr_encode.make_many)."},
     {"draw", NativeDraw, METH_VARARGS, "Draws a packed symbol through the picture layer."},
+    {"draw_many", NativeDrawMany, METH_VARARGS, "Draws many symbols without the GIL."},
     {"matrix", NativeMatrix, METH_VARARGS, "The rows of a packed symbol, 1 for dark."},
     {"colour", NativeColour, METH_VARARGS, "Reads RRGGBB or RRGGBBAA as 0xRRGGBBAA."},
     {"type_for_name", NativeTypeForName, METH_VARARGS, "The picture type of a file name."},
+    {"type_name", NativeTypeName, METH_VARARGS, "A picture type's name and whether binary."},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
@@ -402,6 +629,8 @@ PyMODINIT_FUNC PyInit__native(void) {
         AddInt(module, "PICTURE_PNG", QR_PICTURE_PNG) < 0 ||
         AddInt(module, "PICTURE_PBM", QR_PICTURE_PBM) < 0 ||
         AddInt(module, "PICTURE_BITMAP", QR_PICTURE_BITMAP) < 0 ||
+        AddInt(module, "PICTURE_TYPE_COUNT", QR_PICTURE_TYPE_COUNT) < 0 ||
+        PyModule_AddStringConstant(module, "KNOWN_EXTENSIONS", qr_picture_known_extensions()) < 0 ||
         AddInt(module, "MAX_SCALE", QR_PICTURE_MAX_SCALE) < 0 ||
         AddInt(module, "MAX_MARGIN", QR_PICTURE_MAX_MARGIN) < 0) {
         Py_XDECREF(DataOverflowError);

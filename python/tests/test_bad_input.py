@@ -115,11 +115,11 @@ def test_native_rejects_a_bitmap_of_the_wrong_size():
     from qr_encode import _native
 
     with pytest.raises(ValueError):
-        _native.draw(_native.PICTURE_PNG, b"\0" * 3, 21, 21, 4, 8, 0xFF, 0xFFFFFFFF, False)
+        _native.draw(_native.PICTURE_PNG, b"\0" * 3, 21, 21, 4, 8, 0xFF, 0xFFFFFFFF, False, False)
     with pytest.raises(ValueError):
         _native.matrix(b"", 0, 0)
     with pytest.raises(ValueError):
-        _native.draw(99, b"\0" * 56, 21, 21, 4, 8, 0xFF, 0xFFFFFFFF, False)
+        _native.draw(99, b"\0" * 56, 21, 21, 4, 8, 0xFF, 0xFFFFFFFF, False, False)
 
 
 @pytest.mark.parametrize("family,level,low,high,mask,eci,flags,parts", [
@@ -134,3 +134,38 @@ def test_native_encode_refuses_what_the_package_never_passes(family, level, low,
 
     with pytest.raises(ValueError):
         _native.encode(b"HELLO", False, family, level, low, high, mask, eci, True, flags, parts)
+    if parts == 0:
+        with pytest.raises(ValueError, match="^text 0: "):
+            _native.encode_many((b"A", b"HELLO"), b"\0\0", family, level, low, high, mask, eci,
+                                True, flags)
+
+
+def test_native_encode_many_refuses_a_bad_list():
+    from qr_encode import _native
+
+    options = (0, 1, 1, 40, -1, 0, True, 0)
+    with pytest.raises(ValueError, match="one raw flag a text"):
+        _native.encode_many([b"a", b"b"], b"\0", *options)
+    with pytest.raises(TypeError):
+        _native.encode_many([b"a", "b"], b"\0\0", *options)
+    with pytest.raises(TypeError):
+        _native.encode_many(7, b"", *options)
+    assert _native.encode_many(iter([b"a"]), b"\0", *options)[0][0][0][1] == 21
+
+
+
+def test_native_draw_many_refuses_a_bad_list():
+    from qr_encode import _native
+
+    look = (8, 0xFF, 0xFFFFFFFF, False, False)
+    with pytest.raises(ValueError, match="symbol 1: the bitmap"):
+        _native.draw_many(_native.PICTURE_PNG, [(b"\0" * 56, 21, 21, 4), (b"\0", 21, 21, 4)],
+                          *look)
+    with pytest.raises(TypeError, match="symbol 0 is no tuple"):
+        _native.draw_many(_native.PICTURE_PNG, [[b"\0" * 56, 21, 21, 4]], *look)
+    with pytest.raises(TypeError):
+        _native.draw_many(_native.PICTURE_PNG, [("x" * 56, 21, 21, 4)], *look)
+    with pytest.raises(ValueError, match="no such picture type"):
+        _native.draw_many(99, [], *look)
+    with pytest.raises(ValueError, match="out of range"):
+        _native.draw_many(_native.PICTURE_PNG, [(b"\0" * 56, 21, 21, 101)], *look)

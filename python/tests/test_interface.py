@@ -125,3 +125,118 @@ def test_no_leak_in_a_loop():
     grown = tracemalloc.get_traced_memory()[0] - before
     tracemalloc.stop()
     assert grown < 64 * 1024
+
+
+def test_make_many_equals_make_and_names_the_text_too_long():
+    texts = ["one", "two", b"\x00bytes", 12345, "こんにちは"]
+    assert ([symbol.bitmap for symbol in qr_encode.make_many(texts, error="Q", version=2)]
+            == [qr_encode.make(text, error="Q", version=2).bitmap for text in texts])
+    assert qr_encode.make_many([]) == []
+    with pytest.raises(qr_encode.DataOverflowError, match="^text 1: text too long"):
+        qr_encode.make_many(["short", "x" * 100], version=1)
+    with pytest.raises(ValueError, match=r"^text 1: GS1 AI \(01\)"):
+        qr_encode.make_many(["(01)09501101530003", "(01)123"], gs1=True)
+    with pytest.raises(TypeError):
+        qr_encode.make_many(["a", 1.5])
+    with pytest.raises(ValueError, match="needs a str"):
+        qr_encode.make_many(["a", b"b"], eci=True)
+
+
+def test_to_pil_is_the_png():
+    symbol = qr_encode.make("pil", micro=True)
+    image = symbol.to_pil()
+    assert image.size == (symbol.width + 4, symbol.height + 4)
+    pixels = numpy.asarray(image.convert("L")) // 255
+    assert (1 - pixels[2:-2, 2:-2]).tolist() == numpy.asarray(symbol).tolist()
+    assert symbol.to_pil(scale=3, border=0, dark="#1e3a8a").size == (3 * symbol.width,) * 2
+
+
+@pytest.mark.parametrize("content,mode,refused", [
+    ("0123", "numeric", None), ("01A", "numeric", "digits"),
+    (123, "numeric", None), ("HELLO $%*+-./:", "alphanumeric", None),
+    ("hello", "alphanumeric", "0-9, A-Z"), ("anything é", "byte", None),
+    ("漢字", "kanji", None), ("漢a", "kanji", "'a'"), (b"\x88\x9f", "kanji", "bytes"),
+    ("x", "hanzi", "one of"), ("x", 3, None),
+])
+def test_mode_checks_the_text(content, mode, refused):
+    if mode == 3:
+        with pytest.raises(TypeError):
+            qr_encode.make(content, mode=mode)
+    elif refused:
+        with pytest.raises(ValueError, match=refused):
+            qr_encode.make(content, mode=mode)
+    else:
+        assert qr_encode.make(content, mode=mode.upper()).bitmap == qr_encode.make(content).bitmap
+
+
+def test_every_picture_type_of_the_layer_is_a_kind(run_qr_encode):
+    symbol = qr_encode.make("kinds")
+    for kind in qr_encode._KINDS:
+        out = io.BytesIO()
+        symbol.save(out, kind=kind, scale=1) if kind not in ("utf8", "ascii", "txt", "bitmap") \
+            else symbol.save(out, kind=kind)
+        expected = run_qr_encode(b"kinds", ["-n", "-t", "ascii" if kind == "txt" else kind] +
+                                 ([] if kind in ("utf8", "ascii", "txt", "bitmap") else
+                                  ["-s", "1"]), {"NO_COLOR": "1"})
+        assert out.getvalue() == expected, kind
+
+
+# (python -m qr_encode's arguments, qr-encode's): the same bytes on standard output
+COMMAND_LINES = [
+    ["https://example.org"],
+    ["-l", "H", "--no-boost", "-t", "svg", "hello"],
+    ["-v", "5", "-t", "ascii", "-i", "-m", "1", "hello"],
+    ["--micro", "-t", "pbm", "-s", "2", "PCB-0042"],
+    ["-v", "M2", "-l", "L", "-t", "bitmap", "12345"],
+    ["--rmqr", "-t", "png", "--foreground", "1e3a8a", "CABLE 17"],
+    ["-v", "R9x59", "-t", "bitmap", "CABLE 17"],
+    ["--gs1", "-t", "bitmap", "(01)09501101530003(10)AB-123"],
+    ["--mask", "3", "--eci", "-t", "bitmap", "ascii"],
+    ["--no-eci", "-t", "bitmap", "café"],
+    ["-t", "bitmap", "-"],
+    ["-n", "-t", "bitmap"],
+]
+
+
+@pytest.mark.parametrize("arguments", COMMAND_LINES)
+def test_python_m_qr_encode_writes_what_qr_encode_writes(arguments, qr_encode_program):
+    environment = {**__import__("os").environ, "NO_COLOR": ""}
+    given = b"from stdin\n"
+    ours = subprocess.run([sys.executable, "-m", "qr_encode", *arguments], input=given,
+                          capture_output=True, check=True, env=environment).stdout
+    theirs = subprocess.run([qr_encode_program, *arguments], input=given, capture_output=True,
+                            check=True, env=environment).stdout
+    assert ours == theirs
+
+
+@pytest.mark.parametrize("arguments,status", [
+    (["-l", "X", "a"], 1), (["--micro", "-v", "40", "a"], 1), (["-o", "/tmp/x.unknown", "a"], 1),
+    (["-v", "1", "x" * 3000], 2), (["--gs1", "(01)123"], 2),
+    (["-o", "/nonexistent-folder/code.png", "a"], 3),
+])
+def test_python_m_qr_encode_statuses(arguments, status, qr_encode_program):
+    ours = subprocess.run([sys.executable, "-m", "qr_encode", *arguments], capture_output=True,
+                          check=False)
+    theirs = subprocess.run([qr_encode_program, *arguments], capture_output=True, check=False)
+    assert (ours.returncode, theirs.returncode) == (status, status), ours.stderr
+    assert ours.stderr.count(b"\n") >= 1 and b"Traceback" not in ours.stderr
+
+
+def test_draw_many_draws_what_save_writes():
+    symbols = qr_encode.make_many(["QR", "micro", "rmqr"][:1]) + [
+        qr_encode.make("micro", micro=True), qr_encode.make("rmqr", rmqr=True)]
+    for kind in qr_encode._KINDS:
+        for options in ({}, {"scale": 2, "border": 0, "dark": "#1e3a8a", "light": None}):
+            expected = []
+            for symbol in symbols:
+                out = io.BytesIO()
+                symbol.save(out, kind=kind, **options)
+                expected.append(out.getvalue())
+            assert qr_encode.draw_many(symbols, kind.upper(), **options) == expected, kind
+    assert qr_encode.draw_many([]) == []
+    with pytest.raises(ValueError, match="kind must be"):
+        qr_encode.draw_many(symbols, "gif")
+    with pytest.raises(ValueError, match="border"):
+        qr_encode.draw_many(symbols, border=101)
+    with pytest.raises(AttributeError):
+        qr_encode.draw_many(["not a symbol"])
