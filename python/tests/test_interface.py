@@ -176,8 +176,8 @@ def test_every_picture_type_of_the_layer_is_a_kind(run_qr_encode):
         symbol.save(out, kind=kind, scale=1) if kind not in ("utf8", "ascii", "txt", "bitmap") \
             else symbol.save(out, kind=kind)
         expected = run_qr_encode(b"kinds", ["-n", "-t", "ascii" if kind == "txt" else kind] +
-                                 ([] if kind in ("utf8", "ascii", "txt", "bitmap") else
-                                  ["-s", "1"]), {"NO_COLOR": "1"})
+                                 ([] if kind in ("utf8", "ascii", "txt", "bitmap", "pdf", "eps")
+                                  else ["-s", "1"]), {"NO_COLOR": "1"})
         assert out.getvalue() == expected, kind
 
 

@@ -1,0 +1,35 @@
+src/CMakeFiles/qr_encode_legacy.dir/legacy/qr_module_matrix.cpp.o: \
+ /work/main/src/legacy/qr_module_matrix.cpp /usr/include/stdc-predef.h \
+ /work/main/src/legacy/qr_encode_internal.h \
+ /work/main/src/families/qr_code_symbol.h /work/main/src/data/qr_data.h \
+ /work/main/src/data/qr_data_modes.h /usr/include/c++/12/cstdint \
+ /usr/include/x86_64-linux-gnu/c++/12/bits/c++config.h \
+ /usr/include/x86_64-linux-gnu/c++/12/bits/os_defines.h \
+ /usr/include/features.h /usr/include/features-time64.h \
+ /usr/include/x86_64-linux-gnu/bits/wordsize.h \
+ /usr/include/x86_64-linux-gnu/bits/timesize.h \
+ /usr/include/x86_64-linux-gnu/sys/cdefs.h \
+ /usr/include/x86_64-linux-gnu/bits/long-double.h \
+ /usr/include/x86_64-linux-gnu/gnu/stubs.h \
+ /usr/include/x86_64-linux-gnu/gnu/stubs-64.h \
+ /usr/include/x86_64-linux-gnu/c++/12/bits/cpu_defines.h \
+ /usr/include/c++/12/pstl/pstl_config.h \
+ /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
+ /usr/include/x86_64-linux-gnu/bits/libc-header-start.h \
+ /usr/include/x86_64-linux-gnu/bits/types.h \
+ /usr/include/x86_64-linux-gnu/bits/typesizes.h \
+ /usr/include/x86_64-linux-gnu/bits/time64.h \
+ /usr/include/x86_64-linux-gnu/bits/wchar.h \
+ /usr/include/x86_64-linux-gnu/bits/stdint-intn.h \
+ /usr/include/x86_64-linux-gnu/bits/stdint-uintn.h \
+ /work/main/include/qr_encode.h \
+ /usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h \
+ /work/main/src/data/qr_segment_plan.h /usr/include/c++/12/cstddef \
+ /work/main/src/data/qr_symbol.h /work/main/src/layout/qr_layout.h \
+ /work/main/src/support/compiler.h /work/main/src/ecc/qr_ecc.h \
+ /work/main/src/data/qr_symbol.h /work/main/src/legacy/qr_legacy.h \
+ /work/main/src/legacy/qr_record.h /usr/include/c++/12/cstring \
+ /usr/include/string.h \
+ /usr/include/x86_64-linux-gnu/bits/types/locale_t.h \
+ /usr/include/x86_64-linux-gnu/bits/types/__locale_t.h \
+ /usr/include/strings.h

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for qr_firmware_table.
+# This may be replaced when dependencies are built.

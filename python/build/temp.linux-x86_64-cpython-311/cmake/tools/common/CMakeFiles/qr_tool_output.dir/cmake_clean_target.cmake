@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "../../archives/libqr_tool_output.a"
+)
