@@ -128,7 +128,7 @@ function versionOf(value, family) {
     const name = value.toUpperCase();
     for (let f = 0; f < 3; ++f) {
         for (let v = 1; v <= MAX_VERSION[f]; ++v) {
-            if (sizeName(f, v) === name) {
+            if (sizeName(f, v).toUpperCase() === name) {
                 if (family >= 0 && family !== f) {
                     throw new RangeError(`version ${quoted(value)} and family ` +
                         `"${Object.keys(FAMILIES)[family]}" ask for different symbols`);
