@@ -50,7 +50,8 @@ const fixed = [
     ['12345', { family: 'rmqr', errorCorrectionLevel: 'H' }],
     ['漢字テスト', { family: 'rmqr' }],
     ['(01)09501101530003(17)270101(10)AB-123', { gs1: true }],
-    ['(01)09501101530003(10)AB-123', { gs1: true }], // a pairing warning
+    ['(02)09501101530003(37)1', { gs1: true }],
+    ['(02)09501101530003', { gs1: true }], // a pairing warning
     ['(01)09501101530004', { gs1: true, gs1Check: false }],
     ['(01)09501101530003', { gs1: true, family: 'rmqr' }],
     ['hello', { aim: '01' }],
