@@ -769,23 +769,25 @@ export function drawSvg(symbol, o) {
         `height="${rows * o.scale}" viewBox="0 0 ${size} ${rows}" shape-rendering="crispEdges">\n` +
         `<rect width="${size}" height="${rows}" ${light}/>\n`;
     if (m.data.indexOf(1) >= 0) {
-        const parts = [];
+        let path = '';
+        const data = m.data;
         for (let y = 0; y < m.height; ++y) {
             const base = y * m.width;
+            const row = ` ${y + o.margin}h`;
             for (let x = 0; x < m.width;) {
-                if (m.data[base + x] === 0) {
+                if (data[base + x] === 0) {
                     ++x;
                     continue;
                 }
                 let run = 1;
-                while (x + run < m.width && m.data[base + x + run] === 1) {
+                while (x + run < m.width && data[base + x + run] === 1) {
                     ++run;
                 }
-                parts.push(`M${x + o.margin} ${y + o.margin}h${run}v1h-${run}z`);
+                path += 'M' + (x + o.margin) + row + run + 'v1h-' + run + 'z';
                 x += run;
             }
         }
-        out += `<path ${darkFill} d="${parts.join('')}"/>\n`;
+        out += `<path ${darkFill} d="${path}"/>\n`;
     }
     return `${out}</svg>\n`;
 }
