@@ -612,9 +612,16 @@ export function createSequence(text, options) {
     const o = writeOptions(s, p, s.level);
     const parts = engine.x.sa_split(length, 16);
     if (parts === QR_ERROR_TOO_LONG) {
-        const size = p.form === 'shift_jis' ? `${characterCount(p.bytes, false)} characters`
-            : `${characterCount(p.bytes, p.form === 'utf8')}` +
-              (characterCount(p.bytes, p.form === 'utf8') === length ? ' bytes' : ' characters');
+        // As typed: Shift JIS holds a character in one byte below 0x80 or in two.
+        let count = 0;
+        if (p.form === 'shift_jis') {
+            for (let i = 0; i < length; ++count) {
+                i += p.bytes[i] >= 0x80 ? 2 : 1;
+            }
+        } else {
+            count = characterCount(p.bytes, isUtf8(p.bytes));
+        }
+        const size = `${count}${count === length ? ' bytes' : ' characters'}`;
         throw new RangeError(`text too long: ${size}, more than 16 symbols of version ` +
             `${s.maxVersion} hold at level ${LEVEL_NAMES[s.level]}`);
     }

@@ -148,3 +148,12 @@ test('createSequence() gives qr-encode --structured\'s symbols', { skip }, () =>
         rmSync(dir, { recursive: true });
     }
 });
+
+test('createSequence() refuses as qr-encode --structured does', { skip }, () => {
+    for (const text of ['漢字'.repeat(200), 'x'.repeat(2000), 'é'.repeat(900)]) {
+        const out = spawnSync(qrEncode, ['--structured', '-v', '1', '-l', 'H', '-o', '/dev/null'], { input: text });
+        assert.notEqual(out.status, 0);
+        assert.throws(() => QR.createSequence(text, { version: 1, errorCorrectionLevel: 'H' }),
+            (e) => e instanceof RangeError && `qr-encode: ${e.message}` === out.stderr.toString().trim(), text);
+    }
+});
