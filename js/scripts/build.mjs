@@ -4,8 +4,10 @@
 // CommonJS forms of lib/core.js and lib/node.js (dist/core.cjs, node.cjs). No C library and no
 // runtime: wasm/include holds the three C++ headers the sources include.
 // CLANG and WASM_LD name other tools (defaults clang-14 and wasm-ld-14).
+// --license (npm pack's prepack) copies the project's LICENSE beside, for
+// the tarball.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -73,3 +75,7 @@ function commonJs(name) {
 
 commonJs('core');
 commonJs('node');
+
+if (process.argv.includes('--license')) {
+    copyFileSync(join(root, 'LICENSE'), join(pkg, 'LICENSE'));
+}
