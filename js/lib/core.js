@@ -410,7 +410,8 @@ function gs1Elements(length, s) {
     if (status !== 0) {
         throw new RangeError(status === 1 ? `GS1: ${text}` : 'GS1: the text is too long');
     }
-    const warnings = text === '' ? [] : text.replace(/\n$/, '').split('\n');
+    // Each warning line ends in a newline; one cut short by the buffer is left out.
+    const warnings = text.split('\n').slice(0, -1);
     if (s.gs1Strict && warnings.length > 0) {
         throw new RangeError(`GS1: ${warnings[0]}`);
     }

@@ -118,3 +118,44 @@ test('the module\'s memory does not grow over 100,000 calls', () => {
         }
     }
 });
+
+test('seeded texts and options: a symbol or a TypeError or RangeError, never a trap', async () => {
+    const { seeded } = await import('./support.js');
+    const random = seeded(28);
+    const pick = (list) => list[Math.floor(random() * list.length)];
+    const values = {
+        errorCorrectionLevel: ['L', 'm', 'quartile', 'H', 'X', '', 3],
+        version: [1, 40, 41, 0, 'M1', 'M4', 'R7x43', 'R17x139', 'R1x1', -1, 2.5],
+        maskPattern: [0, 3, 7, 8, -1],
+        family: ['qr', 'micro', 'rmqr', 'x'],
+        eci: [true, false, 'auto', 1],
+        gs1: [true, false],
+        gs1Strict: [true, false],
+        gs1Check: [true, false],
+        aim: ['01', 'a', '1', '!!'],
+        boost: [true, false],
+    };
+    const pieces = ['(01)09501101530003', '(17)270101', '(10)AB-123', '(02)', '(', ')', '漢字', '😀',
+        '\\', '~', 'é', '0123456789', 'ABC', '\u0000', '%', '(00)123456789012345675', '(8200)http://a'];
+    for (let i = 0; i < 3000; ++i) {
+        const options = {};
+        for (const [name, list] of Object.entries(values)) {
+            if (random() < 0.25) {
+                options[name] = pick(list);
+            }
+        }
+        let text = '';
+        const count = Math.floor(random() ** 3 * 400);
+        for (let k = 0; k < count; ++k) {
+            text += pick(pieces);
+        }
+        const input = random() < 0.2 ? Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff) : text;
+        try {
+            const s = QR.create(input, options);
+            assert.equal(s.modules.data.length, s.modules.width * s.modules.height);
+        } catch (error) {
+            assert.ok(error instanceof TypeError || error instanceof RangeError,
+                `${JSON.stringify(options)}: ${error.stack}`);
+        }
+    }
+});
