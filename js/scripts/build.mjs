@@ -35,7 +35,9 @@ const work = mkdtempSync(join(tmpdir(), 'qr-wasm-'));
 try {
     const objects = sources.map((source, i) => {
         const object = join(work, `${i}.o`);
-        execFileSync(clang, [...flags, '-c', source, '-o', object], { stdio: 'inherit' });
+        // The GS1 check runs once a text: compiled for size alone.
+        const level = source.endsWith('gs1.cpp') ? ['-Oz'] : [];
+        execFileSync(clang, [...flags, ...level, '-c', source, '-o', object], { stdio: 'inherit' });
         return object;
     });
     mkdirSync(join(pkg, 'dist'), { recursive: true });
