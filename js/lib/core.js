@@ -822,36 +822,60 @@ function crc32(bytes, start, end) {
     return (c ^ 0xffffffff) >>> 0;
 }
 
+// Sets bits [from, to) of a row, most significant bit first.
+function setBits(row, from, to) {
+    while (from < to && (from & 7) !== 0) {
+        row[from >> 3] |= 0x80 >> (from & 7);
+        ++from;
+    }
+    while (from + 8 <= to) {
+        row[from >> 3] = 0xff;
+        from += 8;
+    }
+    while (from < to) {
+        row[from >> 3] |= 0x80 >> (from & 7);
+        ++from;
+    }
+}
+
 // The PNG's filtered scanlines (filter byte 0, then the 1-bit pixels), as
 // png.cpp hands them to libpng: a set bit is white in greyscale (so the
-// rows hold light as 1), and index 1, the foreground, in the palette.
+// rows hold light as 1), and index 1, the foreground, in the palette. Each
+// module row is made once, its runs of drawn modules set as bit ranges.
 export function pngScanlines(symbol, o) {
     const m = symbol.modules;
     const columns = m.width + 2 * o.margin;
+    const rows = m.height + 2 * o.margin;
     const side = columns * o.scale;
-    const height = (m.height + 2 * o.margin) * o.scale;
+    const height = rows * o.scale;
     const stride = 1 + ((side + 7) >> 3);
     const palette = o.foreground !== 0x000000ff || o.background !== 0xffffffff;
     const raw = new Uint8Array(stride * height);
-    const row = new Uint8Array(stride);
-    for (let py = 0; py < height; ++py) {
-        if (py % o.scale === 0) {
-            row.fill(0);
-            const r = Math.floor(py / o.scale);
-            for (let column = 0, px = 1 * 8; column < columns; ++column, px += o.scale) {
-                if (dark(symbol, o, column, r) !== o.invert) {
-                    for (let k = px; k < px + o.scale; ++k) {
-                        row[k >> 3] |= 0x80 >> (k & 7);
-                    }
-                }
+    for (let r = 0; r < rows; ++r) {
+        const at = r * o.scale * stride;
+        const row = raw.subarray(at, at + stride);
+        for (let column = 0; column < columns;) {
+            if (dark(symbol, o, column, r) === o.invert) {
+                ++column;
+                continue;
             }
-            if (!palette) {
-                for (let k = 1; k < stride; ++k) {
-                    row[k] ^= 0xff;
-                }
+            let end = column + 1;
+            while (end < columns && dark(symbol, o, end, r) !== o.invert) {
+                ++end;
+            }
+            setBits(row, 8 + column * o.scale, 8 + end * o.scale); // after the filter byte
+            column = end;
+        }
+        if (!palette) {
+            for (let k = 1; k < stride; ++k) {
+                row[k] ^= 0xff; // the bits after the last pixel count as light too
             }
         }
-        raw.set(row, py * stride);
+        // The module row's other pixel rows, copied in doubling blocks.
+        for (let done = 1; done < o.scale; done *= 2) {
+            const count = Math.min(done, o.scale - done);
+            raw.copyWithin(at + done * stride, at, at + count * stride);
+        }
     }
     return { raw, side, height, palette };
 }
