@@ -22,7 +22,7 @@ function seeded(seed) {
     };
 }
 
-// URLs of 20 to 120 characters, as links on pages and labels are.
+// URLs of 31 to 132 characters (versions 3 to 8), as links on pages and labels are.
 const random = seeded(3000);
 const letters = 'abcdefghijklmnopqrstuvwxyz0123456789';
 const urls = Array.from({ length: 3000 }, (_, i) => {
