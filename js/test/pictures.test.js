@@ -82,6 +82,9 @@ test('PNG and SVG read back with zxing-wasm', { skip: haveReader() ? false
             assert.equal(read[k][0].text, text, file);
         });
         assert.equal(readFileSync(join(dir, 'svg-0.svg'), 'utf8').slice(0, 5), '<?xml');
+        // .txt is utf8 in the terminal's colours, as toString draws it.
+        await QR.toFile(join(dir, 'code.txt'), texts[0][0]);
+        assert.equal(readFileSync(join(dir, 'code.txt'), 'utf8'), await QR.toString(texts[0][0]));
     } finally {
         rmSync(dir, { recursive: true });
     }

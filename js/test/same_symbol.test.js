@@ -131,21 +131,25 @@ test('create() gives qr-encode -t bitmap\'s symbol, or its refusal', { skip }, (
 });
 
 test('createSequence() gives qr-encode --structured\'s symbols', { skip }, () => {
-    const text = 'structured append '.repeat(20);
-    const symbols = QR.createSequence(text, { version: 5, errorCorrectionLevel: 'H' });
-    assert.ok(symbols.length > 1);
-    // qr-encode writes code-01.bitmap, code-02.bitmap...
-    const dir = mkdtempSync(join(tmpdir(), 'qr-js-'));
-    try {
-        const out = spawnSync(qrEncode, ['--structured', '-v', '5', '-l', 'H', '-t', 'bitmap', '-o',
-            join(dir, 'code.bitmap')], { input: text });
-        assert.equal(out.status, 0, out.stderr.toString());
-        const files = readdirSync(dir).sort();
-        assert.equal(files.length, symbols.length);
-        files.forEach((file, i) => assert.deepEqual(Buffer.from(symbols[i].bitmap),
-            readFileSync(join(dir, file)), file));
-    } finally {
-        rmSync(dir, { recursive: true });
+    const cases = [['structured append '.repeat(20), ['-v', '5', '-l', 'H'], { version: 5, errorCorrectionLevel: 'H' }],
+        ['漢字かな交じり文'.repeat(30), ['-v', '3'], { version: 3 }], // Shift JIS, split between characters
+        ['héllo wörld '.repeat(30), ['-v', '4', '-l', 'Q'], { version: 4, errorCorrectionLevel: 'Q' }]];
+    for (const [text, args, options] of cases) {
+        const symbols = QR.createSequence(text, options);
+        assert.ok(symbols.length > 1, text);
+        // qr-encode writes code-01.bitmap, code-02.bitmap...
+        const dir = mkdtempSync(join(tmpdir(), 'qr-js-'));
+        try {
+            const out = spawnSync(qrEncode, ['--structured', ...args, '-t', 'bitmap', '-o',
+                join(dir, 'code.bitmap')], { input: text });
+            assert.equal(out.status, 0, out.stderr.toString());
+            const files = readdirSync(dir).sort();
+            assert.equal(files.length, symbols.length, text);
+            files.forEach((file, i) => assert.deepEqual(Buffer.from(symbols[i].bitmap),
+                readFileSync(join(dir, file)), `${text} ${file}`));
+        } finally {
+            rmSync(dir, { recursive: true });
+        }
     }
 });
 
