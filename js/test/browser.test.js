@@ -1,9 +1,9 @@
 // browser.test.js - the browser entry in Debian's headless Chromium: a page
-// served from 127.0.0.1 loads the package through an import map, awaits
-// ready(), draws with toCanvas and writes the canvas's PNG, create()'s
-// symbol and toString's SVG into the page; --dump-dom hands them back. The
-// canvas reads back with zxing-wasm to the text, and the symbol and SVG are
-// the ones Node makes.
+// served from 127.0.0.1 loads the package through an import map (create()
+// refuses before the module is loaded), awaits ready(), draws with toCanvas
+// and writes the canvas's PNG, create()'s symbol and toString's SVG into the
+// page; --dump-dom hands them back. The canvas reads back with zxing-wasm to
+// the text, and the symbol and SVG are the ones Node makes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -30,6 +30,12 @@ const out = (id, text) => {
   document.body.append(p);
 };
 try {
+  try {
+    QR.create('x');
+    out('early', 'create() ran before ready()');
+  } catch (error) {
+    out('early', error.message);
+  }
   await QR.ready();
   const text = ${JSON.stringify(TEXT)};
   const canvas = document.createElement('canvas');
@@ -84,6 +90,7 @@ test('the browser entry in headless Chromium', {
             '--virtual-time-budget=20000', '--dump-dom', url], { maxBuffer: 1 << 26, timeout: 100000 },
         (error, stdout, stderr) => (error ? fail(new Error(`${error.message}\n${stderr}`)) : done(stdout))));
         assert.equal(element(dom, 'error'), null, element(dom, 'error') || '');
+        assert.equal(element(dom, 'early'), 'the WebAssembly module is not loaded yet: await QR.ready() first');
         const symbol = QR.create(TEXT);
         assert.equal(element(dom, 'bitmap'), Array.from(symbol.bitmap).join(','));
         assert.equal(element(dom, 'svg'), await QR.toString(TEXT, { type: 'svg' }));
