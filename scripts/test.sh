@@ -8,6 +8,9 @@
 #   2b. installs the Python package (python/) as the README says into
 #      build-python/.venv and runs its tests with pytest, then again built
 #      with AddressSanitizer (scripts/python_test.sh);
+#   2c. builds the npm package (js/: the engine compiled to WebAssembly by
+#      clang-14) and runs its tests with node's test runner, in Node and in
+#      headless Chromium, then packs it (scripts/js_test.sh);
 #   3. builds and runs it again under AddressSanitizer and
 #      UndefinedBehaviorSanitizer at -O1 (build-asan/);
 #   4. builds the libFuzzer target with clang (build-fuzz/) and fuzzes
@@ -119,6 +122,8 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends \
         python3-dev python3-venv python3-wheel python3-setuptools python3-pytest \
         python3-zxing-cpp python3-pil python3-numpy python3-distributed python3-segno >/dev/null
+    # the npm package (js/): wasm32 by clang and lld, its browser test in chromium
+    apt-get install -y -qq --no-install-recommends clang-14 lld-14 chromium >/dev/null
     # zxing-wasm, the decoder oracle of every QR family member (tests skip without it)
     if command -v npm >/dev/null; then (cd tests/oracles/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
 fi
@@ -162,6 +167,8 @@ run_suite() { # <build dir> <cmake options...>
 run_suite build-test
 step "Python package: pip install ./python, pytest, again under AddressSanitizer"
 bash scripts/python_test.sh build-test/qr-encode
+step "JavaScript package: npm run build, node --test (Node and Chromium), npm pack (js/)"
+bash scripts/js_test.sh build-test/qr-encode
 run_suite build-asan -DQR_SANITIZE=ON -DQR_SANITIZE_OPTIMIZATION=-O1 -DQR_BUILD_BENCHMARKS=OFF
 
 step "Debian packages: build, install, use, remove, in either order with python3-qrcode"

@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""sjis_table.py - writes wasm/sjis_table.inc, the Shift JIS table of the
+text rules (lib/text.js) without iconv, shipped in the module's data: for every double-byte code that Kanji mode
+takes (lead byte 0x81-0x9F or 0xE0-0xEB, trail byte 0x40-0xFC but 0x7F), the
+character that glibc's iconv SHIFT_JIS (JIS X 0208, what the command line's
+text layer converts with) gives it, or 0 where the code has none, does not
+convert back to itself, or is one of the seven codes that JIS X 0208 and
+Windows code page 932 read differently (layers/text/text.cpp refuses those).
+
+The code points are written in code order, each as the difference from the
+last one written (zigzag, 7 bits a byte, least significant first); a byte 0
+stands for a code without a character (no difference is 0).
+
+Usage: sjis_table.py [--check]  (--check: exit 1 when the file differs)."""
+import ctypes
+import ctypes.util
+import os
+import sys
+
+LIBC = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+LIBC.iconv_open.restype = ctypes.c_void_p
+LIBC.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+LIBC.iconv.restype = ctypes.c_size_t
+LIBC.iconv.argtypes = [ctypes.c_void_p] + [ctypes.c_void_p] * 4
+LIBC.iconv_close.argtypes = [ctypes.c_void_p]
+
+AMBIGUOUS = {0x815F, 0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA}
+
+
+def convert(to, source, data):
+    """data converted whole by glibc's iconv, or None."""
+    handle = LIBC.iconv_open(to.encode(), source.encode())
+    if handle in (None, ctypes.c_void_p(-1).value):
+        raise SystemExit("sjis_table.py: iconv has no %s to %s converter" % (source, to))
+    inbuf = ctypes.create_string_buffer(data, len(data))
+    outbuf = ctypes.create_string_buffer(64)
+    inptr = ctypes.c_char_p(ctypes.addressof(inbuf))
+    outptr = ctypes.c_char_p(ctypes.addressof(outbuf))
+    inleft = ctypes.c_size_t(len(data))
+    outleft = ctypes.c_size_t(64)
+    result = LIBC.iconv(handle, ctypes.byref(inptr), ctypes.byref(inleft),
+                        ctypes.byref(outptr), ctypes.byref(outleft))
+    LIBC.iconv_close(handle)
+    if result == ctypes.c_size_t(-1).value or inleft.value != 0:
+        return None
+    return outbuf.raw[:64 - outleft.value]
+
+
+def leads():
+    return list(range(0x81, 0xA0)) + list(range(0xE0, 0xEC))
+
+
+def trails():
+    return [t for t in range(0x40, 0xFD) if t != 0x7F]
+
+
+def table():
+    points = []
+    for lead in leads():
+        for trail in trails():
+            code = bytes([lead, trail])
+            text = convert("UTF-8", "SHIFT_JIS", code)
+            point = 0
+            if text is not None and (lead << 8 | trail) not in AMBIGUOUS:
+                chars = text.decode("utf-8")
+                if len(chars) == 1 and convert("SHIFT_JIS", "UTF-8", text) == code:
+                    point = ord(chars)
+            points.append(point)
+    return points
+
+
+def pack(points):
+    out = bytearray()
+    previous = 0
+    for point in points:
+        if point == 0:
+            out.append(0)
+            continue
+        delta = point - previous
+        previous = point
+        value = 2 * delta if delta >= 0 else -2 * delta - 1
+        while True:
+            byte = value & 0x7F
+            value >>= 7
+            out.append(byte | (0x80 if value else 0))
+            if not value:
+                break
+    return bytes(out)
+
+
+def main():
+    points = table()
+    data = pack(points)
+    rows = [", ".join("%d" % b for b in data[i:i + 24]) for i in range(0, len(data), 24)]
+    text = ("// sjis_table.inc - written by js/scripts/sjis_table.py from glibc's iconv\n"
+            "// SHIFT_JIS; do not edit. The characters of the %d Kanji-mode codes (%d\n"
+            "// kept) in code order, as the script's comment describes.\n"
+            "#define QRJS_SJIS_CODES %d\n"
+            "#define QRJS_SJIS_TABLE_BYTES %d\n"
+            "static const unsigned char kSjisTable[QRJS_SJIS_TABLE_BYTES] = {\n%s};\n"
+            % (len(points), sum(1 for p in points if p), len(points), len(data),
+               "".join("    %s,\n" % r for r in rows)))
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wasm", "sjis_table.inc")
+    if "--check" in sys.argv[1:]:
+        with open(path, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("sjis_table.py: wasm/sjis_table.inc differs from iconv's table")
+        return
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()

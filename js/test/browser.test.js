@@ -1,0 +1,110 @@
+// browser.test.js - the browser entry in Debian's headless Chromium: a page
+// served from 127.0.0.1 loads the package through an import map (create()
+// refuses before the module is loaded), awaits ready(), draws with toCanvas
+// and writes the canvas's PNG, create()'s symbol and toString's SVG into the
+// page; --dump-dom hands them back. The canvas reads back with zxing-wasm to
+// the text, and the symbol and SVG are the ones Node makes.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import * as QR from '../lib/node.js';
+import { haveReader, readImages } from './support.js';
+
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const pkg = resolve(import.meta.dirname, '..');
+const TEXT = 'https://example.com/browser?q=漢字';
+
+const page = `<!doctype html>
+<html><head><meta charset="utf-8">
+<script type="importmap">{ "imports": { "qr-encode-wasm": "/lib/browser.js" } }</script>
+<script type="module">
+import * as QR from 'qr-encode-wasm';
+const out = (id, text) => {
+  const p = document.createElement('pre');
+  p.id = id;
+  p.textContent = text;
+  document.body.append(p);
+};
+try {
+  try {
+    QR.create('x');
+    out('early', 'create() ran before ready()');
+  } catch (error) {
+    out('early', error.message);
+  }
+  await QR.ready();
+  const text = ${JSON.stringify(TEXT)};
+  const canvas = document.createElement('canvas');
+  await QR.toCanvas(canvas, text, { scale: 4 });
+  out('canvas', canvas.toDataURL('image/png'));
+  out('bitmap', Array.from(QR.create(text).bitmap).join(','));
+  out('svg', await QR.toString(text, { type: 'svg' }));
+  out('png', await QR.toDataURL(text));
+} catch (error) {
+  out('error', String(error && error.stack || error));
+}
+</script></head><body></body></html>`;
+
+const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html' };
+
+function serve() {
+    const server = createServer((request, response) => {
+        const path = new URL(request.url, 'http://127.0.0.1').pathname;
+        if (path === '/') {
+            response.writeHead(200, { 'content-type': 'text/html' }).end(page);
+            return;
+        }
+        const file = normalize(join(pkg, path));
+        if (!file.startsWith(pkg) || !existsSync(file)) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' })
+            .end(readFileSync(file));
+    });
+    return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+function element(dom, id) {
+    const match = new RegExp(`<pre id="${id}">([^<]*)</pre>`).exec(dom);
+    return match === null ? null : match[1].replace(/&lt;/g, '<').replace(/&gt;/g, '>')
+        .replace(/&quot;/g, '"').replace(/&amp;/g, '&');
+}
+
+test('the browser entry in headless Chromium', {
+    skip: !existsSync(chromium) ? `no ${chromium} (CHROMIUM names it)`
+        : !haveReader() ? 'tests/oracles/zxing_wasm has no node_modules (npm ci there)' : false,
+    timeout: 120000,
+}, async () => {
+    const server = await serve();
+    const profile = mkdtempSync(join(tmpdir(), 'qr-js-chromium-'));
+    try {
+        const url = `http://127.0.0.1:${server.address().port}/`;
+        // --virtual-time-budget lets the page's promises settle before the DOM is dumped.
+        const dom = await new Promise((done, fail) => execFile(chromium, ['--headless', '--no-sandbox',
+            '--disable-gpu', '--no-first-run', `--user-data-dir=${profile}`,
+            '--virtual-time-budget=20000', '--dump-dom', url], { maxBuffer: 1 << 26, timeout: 100000 },
+        (error, stdout, stderr) => (error ? fail(new Error(`${error.message}\n${stderr}`)) : done(stdout))));
+        assert.equal(element(dom, 'error'), null, element(dom, 'error') || '');
+        assert.equal(element(dom, 'early'), 'the WebAssembly module is not loaded yet: await QR.ready() first');
+        const symbol = QR.create(TEXT);
+        assert.equal(element(dom, 'bitmap'), Array.from(symbol.bitmap).join(','));
+        assert.equal(element(dom, 'svg'), await QR.toString(TEXT, { type: 'svg' }));
+        const files = ['canvas', 'png'].map((id) => {
+            const file = join(profile, `${id}.png`);
+            writeFileSync(file, Buffer.from(element(dom, id).split(',')[1], 'base64'));
+            return file;
+        });
+        for (const read of readImages(files)) {
+            assert.equal(read.length, 1);
+            assert.equal(read[0].text, TEXT);
+        }
+    } finally {
+        server.close();
+        rmSync(profile, { recursive: true, force: true });
+    }
+});
