@@ -1,7 +1,8 @@
-// Shortest segmentation of qr_encode (qr_segment_optimal.cpp): the split of
+// Shortest segmentation of qr_encode (qr_segment_planner.cpp): the split of
 // a text into numeric, alphanumeric, byte and Kanji segments with the fewest
 // bits for the data-mode parameters of one version, and the writer of those
-// segments into the data bit stream.
+// segments into the data bit stream (qr_segment_writer.cpp); the plan's
+// format: qr_segment_plan_format.h.
 //
 // The plan is the caller's scratch of SegmentPlanBytes(length) bytes (at most
 // one byte per text byte): PlanSegments leaves the chosen segmentation in it,
