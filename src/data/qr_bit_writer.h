@@ -5,6 +5,7 @@
 #define QR_BIT_WRITER_H
 
 #include "compiler.h"
+#include "qr_symbol.h" // QR_FOR_SIZE
 
 #include <cstdint>
 
@@ -25,7 +26,16 @@ struct BitWriter {
           acc(stream == nullptr ? 0 : stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
 
     // Appends the low `bits` (at most 32) bits of value, whose others are 0.
+    // Built for size, one copy in the library (qr_segment_writer.cpp) rather
+    // than one in each object that calls it.
+#if QR_FOR_SIZE
+    void Put(uint32_t value, int bits);
+#else
     void Put(uint32_t value, int bits) {
+        PutInline(value, bits);
+    }
+#endif
+    QR_ALWAYS_INLINE void PutInline(uint32_t value, int bits) {
         acc = acc << bits | value;
         pending += bits;
         if (pending >= 32) {

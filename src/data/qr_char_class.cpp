@@ -4,6 +4,8 @@
 
 namespace qrenc {
 
+constexpr ByteTable kCharClasses = MakeByteTable();
+
 unsigned char AlphabetToBinaly(int c) {
     const auto b = static_cast<unsigned char>(c);
     return IsAlnumByte(b) ? static_cast<unsigned char>(AlnumValue(b)) : ALNUM_OUTSIDE;

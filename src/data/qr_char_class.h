@@ -132,8 +132,9 @@ constexpr ByteTable MakeByteTable() {
     return t;
 }
 
-// Inline, one object for the program: the planner and the writer share it.
-inline constexpr ByteTable kCharClasses = MakeByteTable();
+// The table (qr_char_class.cpp): one object in the library, which every
+// object that reads it shares. A compile-time use computes MakeByteTable().
+extern const ByteTable kCharClasses;
 
 // The tests on a byte or a pair: of internal linkage in each object that
 // includes them, so that the compiler sees all of an object's calls and sizes

@@ -67,10 +67,11 @@ struct RunTable {
     uint8_t runs[256];
 };
 constexpr RunTable MakeRunTable() {
+    const ByteTable bytes = MakeByteTable();
     RunTable t{};
     for (int b = 0; b < 256; ++b) {
-        const unsigned plain = 1u << (kCharClasses.flags[b] & FLAG_CLASS);
-        const unsigned kanji = (kCharClasses.flags[b] & FLAG_LEAD) ? 0 : plain;
+        const unsigned plain = 1u << (bytes.flags[b] & FLAG_CLASS);
+        const unsigned kanji = (bytes.flags[b] & FLAG_LEAD) ? 0 : plain;
         t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
     }
     return t;

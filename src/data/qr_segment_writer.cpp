@@ -9,6 +9,12 @@
 
 namespace qrenc {
 
+#if QR_FOR_SIZE
+void BitWriter::Put(uint32_t value, int bits) {
+    PutInline(value, bits);
+}
+#endif
+
 namespace {
 
 // Writes a segment's mode and count indicators as one field (at most 16
