@@ -404,9 +404,8 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
         w.Put(d.fnc1.second, d.fnc1.indicatorBits);
         w.Put(static_cast<uint32_t>(o.fnc1_application), FNC1_APPLICATION_BITS);
     }
-    w.Finish();
-    const int pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, eciBits,
-                                         ws.data, capacityBits, fnc1);
+    const int pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, w,
+                                         eciBits, capacityBits, fnc1);
     if (pos < 0 || pos != bits) {
         return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
     }

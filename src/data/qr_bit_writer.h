@@ -19,11 +19,10 @@ struct BitWriter {
     uint64_t acc;       // pending bits, the last in bit 0
     int pending;        // number of pending bits (0 to 31 between calls)
 
-    // A writer at bit `pos` of the stream (none for a null stream). It reads
-    // the byte of `pos` when `pos` is inside one: the bits before it stay.
+    // A writer at bit `pos` of the stream. It reads the byte of `pos`, whose
+    // bits before `pos` stay.
     QR_ALWAYS_INLINE BitWriter(unsigned char *stream, int pos)
-        : out(stream == nullptr ? nullptr : stream + pos / 8),
-          acc(stream == nullptr ? 0 : stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
+        : out(stream + pos / 8), acc(stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
 
     // Appends the low `bits` (at most 32) bits of value, whose others are 0.
     // Built for size, one copy in the library (qr_segment_writer.cpp) rather

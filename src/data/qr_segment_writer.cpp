@@ -105,14 +105,12 @@ void PutFnc1Alnum(BitWriter &w, const unsigned char *d, int length, int count,
 } // namespace
 
 int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
-                         const unsigned char *plan, int pos, unsigned char *stream,
-                         int capacityBits, bool fnc1) {
+                         const unsigned char *plan, BitWriter &w, int pos, int capacityBits,
+                         bool fnc1) {
     if (pos < 0 || modes.indicatorBits > 16) {
         return -1;
     }
-    // Consecutive runs of one mode form one segment. The writer starts at
-    // the first segment, once it is known to fit.
-    BitWriter w(nullptr, 0);
+    // Consecutive runs of one mode form one segment.
     for (int first = 0; first < length;) {
         const unsigned mode = plan[first] >> 2 & 3;
         int end = first + LengthFrom(plan, first);
@@ -131,9 +129,6 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         if (bits > capacityBits - pos) {
             return -1;
         }
-        if (first == 0) {
-            w = BitWriter(stream, pos);
-        }
         if (fnc1 && mode == MODE_ALPHABET) {
             PutFnc1Alnum(w, text + first, end - first, count, modes);
         } else {
@@ -142,9 +137,7 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
         pos += bits;
         first = end;
     }
-    if (length > 0) {
-        w.Finish();
-    }
+    w.Finish();
     return pos;
 }
 
@@ -171,34 +164,32 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
     const int countBits = modes.countBits[mode];
     const int count = mode == MODE_KANJI ? length / 2 : length;
     const int bits = modes.indicatorBits + countBits + DataBits(mode, count);
-    if (pos < 0) {
-        return -1;
-    }
     const int room = capacityBits - pos;
+    if (pos < 0 || room <= 0) {
+        return -1; // every segment has bits
+    }
+    BitWriter w(stream, pos);
     const int header = modes.indicatorBits + countBits;
+    const int fitting = count & ((1 << countBits) - 1); // only the indicator's low bits
+    int result = -1;
     if (bits <= room) {
-        BitWriter w(stream, pos);
-        PutSegment(w, mode, data, length, count & ((1 << countBits) - 1), modes);
-        w.Finish();
-        return pos + bits;
-    }
-    // As the record's SetBitStream appends field by field, the stream keeps
-    // every whole field that fits: the indicators, then whole groups of
-    // characters (3 digits, 2 alphanumeric, 1 byte, 1 Kanji character).
-    if (room >= modes.indicatorBits && room > 0) {
-        BitWriter w(stream, pos);
-        if (room < header) {
+        PutSegment(w, mode, data, length, fitting, modes);
+        result = pos + bits;
+    } else if (room < header) {
+        // As the record's SetBitStream appends field by field, the stream
+        // keeps every whole field that fits: the indicators, then whole
+        // groups of characters (3 digits, 2 alphanumeric, 1 byte, 1 Kanji).
+        if (room >= modes.indicatorBits) {
             w.Put(modes.indicator[mode], modes.indicatorBits);
-        } else {
-            static const uint8_t kGroupBits[4] = {10, 11, 8, 13};
-            static const uint8_t kGroupBytes[4] = {3, 2, 1, 2};
-            const int groups = (room - header) / kGroupBits[mode];
-            PutSegment(w, mode, data, groups * kGroupBytes[mode], count & ((1 << countBits) - 1),
-                       modes);
         }
-        w.Finish();
+    } else {
+        static const uint8_t kGroupBits[4] = {10, 11, 8, 13};
+        static const uint8_t kGroupBytes[4] = {3, 2, 1, 2};
+        const int groups = (room - header) / kGroupBits[mode];
+        PutSegment(w, mode, data, groups * kGroupBytes[mode], fitting, modes);
     }
-    return -1;
+    w.Finish();
+    return result;
 }
 
 int EciHeaderBits(const EciForm &form, int eci) {
