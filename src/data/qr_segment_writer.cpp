@@ -183,10 +183,10 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
             w.Put(modes.indicator[mode], modes.indicatorBits);
         }
     } else {
-        static const uint8_t kGroupBits[4] = {10, 11, 8, 13};
-        static const uint8_t kGroupBytes[4] = {3, 2, 1, 2};
-        const int groups = (room - header) / kGroupBits[mode];
-        PutSegment(w, mode, data, groups * kGroupBytes[mode], fitting, modes);
+        const int groupChars = mode == MODE_NUMERAL ? 3 : mode == MODE_ALPHABET ? 2 : 1;
+        const int groups = (room - header) / DataBits(mode, groupChars);
+        PutSegment(w, mode, data, groups * groupChars * (mode == MODE_KANJI ? 2 : 1), fitting,
+                   modes);
     }
     w.Finish();
     return result;
