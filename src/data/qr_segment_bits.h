@@ -4,6 +4,7 @@
 #ifndef QR_SEGMENT_BITS_H
 #define QR_SEGMENT_BITS_H
 
+#include "compiler.h"
 #include "qr_data.h"
 #include "qr_divide.h"
 
@@ -24,9 +25,28 @@ inline int AlnumBits(int n) {
 constexpr int BYTE_BITS = 8;
 constexpr int KANJI_BITS = 13;
 
-// Data bits of `count` characters of a mode (qr_segment_writer.cpp): one
-// copy that the planner and the writer call.
+// Data bits of `count` characters of a mode. Built for size, one copy that
+// the planner and the writer call (qr_segment_writer.cpp); else inline in
+// the planner's steps.
+QR_ALWAYS_INLINE inline int DataBitsInline(unsigned mode, int count) {
+    switch (mode) {
+    case MODE_NUMERAL:
+        return NumericBits(count);
+    case MODE_ALPHABET:
+        return AlnumBits(count);
+    case MODE_8BIT:
+        return BYTE_BITS * count;
+    default:
+        return KANJI_BITS * count;
+    }
+}
+#if QR_FOR_SIZE
 int DataBits(unsigned mode, int count);
+#else
+inline int DataBits(unsigned mode, int count) {
+    return DataBitsInline(mode, count);
+}
+#endif
 
 // True when `count` characters fit a count indicator of `bits` bits.
 inline bool CountHolds(int count, int bits) {

@@ -42,12 +42,15 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
 
 // Writes the planned segments (mode indicator, count indicator, data; ISO/IEC
 // 18004 7.4) with `w`, which stands at bit `pos` of a stream of capacityBits
-// bits that is zero behind `pos`, and stores the writer's last bits. Returns
+// bits that is zero behind `pos`, and stores the writer's last bits. The
+// writer is taken by value: a local of the writer's own keeps its fields in
+// registers, where stores into the stream (bytes, which may alias anything)
+// would otherwise reload them. Returns
 // the new bit position, or -1 when `pos` is -1, the segments do not fit or a
 // count does not fit its indicator. `plan` must come from a successful
 // PlanSegments with the same text, length, modes and fnc1.
 int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
-                         const unsigned char *plan, BitWriter &w, int pos, int capacityBits,
+                         const unsigned char *plan, BitWriter w, int pos, int capacityBits,
                          bool fnc1 = false);
 
 // The same at bit `pos` of `stream`, with a writer of its own. A writer

@@ -25,9 +25,15 @@ void PutHeader(BitWriter &w, unsigned mode, int count, const ModeBits &modes) {
           modes.indicatorBits + modes.countBits[mode]);
 }
 
-// Writes one segment of `length` text bytes.
-void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length, int count,
-                const ModeBits &modes) {
+// Writes one segment of `length` text bytes. Inlined into its two callers,
+// so that each keeps its writer in registers; built for size, one copy.
+#if QR_FOR_SIZE
+#define QR_SEGMENT_INLINE
+#else
+#define QR_SEGMENT_INLINE QR_ALWAYS_INLINE inline
+#endif
+QR_SEGMENT_INLINE void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length,
+                                  int count, const ModeBits &modes) {
     PutHeader(w, mode, count, modes);
     int k = 0;
     switch (mode) {
@@ -105,7 +111,7 @@ void PutFnc1Alnum(BitWriter &w, const unsigned char *d, int length, int count,
 } // namespace
 
 int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
-                         const unsigned char *plan, BitWriter &w, int pos, int capacityBits,
+                         const unsigned char *plan, BitWriter w, int pos, int capacityBits,
                          bool fnc1) {
     if (pos < 0 || modes.indicatorBits > 16) {
         return -1;
@@ -141,18 +147,11 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
     return pos;
 }
 
+#if QR_FOR_SIZE
 int DataBits(unsigned mode, int count) {
-    switch (mode) {
-    case MODE_NUMERAL:
-        return NumericBits(count);
-    case MODE_ALPHABET:
-        return AlnumBits(count);
-    case MODE_8BIT:
-        return BYTE_BITS * count;
-    default:
-        return KANJI_BITS * count;
-    }
+    return DataBitsInline(mode, count);
 }
+#endif
 
 bool CountFits(unsigned char mode, int length, int group) {
     return CountHolds(mode == MODE_KANJI ? length / 2 : length, kQrModeBits[group].countBits[mode]);
@@ -171,11 +170,7 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
     BitWriter w(stream, pos);
     const int header = modes.indicatorBits + countBits;
     const int fitting = count & ((1 << countBits) - 1); // only the indicator's low bits
-    int result = -1;
-    if (bits <= room) {
-        PutSegment(w, mode, data, length, fitting, modes);
-        result = pos + bits;
-    } else if (room < header) {
+    if (bits > room && room < header) {
         // As the record's SetBitStream appends field by field, the stream
         // keeps every whole field that fits: the indicators, then whole
         // groups of characters (3 digits, 2 alphanumeric, 1 byte, 1 Kanji).
@@ -183,13 +178,16 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
             w.Put(modes.indicator[mode], modes.indicatorBits);
         }
     } else {
-        const int groupChars = mode == MODE_NUMERAL ? 3 : mode == MODE_ALPHABET ? 2 : 1;
-        const int groups = (room - header) / DataBits(mode, groupChars);
-        PutSegment(w, mode, data, groups * groupChars * (mode == MODE_KANJI ? 2 : 1), fitting,
-                   modes);
+        int written = length;
+        if (bits > room) {
+            const int groupChars = mode == MODE_NUMERAL ? 3 : mode == MODE_ALPHABET ? 2 : 1;
+            const int groups = (room - header) / DataBits(mode, groupChars);
+            written = groups * groupChars * (mode == MODE_KANJI ? 2 : 1);
+        }
+        PutSegment(w, mode, data, written, fitting, modes);
     }
     w.Finish();
-    return result;
+    return bits <= room ? pos + bits : -1;
 }
 
 int EciHeaderBits(const EciForm &form, int eci) {
