@@ -391,18 +391,19 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     memset(ws.data, 0, static_cast<size_t>(DataWords(d, version, level)));
     BitWriter w(ws.data, 0);
     if (o.sa_count != 0) {
-        w.Put(d.structuredAppend, d.eci.indicatorBits);
-        w.Put(static_cast<uint32_t>((o.sa_index << 12) | ((o.sa_count - 1) << 8) | o.sa_parity),
-              SA_FIELD_BITS);
+        w.PutField(d.structuredAppend, d.eci.indicatorBits);
+        w.PutField(
+            static_cast<uint32_t>((o.sa_index << 12) | ((o.sa_count - 1) << 8) | o.sa_parity),
+            SA_FIELD_BITS);
     }
     if (o.eci != QR_ECI_NONE) {
         PutEciHeader(w, d.eci, o.eci);
     }
     if (o.fnc1 == QR_FNC1_GS1) {
-        w.Put(d.fnc1.first, d.fnc1.indicatorBits);
+        w.PutField(d.fnc1.first, d.fnc1.indicatorBits);
     } else if (o.fnc1 == QR_FNC1_AIM) {
-        w.Put(d.fnc1.second, d.fnc1.indicatorBits);
-        w.Put(static_cast<uint32_t>(o.fnc1_application), FNC1_APPLICATION_BITS);
+        w.PutField(d.fnc1.second, d.fnc1.indicatorBits);
+        w.PutField(static_cast<uint32_t>(o.fnc1_application), FNC1_APPLICATION_BITS);
     }
     const int pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, w,
                                          eciBits, capacityBits, fnc1);

@@ -24,16 +24,20 @@ struct BitWriter {
     QR_ALWAYS_INLINE BitWriter(unsigned char *stream, int pos)
         : out(stream + pos / 8), acc(stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
 
-    // Appends the low `bits` (at most 32) bits of value, whose others are 0.
-    // Built for size, one copy in the library (qr_segment_writer.cpp) rather
-    // than one in each object that calls it.
+    // Appends the low `bits` (at most 32) bits of value, whose others are 0:
+    // inline in the segments' loops; built for size, the one copy PutField.
 #if QR_FOR_SIZE
-    void Put(uint32_t value, int bits);
+    void Put(uint32_t value, int bits) {
+        PutField(value, bits);
+    }
 #else
     void Put(uint32_t value, int bits) {
         PutInline(value, bits);
     }
 #endif
+    // Put out of line in every build (qr_segment_writer.cpp): for the few
+    // fields of the headers, where a copy at each call would cost flash.
+    void PutField(uint32_t value, int bits);
     QR_ALWAYS_INLINE void PutInline(uint32_t value, int bits) {
         acc = acc << bits | value;
         pending += bits;

@@ -9,11 +9,9 @@
 
 namespace qrenc {
 
-#if QR_FOR_SIZE
-void BitWriter::Put(uint32_t value, int bits) {
+void BitWriter::PutField(uint32_t value, int bits) {
     PutInline(value, bits);
 }
-#endif
 
 namespace {
 
@@ -175,7 +173,7 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
         // keeps every whole field that fits: the indicators, then whole
         // groups of characters (3 digits, 2 alphanumeric, 1 byte, 1 Kanji).
         if (room >= modes.indicatorBits) {
-            w.Put(modes.indicator[mode], modes.indicatorBits);
+            w.PutField(modes.indicator[mode], modes.indicatorBits);
         }
     } else {
         int written = length;
@@ -195,16 +193,16 @@ int EciHeaderBits(const EciForm &form, int eci) {
 }
 
 void PutEciHeader(BitWriter &w, const EciForm &form, int eci) {
-    w.Put(form.indicator, form.indicatorBits);
+    w.PutField(form.indicator, form.indicatorBits);
     // The assignment number in one, two or three bytes, the first led by
     // 0, 10 or 110 (ISO/IEC 18004 7.4.2.2).
     const auto n = static_cast<uint32_t>(eci);
     if (eci < 128) {
-        w.Put(n, 8);
+        w.PutField(n, 8);
     } else if (eci < 16384) {
-        w.Put(0x8000U | n, 16);
+        w.PutField(0x8000U | n, 16);
     } else {
-        w.Put(0xC00000U | n, 24);
+        w.PutField(0xC00000U | n, 24);
     }
 }
 

@@ -56,7 +56,7 @@ int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCo
     }
     if (ncData > 0) { // none: the byte at a full stream's end is not read
         BitWriter w(byDataCodeWord, nIndex);
-        w.Put(wData & ((1U << ncData) - 1), ncData);
+        w.PutField(wData & ((1U << ncData) - 1), ncData);
         w.Finish();
     }
     return nIndex + ncData;
