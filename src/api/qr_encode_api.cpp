@@ -385,28 +385,28 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
 
     // Write the stream over the data codewords of the version alone: the
     // structured append header, the ECI header, the FNC1 indicator (and
-    // application indicator), then the planned segments.
+    // application indicator), then the planned segments. The headers fit:
+    // `bits` counts them, and the options were checked.
     const int capacityBits = DataCapacityBits(d, version, level);
     memset(ws.data, 0, static_cast<size_t>(DataWords(d, version, level)));
-    int pos = 0;
+    BitWriter w(ws.data, 0);
     if (o.sa_count != 0) {
-        pos = WriteBits(pos, d.structuredAppend, d.eci.indicatorBits, ws.data, capacityBits);
-        pos = WriteBits(
-            pos, static_cast<uint32_t>((o.sa_index << 12) | ((o.sa_count - 1) << 8) | o.sa_parity),
-            SA_FIELD_BITS, ws.data, capacityBits);
+        w.PutField(d.structuredAppend, d.eci.indicatorBits);
+        w.PutField(
+            static_cast<uint32_t>((o.sa_index << 12) | ((o.sa_count - 1) << 8) | o.sa_parity),
+            SA_FIELD_BITS);
     }
     if (o.eci != QR_ECI_NONE) {
-        pos = WriteEciHeader(d.eci, pos, o.eci, ws.data, capacityBits);
+        PutEciHeader(w, d.eci, o.eci);
     }
     if (o.fnc1 == QR_FNC1_GS1) {
-        pos = WriteBits(pos, d.fnc1.first, d.fnc1.indicatorBits, ws.data, capacityBits);
+        w.PutField(d.fnc1.first, d.fnc1.indicatorBits);
     } else if (o.fnc1 == QR_FNC1_AIM) {
-        pos = WriteBits(pos, d.fnc1.second, d.fnc1.indicatorBits, ws.data, capacityBits);
-        pos = WriteBits(pos, static_cast<uint32_t>(o.fnc1_application), FNC1_APPLICATION_BITS,
-                        ws.data, capacityBits);
+        w.PutField(d.fnc1.second, d.fnc1.indicatorBits);
+        w.PutField(static_cast<uint32_t>(o.fnc1_application), FNC1_APPLICATION_BITS);
     }
-    pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, pos, ws.data,
-                               capacityBits, fnc1);
+    const int pos = WritePlannedSegments(bytes, n, d.modes[d.modeGroup[version]], ws.plan, w,
+                                         eciBits, capacityBits, fnc1);
     if (pos < 0 || pos != bits) {
         return QR_ERROR_TOO_LONG; // never reached: the plan fits by construction
     }

@@ -1,13 +1,14 @@
 // Stage contracts of the data side of the encoder: the version table's row
-// type and the choice of version (qr_version_choice.cpp), data encoding
-// (the character sets' values, the bit writer, the segment and ECI writers:
-// qr_data_encoding.cpp), terminator and pad codewords (qr_padding.cpp). Every
-// function gets what it reads and writes through its parameters. The
-// shortest segmentation has its own header, qr_segment_plan.h; the
-// description of a family qr_symbol.h; error correction ecc/qr_ecc.h.
+// type and the choice of version (qr_version_choice.cpp), the segment and ECI
+// writers (qr_segment_writer.cpp), terminator and pad codewords
+// (qr_padding.cpp). Every function gets what it reads and writes through its
+// parameters. Beside it: the bit writer (qr_bit_writer.h), the character
+// classes (qr_char_class.h), the shortest segmentation (qr_segment_plan.h),
+// the description of a family (qr_symbol.h); error correction ecc/qr_ecc.h.
 #ifndef QR_DATA_H
 #define QR_DATA_H
 
+#include "qr_bit_writer.h"
 #include "qr_data_modes.h"
 #include "qr_encode.h"
 #include "qr_segment_plan.h"
@@ -56,13 +57,10 @@ int SmallestVersion(const SymbolDescription &d, int bits, int level, int minVers
 int MaxTextBytes(int bits, const ModeBits &modes);
 
 // ---------------------------------------------------------------------------
-// Data encoding (qr_data_encoding.cpp)
+// Segments and ECI (qr_segment_writer.cpp)
 // ---------------------------------------------------------------------------
-// The character sets' values and the bit writer; writing segments into the data bit
-// stream (mode indicator, count indicator, data bits, ISO/IEC 18004 7.4).
-
-// Bits of QR Code's mode indicator (ISO/IEC 18004 Table 2).
-constexpr int MODE_INDICATOR_BITS = 4;
+// Writing segments into the data bit stream (mode indicator, count indicator,
+// data bits, ISO/IEC 18004 7.4) through the one bit writer (qr_bit_writer.h).
 
 // Segment mode codes.
 constexpr unsigned char MODE_NUMERAL = 0;
@@ -70,24 +68,15 @@ constexpr unsigned char MODE_ALPHABET = 1;
 constexpr unsigned char MODE_8BIT = 2;
 constexpr unsigned char MODE_KANJI = 3;
 
-// Count-indicator widths by indicator group (versions 1-9, 10-26, 27-40).
-extern const int nIndicatorLenNumeral[3];
-extern const int nIndicatorLenAlphabet[3];
-extern const int nIndicatorLen8Bit[3];
-extern const int nIndicatorLenKanji[3];
-
-unsigned char AlphabetToBinaly(int c);
-uint16_t KanjiToBinaly(uint16_t wc);
-
-// Appends the low ncData (0 to 16) bits of wData at bit nIndex of a stream of
-// capacityBits bits whose bytes behind nIndex are 0. Returns the new bit
-// count, or -1 (sticky: nIndex -1 gives -1) when the bits do not fit.
-int WriteBits(int nIndex, uint32_t wData, int ncData, unsigned char *stream, int capacityBits);
+// Bits of QR Code's mode indicator (ISO/IEC 18004 Table 2), from its modes.
+constexpr int MODE_INDICATOR_BITS = kQrModeBits[0].indicatorBits;
 
 // Writes one segment of `length` text bytes (a Kanji segment counts its
-// bytes, two per character) at bit `pos`; -1 when it does not fit the stream.
-// A count too large for its indicator keeps only the indicator's low bits;
-// CountFits tells whether it fits.
+// bytes, two per character; its odd last byte is not written) in QR Code's
+// form for the count-indicator group (versions 1-9, 10-26, 27-40) at bit
+// `pos`; -1 when it does not fit the stream or `pos` is -1. A count too large
+// for its indicator keeps only the indicator's low bits; CountFits tells
+// whether it fits. The record's segment list is written with it.
 bool CountFits(unsigned char mode, int length, int group);
 int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int length, int group,
                  unsigned char *stream, int capacityBits);
@@ -95,13 +84,14 @@ int WriteSegment(int pos, unsigned char mode, const unsigned char *data, int len
 // Largest ECI assignment number (ISO/IEC 18004 7.4.2.2: three bytes).
 constexpr int ECI_ASSIGNMENT_MAX = 999999;
 // Writes an ECI header in the family's form (ISO/IEC 18004 7.4.2: mode 0111
-// in QR Code) and the assignment number in 8, 16 or 24 bits. Returns the new
-// bit position, or -1 (also for a family without ECI).
-int WriteEciHeader(const EciForm &form, int pos, int eci, unsigned char *stream, int capacityBits);
+// in QR Code) and the assignment number in 8, 16 or 24 bits: a family with
+// ECI (form.indicatorBits > 0), 0 <= eci <= ECI_ASSIGNMENT_MAX, and room for
+// EciHeaderBits, all checked by the caller.
+void PutEciHeader(BitWriter &w, const EciForm &form, int eci);
 // Bits of that header.
 int EciHeaderBits(const EciForm &form, int eci);
 
-// Shortest segmentation (qr_segment_optimal.cpp): qr_segment_plan.h, included above.
+// Shortest segmentation (qr_segment_planner.cpp): qr_segment_plan.h, included above.
 // The one tail of the pipeline (qr_pipeline.cpp): qr_pipeline.h.
 
 // ---------------------------------------------------------------------------

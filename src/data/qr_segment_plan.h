@@ -1,7 +1,8 @@
-// Shortest segmentation of qr_encode (qr_segment_optimal.cpp): the split of
+// Shortest segmentation of qr_encode (qr_segment_planner.cpp): the split of
 // a text into numeric, alphanumeric, byte and Kanji segments with the fewest
 // bits for the data-mode parameters of one version, and the writer of those
-// segments into the data bit stream.
+// segments into the data bit stream (qr_segment_writer.cpp); the plan's
+// format: qr_segment_plan_format.h.
 //
 // The plan is the caller's scratch of SegmentPlanBytes(length) bytes (at most
 // one byte per text byte): PlanSegments leaves the chosen segmentation in it,
@@ -9,6 +10,7 @@
 #ifndef QR_SEGMENT_PLAN_H
 #define QR_SEGMENT_PLAN_H
 
+#include "qr_bit_writer.h"
 #include "qr_data_modes.h"
 
 #include <cstddef>
@@ -39,13 +41,36 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
                  unsigned char *plan, bool fnc1 = false);
 
 // Writes the planned segments (mode indicator, count indicator, data; ISO/IEC
-// 18004 7.4) at bit `pos` of a stream of capacityBits bits that is zero behind
-// `pos`. Returns the new bit position, or -1 when `pos` is -1, the segments do
-// not fit or a count does not fit its indicator. `plan` must come from a
-// successful PlanSegments with the same text, length, modes and fnc1.
+// 18004 7.4) with `w`, which stands at bit `pos` of a stream of capacityBits
+// bits that is zero behind `pos`, and stores the writer's last bits. The
+// writer is taken by value: a local of the writer's own keeps its fields in
+// registers, where stores into the stream (bytes, which may alias anything)
+// would otherwise reload them. Returns
+// the new bit position, or -1 when `pos` is -1, the segments do not fit or a
+// count does not fit its indicator. `plan` must come from a successful
+// PlanSegments with the same text, length, modes and fnc1.
 int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
-                         const unsigned char *plan, int pos, unsigned char *stream,
-                         int capacityBits, bool fnc1 = false);
+                         const unsigned char *plan, BitWriter w, int pos, int capacityBits,
+                         bool fnc1 = false);
+
+// The same at bit `pos` of `stream`, with a writer of its own. A writer
+// reads the byte of its position, so none is made where no segment can fit
+// (every segment has a count indicator).
+inline int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
+                                const unsigned char *plan, int pos, unsigned char *stream,
+                                int capacityBits, bool fnc1 = false) {
+    if (pos < 0 || modes.indicatorBits > 16) {
+        return -1;
+    }
+    if (length == 0) {
+        return pos;
+    }
+    if (pos >= capacityBits) {
+        return -1;
+    }
+    BitWriter w(stream, pos);
+    return WritePlannedSegments(text, length, modes, plan, w, pos, capacityBits, fnc1);
+}
 
 } // namespace qrenc
 

@@ -1,6 +1,8 @@
 // The segment list of EncodeData: character classes, segment bit lengths,
 // the two greedy merge passes over the runs of one character class, and the
 // writer of the list; SetBitStream, the bit writer on the record's stream.
+#include "qr_bit_writer.h"
+#include "qr_char_class.h"
 #include "qr_data.h"
 #include "qr_legacy.h"
 
@@ -15,49 +17,49 @@ int IsNumeralData(int c) {
     return c >= '0' && c <= '9' ? 1 : 0;
 }
 
+// The alphanumeric set, from the one character-class table.
 int IsAlphabetData(int c) {
-    c &= 0xFF;
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
-        return 1;
-    }
-    switch (c) {
-    case ' ':
-    case '$':
-    case '%':
-    case '*':
-    case '+':
-    case '-':
-    case '.':
-    case '/':
-    case ':':
-        return 1;
-    default:
-        return 0;
-    }
+    return IsAlnumByte(static_cast<unsigned char>(c)) ? 1 : 0;
 }
 
-// Shift JIS double-byte characters in the ranges that Kanji mode encodes
-// (ISO/IEC 18004 7.4.6): 0x8140-0x9FFC and 0xE040-0xEBBF, trail byte >= 0x40.
+// Shift JIS characters in the ranges that Kanji mode encodes (kKanjiRanges:
+// 0x8140-0x9FFC and 0xE040-0xEBBF) with a trail byte of at least 0x40, the
+// least of Shift JIS; the record takes any such trail, 0x7F and 0xFD-0xFF
+// included.
 int IsKanjiData(int lead, int trail) {
-    lead &= 0xFF;
-    trail &= 0xFF;
-    if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEB))) {
-        return 0;
-    }
-    if (trail < 0x40) {
-        return 0;
-    }
-    if (lead == 0x9F && trail > 0xFC) {
-        return 0;
-    }
-    if (lead == 0xEB && trail > 0xBF) {
-        return 0;
-    }
-    return 1;
+    const int w = (lead & 0xFF) << 8 | (trail & 0xFF);
+    const bool inRange = (w >= kKanjiRanges[0].first && w <= kKanjiRanges[0].last) ||
+                         (w >= kKanjiRanges[1].first && w <= kKanjiRanges[1].last);
+    return inRange && (trail & 0xFF) >= kSjisTrail[0].first ? 1 : 0;
 }
 
+// The record's count-indicator widths, by indicator group: those of QR Code's
+// data modes (kQrModeBits), the one source.
+const int nIndicatorLenNumeral[3] = {kQrModeBits[0].countBits[MODE_NUMERAL],
+                                     kQrModeBits[1].countBits[MODE_NUMERAL],
+                                     kQrModeBits[2].countBits[MODE_NUMERAL]};
+const int nIndicatorLenAlphabet[3] = {kQrModeBits[0].countBits[MODE_ALPHABET],
+                                      kQrModeBits[1].countBits[MODE_ALPHABET],
+                                      kQrModeBits[2].countBits[MODE_ALPHABET]};
+const int nIndicatorLen8Bit[3] = {kQrModeBits[0].countBits[MODE_8BIT],
+                                  kQrModeBits[1].countBits[MODE_8BIT],
+                                  kQrModeBits[2].countBits[MODE_8BIT]};
+const int nIndicatorLenKanji[3] = {kQrModeBits[0].countBits[MODE_KANJI],
+                                   kQrModeBits[1].countBits[MODE_KANJI],
+                                   kQrModeBits[2].countBits[MODE_KANJI]};
+
+// The record's bit writer over the one bit writer: a refused position or a
+// field that does not fit gives -1 and writes nothing.
 int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord) {
-    return WriteBits(nIndex, wData, ncData, byDataCodeWord, QR_MAX_DATA_BITS);
+    if (nIndex < 0 || ncData < 0 || ncData > 16 || ncData > QR_MAX_DATA_BITS - nIndex) {
+        return -1;
+    }
+    if (ncData > 0) { // none: the byte at a full stream's end is not read
+        BitWriter w(byDataCodeWord, nIndex);
+        w.PutField(wData & ((1U << ncData) - 1), ncData);
+        w.Finish();
+    }
+    return nIndex + ncData;
 }
 
 int GetBitLength(unsigned char nMode, int ncData, int nVerGroup) {

@@ -6,6 +6,7 @@
 #ifndef QR_LEGACY_H
 #define QR_LEGACY_H
 
+#include "qr_char_class.h"
 #include "qr_data.h"
 
 #include <cstdint>
@@ -23,7 +24,17 @@ int IsNumeralData(int c);
 int IsAlphabetData(int c);
 int IsKanjiData(int lead, int trail);
 
-// WriteBits on the record's stream of QR_MAX_DATA_BITS bits.
+// Count-indicator widths by indicator group (versions 1-9, 10-26, 27-40),
+// taken from kQrModeBits.
+extern const int nIndicatorLenNumeral[3];
+extern const int nIndicatorLenAlphabet[3];
+extern const int nIndicatorLen8Bit[3];
+extern const int nIndicatorLenKanji[3];
+
+// Appends the low ncData (0 to 16) bits of wData at bit nIndex of the
+// record's stream of QR_MAX_DATA_BITS bits, zero behind nIndex, through the
+// bit writer. Returns the new bit count, or -1 (sticky: nIndex -1 gives -1)
+// when the bits do not fit.
 int SetBitStream(int nIndex, uint16_t wData, int ncData, unsigned char *byDataCodeWord);
 
 // Bits that a segment of ncData text bytes in mode nMode occupies.

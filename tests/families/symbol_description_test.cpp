@@ -314,16 +314,21 @@ TEST(SymbolDescription, OtherFamiliesFitTheStages) {
     EXPECT_EQ(qrenc::SmallestVersion(kRmqr, 10, LEVEL_L, 1, 5), 0); // rMQR has no level L
 
     // ECI headers in each family's form: 0111 + 8 bits, 111 + 8 bits, none.
+    const auto eciHeader = [](const qrenc::EciForm &form, unsigned char *stream) {
+        qrenc::BitWriter w(stream, 0);
+        qrenc::PutEciHeader(w, form, 26);
+        w.Finish();
+        return qrenc::EciHeaderBits(form, 26);
+    };
     unsigned char stream[4] = {};
-    EXPECT_EQ(qrenc::WriteEciHeader(qrenc::kQrSymbol.eci, 0, 26, stream, 32), 12);
+    EXPECT_EQ(eciHeader(qrenc::kQrSymbol.eci, stream), 12);
     EXPECT_EQ(stream[0], 0x71);
     EXPECT_EQ(stream[1], 0xA0);
     unsigned char rstream[4] = {};
-    EXPECT_EQ(qrenc::WriteEciHeader(kRmqr.eci, 0, 26, rstream, 32), 11);
+    EXPECT_EQ(eciHeader(kRmqr.eci, rstream), 11);
     EXPECT_EQ(rstream[0], 0xE3);
     EXPECT_EQ(rstream[1], 0x40);
-    unsigned char mstream[4] = {};
-    EXPECT_EQ(qrenc::WriteEciHeader(micro.eci, 0, 26, mstream, 32), -1);
+    EXPECT_EQ(micro.eci.indicatorBits, 0); // no ECI: qr_encode refuses it for Micro QR
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Shortest segmentation: a dynamic program over runs of one character class
 // that finds the split of a text into numeric, alphanumeric, byte and Kanji
-// segments with the fewest bits, and writes it into the data bit stream.
+// segments with the fewest bits (its plan's writer: qr_segment_writer.cpp).
 //
 // Why runs suffice. A character is a digit (numeric, alphanumeric or byte
 // mode), another member of the alphanumeric set (alphanumeric or byte), a
@@ -35,8 +35,10 @@
 // alphanumeric (odd count, then even), byte, Kanji, and the cheapest final
 // state is the earliest of that order.
 #include "compiler.h"
+#include "qr_char_class.h"
 #include "qr_data.h"
-#include "qr_divide.h"
+#include "qr_segment_bits.h"
+#include "qr_segment_plan_format.h"
 
 #include <cstdint>
 
@@ -45,18 +47,8 @@ namespace qrenc {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Character classes
+// Classes of runs
 // ---------------------------------------------------------------------------
-
-// Classes of a character, numbered as the mode that encodes it most densely.
-enum CharClass : uint8_t {
-    CLASS_DIGIT = MODE_NUMERAL,
-    CLASS_ALNUM = MODE_ALPHABET, // alphanumeric set, not a digit
-    CLASS_BYTE = MODE_8BIT,      // byte mode only
-    CLASS_KANJI = MODE_KANJI,    // a Shift JIS character of the Kanji mode's ranges
-    CLASS_DOUBLE = 4,            // alphanumeric written as two characters ('%' under FNC1)
-    CLASS_START = 5,             // before the first run
-};
 
 // A plan record keeps a class in two bits: a run of CLASS_DOUBLE is recorded
 // as alphanumeric (the text tells them apart), as the rules of what may
@@ -65,67 +57,7 @@ inline unsigned RecordClass(unsigned cls) {
     return cls == CLASS_DOUBLE ? unsigned{CLASS_ALNUM} : cls;
 }
 
-// Flags of a byte: its class as a character of its own (bits 0-2), and its
-// roles in a Shift JIS double-byte character.
-constexpr uint8_t FLAG_CLASS = 0x07;
-constexpr uint8_t FLAG_LEAD = 0x08;       // lead byte: 0x81-0x9F, 0xE0-0xFC
-constexpr uint8_t FLAG_KANJI_LEAD = 0x10; // lead of the Kanji ranges: 0x81-0x9F, 0xE0-0xEB
-constexpr uint8_t FLAG_TRAIL = 0x20;      // trail byte: 0x40-0x7E, 0x80-0xFC
-// Bytes whose class FNC1 changes (see ByteClass): GS, and both GS and '%',
-// which alphanumeric mode then writes with a leading '%'.
-constexpr uint8_t FLAG_FNC1_GS = 0x40;
-constexpr uint8_t FLAG_PERCENT_FIRST = 0x80;
-
-// The alphanumeric set of ISO/IEC 18004 Table 5, each character at the index
-// of its value.
-constexpr char kAlnumSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
-
-// Under FNC1 (ISO/IEC 18004 7.4.8) byte 0x1D (GS) stands for FNC1 and is
-// written as '%' in alphanumeric mode, and a literal '%' as '%%'.
-constexpr unsigned char GS = 0x1D;
-constexpr unsigned char PERCENT = '%';
-
-// Values of the alphanumeric set are kept from GS (0x1D) to its last
-// character ('Z', 0x5A) only.
-constexpr int ALNUM_FIRST = GS;
-constexpr int ALNUM_LAST = 0x5A;
-
-struct ByteTable {
-    uint8_t flags[256];
-    uint8_t alnumValue[ALNUM_LAST - ALNUM_FIRST + 1]; // of byte ALNUM_FIRST + i
-};
 constexpr int RUNS_KANJI_SHIFT = 4;
-
-// Flags and alphanumeric values of every byte, from the rules above (GS has
-// the value of '%', which stands for it under FNC1).
-constexpr ByteTable MakeByteTable() {
-    ByteTable t{};
-    for (int b = 0; b < 256; ++b) {
-        uint8_t f = CLASS_BYTE;
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
-            f |= FLAG_LEAD;
-        }
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEB)) {
-            f |= FLAG_KANJI_LEAD;
-        }
-        if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC)) {
-            f |= FLAG_TRAIL;
-        }
-        t.flags[b] = f;
-    }
-    for (int v = 0; kAlnumSet[v] != '\0'; ++v) {
-        const auto b = static_cast<unsigned char>(kAlnumSet[v]);
-        t.flags[b] =
-            static_cast<uint8_t>((t.flags[b] & ~FLAG_CLASS) | (v < 10 ? CLASS_DIGIT : CLASS_ALNUM));
-        t.alnumValue[b - ALNUM_FIRST] = static_cast<uint8_t>(v);
-    }
-    t.alnumValue[GS - ALNUM_FIRST] = t.alnumValue[PERCENT - ALNUM_FIRST];
-    t.flags[GS] |= FLAG_FNC1_GS | FLAG_PERCENT_FIRST;
-    t.flags[PERCENT] |= FLAG_PERCENT_FIRST;
-    return t;
-}
-
-constexpr ByteTable kBytes = MakeByteTable();
 
 // 1 << class of each byte in bits 0-3, for skipping runs eight bytes at a
 // time; the same in bits 4-7 for texts read as Shift JIS, where a lead byte
@@ -135,32 +67,16 @@ struct RunTable {
     uint8_t runs[256];
 };
 constexpr RunTable MakeRunTable() {
+    const ByteTable bytes = MakeByteTable();
     RunTable t{};
     for (int b = 0; b < 256; ++b) {
-        const unsigned plain = 1u << (kBytes.flags[b] & FLAG_CLASS);
-        const unsigned kanji = (kBytes.flags[b] & FLAG_LEAD) ? 0 : plain;
+        const unsigned plain = 1u << (bytes.flags[b] & FLAG_CLASS);
+        const unsigned kanji = (bytes.flags[b] & FLAG_LEAD) ? 0 : plain;
         t.runs[b] = static_cast<uint8_t>(plain | kanji << RUNS_KANJI_SHIFT);
     }
     return t;
 }
 constexpr RunTable kRuns = MakeRunTable();
-
-// Value of a character of the alphanumeric set.
-inline unsigned AlnumValue(unsigned char b) {
-    return kBytes.alnumValue[b - ALNUM_FIRST];
-}
-
-// True when the bytes form a Shift JIS double-byte character.
-inline bool IsPair(unsigned char lead, unsigned char trail) {
-    return (kBytes.flags[lead] & FLAG_LEAD) && (kBytes.flags[trail] & FLAG_TRAIL);
-}
-
-// True when the bytes form a Shift JIS character that Kanji mode encodes:
-// 0x8140-0x9FFC and 0xE040-0xEBBF (ISO/IEC 18004 7.4.6).
-inline bool IsKanjiChar(unsigned char lead, unsigned char trail) {
-    return (kBytes.flags[lead] & FLAG_KANJI_LEAD) && (kBytes.flags[trail] & FLAG_TRAIL) &&
-           (lead != 0xEB || trail <= 0xBF);
-}
 
 // ---------------------------------------------------------------------------
 // States and the rules of moving between them
@@ -304,35 +220,6 @@ static_assert(ChoicesFit(), "a run's choices fit 4 bits");
 
 constexpr int INF = 1 << 29; // unreachable; sums of two stay far below INT_MAX
 
-// Data bits of n characters in one segment (ISO/IEC 18004 7.4.3 to 7.4.6):
-// numeric 10 per 3 digits and 4 or 7 for a last 1 or 2; alphanumeric 11 per
-// pair and 6 for a last single; byte 8; Kanji 13.
-constexpr int kNumericTail[3] = {0, 4, 7};
-static_assert(kMaxPlanLength < (1 << 21), "ThirdOf covers every length the planner takes");
-inline int NumericBits(int n) {
-    const int triples = ThirdOf(n);
-    return 10 * triples + kNumericTail[n - 3 * triples];
-}
-inline int AlnumBits(int n) {
-    return 11 * (n / 2) + 6 * (n % 2);
-}
-constexpr int BYTE_BITS = 8;
-constexpr int KANJI_BITS = 13;
-
-// Data bits of `count` characters of a mode.
-inline int DataBits(unsigned mode, int count) {
-    switch (mode) {
-    case MODE_NUMERAL:
-        return NumericBits(count);
-    case MODE_ALPHABET:
-        return AlnumBits(count);
-    case MODE_8BIT:
-        return BYTE_BITS * count;
-    default:
-        return KANJI_BITS * count;
-    }
-}
-
 // Bits of a segment's mode and count indicators, by mode; INF for a mode the
 // version does not allow.
 struct Heads {
@@ -347,105 +234,10 @@ inline Heads HeadsOf(const ModeBits &modes) {
 }
 
 // ---------------------------------------------------------------------------
-// Plan records
-// ---------------------------------------------------------------------------
-// Each run of L bytes keeps a record in the L plan bytes under it: a head byte
-// at its first and its last byte (bits 0-1 how its length is kept, bits 2-3
-// its class, bits 4-7 its choices; after planning bits 2-3 of the first hold
-// the run's mode), and, for a run of 3 bytes or more, its length next to both
-// heads: one byte for L < 256, four (least significant first) for longer runs.
-// So the records can be walked both ways.
-constexpr uint8_t LEN_BYTE = 0, LEN_ONE = 1, LEN_TWO = 2, LEN_WORD = 3;
-
-inline void Store32(unsigned char *p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-inline int Load32(const unsigned char *p) {
-    return static_cast<int>(p[0] | static_cast<uint32_t>(p[1]) << 8 |
-                            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Writes the record of a run of `length` bytes from `first`.
-inline void PutRecord(unsigned char *plan, int first, int length, unsigned cls, unsigned choices) {
-    const unsigned body = cls << 2 | choices << 4;
-    unsigned char *last = plan + first + length - 1;
-    if (length == 1) {
-        plan[first] = static_cast<unsigned char>(body | LEN_ONE);
-    } else if (length == 2) {
-        plan[first] = *last = static_cast<unsigned char>(body | LEN_TWO);
-    } else if (length < 256) {
-        plan[first] = *last = static_cast<unsigned char>(body | LEN_BYTE);
-        plan[first + 1] = last[-1] = static_cast<unsigned char>(length);
-    } else {
-        plan[first] = *last = static_cast<unsigned char>(body | LEN_WORD);
-        Store32(plan + first + 1, static_cast<uint32_t>(length));
-        Store32(last - 4, static_cast<uint32_t>(length));
-    }
-}
-
-// Length of the record that starts at `first`.
-inline int LengthFrom(const unsigned char *plan, int first) {
-    switch (plan[first] & 3) {
-    case LEN_ONE:
-        return 1;
-    case LEN_TWO:
-        return 2;
-    case LEN_BYTE:
-        return plan[first + 1];
-    default:
-        return Load32(plan + first + 1);
-    }
-}
-
-// Length of the record that ends just before `end`.
-inline int LengthBefore(const unsigned char *plan, int end) {
-    switch (plan[end - 1] & 3) {
-    case LEN_ONE:
-        return 1;
-    case LEN_TWO:
-        return 2;
-    case LEN_BYTE:
-        return plan[end - 2];
-    default:
-        return Load32(plan + end - 5);
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Runs
 // ---------------------------------------------------------------------------
 
 // Class of the byte at j (j < n) as a character of its own. Under FNC1 '%' is
-// of CLASS_DOUBLE and GS alphanumeric, except a GS right before a GS or a '%',
-// a byte only: written as '%' in alphanumeric mode it would read back with the
-// '%' after it as a literal '%'.
-inline unsigned ByteClass(bool fnc1, const unsigned char *t, int n, int j) {
-    const uint8_t f = kBytes.flags[t[j]];
-    if (fnc1 && (f & FLAG_PERCENT_FIRST)) {
-        if (!(f & FLAG_FNC1_GS)) {
-            return CLASS_DOUBLE;
-        }
-        return j + 1 < n && (kBytes.flags[t[j + 1]] & FLAG_PERCENT_FIRST) ? CLASS_BYTE
-                                                                          : CLASS_ALNUM;
-    }
-    return f & FLAG_CLASS;
-}
-
-// Class of the character at i (i < n) and its bytes.
-inline unsigned ClassAt(bool fnc1, const unsigned char *t, int n, int i, bool kanji, int *bytes) {
-    const uint8_t f = kBytes.flags[t[i]];
-    if (kanji && (f & FLAG_LEAD) && i + 1 < n && IsPair(t[i], t[i + 1])) {
-        *bytes = 2;
-        return IsKanjiChar(t[i], t[i + 1]) ? CLASS_KANJI : CLASS_BYTE;
-    }
-    *bytes = 1;
-    return ByteClass(fnc1, t, n, i);
-}
-
 // End of the run of class `cls` whose first character ends at j.
 inline int RunEnd(bool fnc1, const unsigned char *t, int n, int j, unsigned cls, bool kanji) {
     if (cls < CLASS_KANJI && !fnc1) {
@@ -477,7 +269,7 @@ inline int RunEnd(bool fnc1, const unsigned char *t, int n, int j, unsigned cls,
     }
     // Bytes and double-byte characters outside the Kanji ranges.
     while (j < n) {
-        const uint8_t f = kBytes.flags[t[j]];
+        const uint8_t f = kCharClasses.flags[t[j]];
         if (j + 1 < n && (f & FLAG_LEAD) && IsPair(t[j], t[j + 1])) {
             if (IsKanjiChar(t[j], t[j + 1])) {
                 break;
@@ -646,155 +438,6 @@ inline int CharsOf(unsigned cls, int bytes) {
     return cls == CLASS_KANJI ? bytes / 2 : cls == CLASS_DOUBLE ? 2 * bytes : bytes;
 }
 
-// True when `count` characters fit a count indicator of `bits` bits.
-inline bool CountHolds(int count, int bits) {
-    return bits >= 31 || count <= static_cast<int>((1u << bits) - 1);
-}
-
-// ---------------------------------------------------------------------------
-// Writing
-// ---------------------------------------------------------------------------
-
-// Appends bits to a stream whose bits from `pos` on are zero; the caller has
-// checked that they fit. Whole bytes are stored as they fill.
-struct BitWriter {
-    unsigned char *out; // next byte to store
-    uint64_t acc;       // pending bits, the last in bit 0
-    int pending;        // number of pending bits (0 to 31 between calls)
-
-    // A writer at bit `pos` of the stream (none for a null stream).
-    BitWriter(unsigned char *stream, int pos)
-        : out(stream == nullptr ? nullptr : stream + pos / 8),
-          acc(stream == nullptr ? 0 : stream[pos / 8] >> (8 - pos % 8)), pending(pos % 8) {}
-
-    // Appends the low `bits` (at most 32) bits of value, whose others are 0.
-    void Put(uint32_t value, int bits) {
-        acc = acc << bits | value;
-        pending += bits;
-        if (pending >= 32) {
-            pending -= 32;
-            const auto word = static_cast<uint32_t>(acc >> pending);
-            out[0] = static_cast<unsigned char>(word >> 24);
-            out[1] = static_cast<unsigned char>(word >> 16);
-            out[2] = static_cast<unsigned char>(word >> 8);
-            out[3] = static_cast<unsigned char>(word);
-            out += 4;
-        }
-    }
-
-    // Appends eight bytes, the first in the most significant bits of `word`.
-    void Put64(uint64_t word) {
-        // The pending bits, then all but the last `pending` bits of the word
-        // (acc << 1 << 63 is 0 when nothing is pending).
-        const uint64_t head = acc << 1 << (63 - pending) | word >> pending;
-        out[0] = static_cast<unsigned char>(head >> 56);
-        out[1] = static_cast<unsigned char>(head >> 48);
-        out[2] = static_cast<unsigned char>(head >> 40);
-        out[3] = static_cast<unsigned char>(head >> 32);
-        out[4] = static_cast<unsigned char>(head >> 24);
-        out[5] = static_cast<unsigned char>(head >> 16);
-        out[6] = static_cast<unsigned char>(head >> 8);
-        out[7] = static_cast<unsigned char>(head);
-        out += 8;
-        acc = word;
-    }
-
-    // Stores the pending bits, the last byte filled with zeros.
-    void Finish() {
-        for (; pending >= 8; pending -= 8) {
-            *out++ = static_cast<unsigned char>(acc >> (pending - 8));
-        }
-        if (pending > 0) {
-            *out = static_cast<unsigned char>(acc << (8 - pending));
-        }
-    }
-};
-
-// Writes a segment's mode and count indicators as one field (at most 16
-// bits each, and the count fits its indicator: checked by the caller).
-void PutHeader(BitWriter &w, unsigned mode, int count, const ModeBits &modes) {
-    const uint32_t indicator = modes.indicator[mode] & ((1u << modes.indicatorBits) - 1);
-    w.Put(indicator << modes.countBits[mode] | static_cast<uint32_t>(count),
-          modes.indicatorBits + modes.countBits[mode]);
-}
-
-// Writes one segment of `length` text bytes.
-void PutSegment(BitWriter &w, unsigned mode, const unsigned char *d, int length, int count,
-                const ModeBits &modes) {
-    PutHeader(w, mode, count, modes);
-    int k = 0;
-    switch (mode) {
-    case MODE_NUMERAL:
-        for (; k + 3 <= length; k += 3) {
-            w.Put(static_cast<uint32_t>((d[k] - '0') * 100 + (d[k + 1] - '0') * 10 +
-                                        (d[k + 2] - '0')),
-                  10);
-        }
-        if (k < length) {
-            // A last 1 or 2 digits: 4 or 7 bits.
-            const bool two = length - k == 2;
-            w.Put(static_cast<uint32_t>(two ? (d[k] - '0') * 10 + (d[k + 1] - '0') : d[k] - '0'),
-                  two ? 7 : 4);
-        }
-        break;
-    case MODE_ALPHABET:
-        for (; k + 2 <= length; k += 2) {
-            w.Put(AlnumValue(d[k]) * 45u + AlnumValue(d[k + 1]), 11);
-        }
-        if (k < length) {
-            w.Put(AlnumValue(d[k]), 6);
-        }
-        break;
-    case MODE_8BIT:
-        for (; !QR_FOR_SIZE && k + 8 <= length; k += 8) {
-            w.Put64(static_cast<uint64_t>(d[k]) << 56 | static_cast<uint64_t>(d[k + 1]) << 48 |
-                    static_cast<uint64_t>(d[k + 2]) << 40 | static_cast<uint64_t>(d[k + 3]) << 32 |
-                    static_cast<uint64_t>(d[k + 4]) << 24 | static_cast<uint64_t>(d[k + 5]) << 16 |
-                    static_cast<uint64_t>(d[k + 6]) << 8 | d[k + 7]);
-        }
-        for (; k < length; ++k) {
-            w.Put(d[k], 8);
-        }
-        break;
-    default:
-        for (; k + 1 < length; k += 2) {
-            w.Put(KanjiToBinaly(static_cast<uint16_t>(d[k] << 8 | d[k + 1])), 13);
-        }
-        break;
-    }
-}
-
-// Under FNC1: the '%' bytes of an alphanumeric segment, each written twice.
-int DoubledIn(const unsigned char *d, int length) {
-    int n = 0;
-    for (int k = 0; k < length; ++k) {
-        n += d[k] == PERCENT;
-    }
-    return n;
-}
-
-// Writes an alphanumeric segment under FNC1 of `count` characters: GS as '%',
-// '%' as '%%', in pairs of 11 bits and a last single of 6.
-void PutFnc1Alnum(BitWriter &w, const unsigned char *d, int length, int count,
-                  const ModeBits &modes) {
-    PutHeader(w, MODE_ALPHABET, count, modes);
-    int held = -1; // the first of a pair, when one waits for its second
-    for (int k = 0; k < length; ++k) {
-        const unsigned v = kBytes.alnumValue[d[k] - ALNUM_FIRST];
-        for (int copies = d[k] == PERCENT ? 2 : 1; copies > 0; --copies) {
-            if (held < 0) {
-                held = static_cast<int>(v);
-            } else {
-                w.Put(static_cast<unsigned>(held) * 45u + v, 11);
-                held = -1;
-            }
-        }
-    }
-    if (held >= 0) {
-        w.Put(static_cast<unsigned>(held), 6);
-    }
-}
-
 } // namespace
 
 size_t SegmentPlanBytes(int length) {
@@ -908,50 +551,6 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
         return -1;
     }
     return bits;
-}
-
-int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &modes,
-                         const unsigned char *plan, int pos, unsigned char *stream,
-                         int capacityBits, bool fnc1) {
-    if (pos < 0 || modes.indicatorBits > 16) {
-        return -1;
-    }
-    // Consecutive runs of one mode form one segment. The writer starts at
-    // the first segment, once it is known to fit.
-    BitWriter w(nullptr, 0);
-    for (int first = 0; first < length;) {
-        const unsigned mode = plan[first] >> 2 & 3;
-        int end = first + LengthFrom(plan, first);
-        while (end < length && (plan[end] >> 2 & 3) == mode) {
-            end += LengthFrom(plan, end);
-        }
-        int count = mode == MODE_KANJI ? (end - first) / 2 : end - first;
-        if (fnc1 && mode == MODE_ALPHABET) {
-            count += DoubledIn(text + first, end - first);
-        }
-        const int countBits = modes.countBits[mode];
-        if (countBits == 0 || countBits > 16 || !CountHolds(count, countBits)) {
-            return -1;
-        }
-        const int bits = modes.indicatorBits + countBits + DataBits(mode, count);
-        if (bits > capacityBits - pos) {
-            return -1;
-        }
-        if (first == 0) {
-            w = BitWriter(stream, pos);
-        }
-        if (fnc1 && mode == MODE_ALPHABET) {
-            PutFnc1Alnum(w, text + first, end - first, count, modes);
-        } else {
-            PutSegment(w, mode, text + first, end - first, count, modes);
-        }
-        pos += bits;
-        first = end;
-    }
-    if (length > 0) {
-        w.Finish();
-    }
-    return pos;
 }
 
 } // namespace qrenc
