@@ -55,6 +55,13 @@ template <typename W> void ApplyMaskBits(const PlaneSet<W> &p, int pattern);
 // Writes `word` into an info field's cells (dark where its bit is 1).
 template <typename W>
 void WriteInfoBits(const InfoField &field, uint32_t word, const PlaneSet<W> &p);
+// QR Code's format cells (a description with qrFormatColumns) as column
+// words: the 15-bit `change` XORed into both copies' cells of the dark plane,
+// moved up by `at` rows (a second lane: symbols of one word a column and at
+// most 28 rows); and the cells made function modules and light. 17 words
+// instead of 30 cells each. Not in size builds.
+void ToggleQrFormatColumns(const BitPlanes &p, uint32_t change, int at);
+void ReserveQrFormatColumns(const BitPlanes &p);
 // Format word of a level and mask index of the description.
 uint32_t FormatWordFor(const LayoutDescription &d, int level, int maskIndex);
 // Index into d.masks of the candidate that the description's scoring rule

@@ -460,6 +460,35 @@ QR_NOINLINE static void ToggleInfoBits(const InfoField &f, const unsigned char *
     }
 }
 
+// The search's format cells: QR Code's by column words (qrFormatColumns),
+// any other field's by the targets found once. StartFormat writes `word`
+// whole; ToggleFormat inverts the cells of the bits set in `change`, moved
+// up by `at` bits.
+static void StartFormat(const LayoutDescription &d, const BitPlanes &p, unsigned char *targets,
+                        uint32_t word) {
+#if !QR_FOR_SIZE
+    if (d.qrFormatColumns) {
+        ReserveQrFormatColumns(p); // light (they are function modules already)
+        ToggleQrFormatColumns(p, word, 0);
+        return;
+    }
+#endif
+    FindInfoTargets(d.format, p, targets);
+    WriteInfoTargets(d.format, targets, word, p.dark);
+}
+static inline void ToggleFormat(const LayoutDescription &d, const BitPlanes &p,
+                                const unsigned char *targets, uint32_t change, int at) {
+#if !QR_FOR_SIZE
+    if (d.qrFormatColumns) {
+        if (change != 0) {
+            ToggleQrFormatColumns(p, change, at);
+        }
+        return;
+    }
+#endif
+    ToggleInfoBits(d.format, targets, change, p.dark, at);
+}
+
 // The edge rule's search: a few masks on a small symbol, each candidate's
 // format word written whole; the small work area holds only the condition
 // words of a mask. Highest score wins, the first on ties.
@@ -487,7 +516,7 @@ static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const Bit
 static uint32_t StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
                            const unsigned char *targets, uint32_t held) {
     const uint32_t change = FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1);
-    ToggleInfoBits(d.format, targets, change ^ held, p.dark, LANE_BITS);
+    ToggleFormat(d, p, targets, change ^ held, LANE_BITS);
     uint64_t *const cond = p.work + COND_AT;
     for (int phase = 0; phase < MASK_PHASES; ++phase) {
         cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
@@ -513,15 +542,14 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
     int best = 0;
     int bestScore = 0;
     auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
-    FindInfoTargets(d.format, p, targets);
     uint32_t written = FormatWordFor(d, level, 0);
-    WriteInfoTargets(d.format, targets, written, p.dark);
+    StartFormat(d, p, targets, written);
     uint32_t held = 0; // format changes in the upper lane (two-lane passes)
     // In the work area rather than in this frame, which lies under the kernel's.
     int *const passScores = reinterpret_cast<int *>(p.work + SCORES_AT);
     for (int k = 0; k < d.maskCount;) {
         const uint32_t word = FormatWordFor(d, level, k);
-        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
+        ToggleFormat(d, p, targets, word ^ written, 0);
         written = word;
         int passed = 1;
         if (paired && k + 1 < d.maskCount) {
@@ -530,7 +558,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             JoinLanes(p);
             passed = 2;
         } else {
-            ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // one lane: none held
+            ToggleFormat(d, p, targets, held, LANE_BITS); // one lane: none held
             held = 0;
             // A candidate's penalty is scored only until it reaches the best
             // (in full when every score is asked for).
@@ -549,9 +577,9 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             }
         }
     }
-    ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // rows past the height light
+    ToggleFormat(d, p, targets, held, LANE_BITS); // rows past the height light
     // The chosen candidate's format word, from the last one's.
-    ToggleInfoBits(d.format, targets, written ^ FormatWordFor(d, level, best), p.dark, 0);
+    ToggleFormat(d, p, targets, written ^ FormatWordFor(d, level, best), 0);
     return best;
 }
 

@@ -41,17 +41,31 @@ template <typename W> static inline W RowRange(int i, int first, int last) {
 }
 
 // Makes the rectangle [x0, x0 + w) x [y0, y0 + h), clipped to the symbol,
-// function modules and light.
+// function modules and light: the words of its rows only, each word's rows
+// found once for all its columns.
 template <typename W> static void ReserveRect(const PlaneSet<W> &p, int x0, int y0, int w, int h) {
     const int x1 = x0 + w < p.width ? x0 + w : p.width;
     const int y1 = y0 + h < p.height ? y0 + h : p.height;
     x0 = x0 > 0 ? x0 : 0;
     y0 = y0 > 0 ? y0 : 0;
-    for (int x = x0; x < x1; ++x) {
-        for (int i = 0; i < p.words; ++i) {
-            const W range = RowRange<W>(i, y0, y1);
-            p.Free(x)[i] &= ~range;
-            p.Dark(x)[i] &= ~range;
+    if (QR_FOR_SIZE) { // every word of every column: the least code
+        for (int x = x0; x < x1; ++x) {
+            for (int i = 0; i < p.words; ++i) {
+                const W range = RowRange<W>(i, y0, y1);
+                p.Free(x)[i] &= ~range;
+                p.Dark(x)[i] &= ~range;
+            }
+        }
+        return;
+    }
+    if (y0 >= y1) {
+        return;
+    }
+    for (int i = y0 >> WORD_SHIFT<W>; i <= (y1 - 1) >> WORD_SHIFT<W>; ++i) {
+        const W keep = static_cast<W>(~RowRange<W>(i, y0, y1));
+        for (int x = x0; x < x1; ++x) {
+            p.Free(x)[i] &= keep;
+            p.Dark(x)[i] &= keep;
         }
     }
 }
@@ -192,12 +206,78 @@ template <typename W> static void DrawTimingBits(const TimingLine &t, const Plan
     }
 }
 
+#if !QR_FOR_SIZE
+// The columns of QR Code's format cells (HasQrFormatCells): row 8 of columns
+// 0 to 5, 7 (bits 14 to 9, 8 of the first copy) and of the last 8 columns
+// (bits 0 to 7 of the second, from the right edge); column 8's rows 0 to 5,
+// 7, 8 (bits 0 to 7) and its bottom 7 rows (bits 8 to 14).
+template <typename Op>
+static inline void QrFormatColumns(const BitPlanes &p, Op op, uint32_t change, int at) {
+    const uint64_t c = change;
+    const uint64_t row8 = 1ULL << (8 + at);
+    for (int x = 0; x < 6; ++x) {
+        p.Dark(x)[0] = op(p.Dark(x)[0], ((c >> (14 - x)) & 1) * row8);
+    }
+    p.Dark(7)[0] = op(p.Dark(7)[0], ((c >> 8) & 1) * row8);
+    for (int k = 0; k < 8; ++k) {
+        uint64_t *dark = p.Dark(p.width - 1 - k);
+        dark[0] = op(dark[0], ((c >> k) & 1) * row8);
+    }
+    uint64_t *column8 = p.Dark(8);
+    column8[0] = op(column8[0], ((c & 0x3F) | ((c & 0xC0) << 1)) << at);
+    const int y = p.height - 7 + at; // the bottom rows, within one word where at != 0
+    const uint64_t bottom = (c >> 8) & 0x7F;
+    column8[y >> 6] = op(column8[y >> 6], bottom << (y & 63));
+    if ((y & 63) > 64 - 7) {
+        column8[(y >> 6) + 1] = op(column8[(y >> 6) + 1], bottom >> (64 - (y & 63)));
+    }
+}
+
+void ToggleQrFormatColumns(const BitPlanes &p, uint32_t change, int at) {
+    QrFormatColumns(
+        p, [](uint64_t v, uint64_t cells) QR_ALWAYS_INLINE { return v ^ cells; }, change, at);
+}
+
+void ReserveQrFormatColumns(const BitPlanes &p) {
+    constexpr uint32_t ALL = 0x7FFF;
+    auto clear = [](uint64_t v, uint64_t cells) QR_ALWAYS_INLINE { return v & ~cells; };
+    QrFormatColumns(p, clear, ALL, 0);
+    const BitPlanes asFree{p.free, p.free, p.work, p.width, p.height, p.words, p.workWords};
+    QrFormatColumns(asFree, clear, ALL, 0);
+}
+#endif
+
+// The format cells made function modules and light.
+template <typename W> static void ReserveFormat(const LayoutDescription &d, const PlaneSet<W> &p) {
+    if constexpr (!QR_FOR_SIZE && sizeof(W) == sizeof(uint64_t)) {
+        if (d.qrFormatColumns) {
+            ReserveQrFormatColumns(p);
+            return;
+        }
+    }
+    WriteInfoBits(d.format, 0, p);
+}
+
+// The first step: every module free and light (the bits past the height 0).
+template <typename W> static void ClearPlanes(const PlaneSet<W> &p) {
+    const W lastWord = RowRange<W>(p.words - 1, 0, p.height);
+    memset(p.dark, 0, sizeof(W) * static_cast<size_t>(p.width * p.words));
+    memset(p.free, 0xFF, sizeof(W) * static_cast<size_t>(p.width * p.words));
+    for (int x = 0; x < p.width; ++x) {
+        p.Free(x)[p.words - 1] = lastWord;
+    }
+}
+
 template <typename W>
 void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W> &p) {
-    for (int x = 0; x < p.width; ++x) {
-        for (int i = 0; i < p.words; ++i) {
-            p.Free(x)[i] = RowRange<W>(i, 0, p.height);
-            p.Dark(x)[i] = 0;
+    if (!QR_FOR_SIZE) {
+        ClearPlanes(p);
+    } else {
+        for (int x = 0; x < p.width; ++x) {
+            for (int i = 0; i < p.words; ++i) {
+                p.Free(x)[i] = RowRange<W>(i, 0, p.height);
+                p.Dark(x)[i] = 0;
+            }
         }
     }
     for (int k = 0; k < d.patternCount; ++k) {
@@ -205,7 +285,7 @@ void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W>
         DrawShape(p, kShapes[static_cast<int>(pl.kind)], Resolve(pl.at.x, p.width),
                   Resolve(pl.at.y, p.height));
     }
-    WriteInfoBits(d.format, 0, p); // reserved light until the mask is known
+    ReserveFormat(d, p); // light until the mask is known
     if (d.hasDarkModule) {
         SetFunctionBit(p, Resolve(d.darkModule.x, p.width), Resolve(d.darkModule.y, p.height),
                        true);
