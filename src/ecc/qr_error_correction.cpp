@@ -188,22 +188,28 @@ static inline uint64_t Doubled(uint64_t v) {
     return ((v & 0x7F7F7F7F7F7F7F7Fu) << 1) ^ (carried * 0x1Du);
 }
 
+// Products are linear in the factor: x * g is the sum of the 2^b * g of x's
+// bits, so eight doublings of g give all 32 rows (each row the one without
+// x's lowest bit plus the doubling of that bit).
 void BuildRsTables(const unsigned char *g, int n, uint64_t *tables) {
     const int k = RsWords(n);
-    uint64_t *lo = tables;
-    uint64_t *hi = tables + 16 * k;
     for (int w = 0; w < k; ++w) {
-        uint64_t one = 0;
+        uint64_t powers[8]; // 2^b * g
+        powers[0] = 0;
         for (int j = 8 * w; j < n && j < 8 * w + 8; ++j) {
-            one |= static_cast<uint64_t>(byExpToInt[g[j]]) << (8 * (j - 8 * w));
+            powers[0] |= static_cast<uint64_t>(byExpToInt[g[j]]) << (8 * (j - 8 * w));
         }
-        lo[w] = 0;
-        lo[k + w] = one;
-        for (int x = 2; x < 16; ++x) { // x * g: doubled from x / 2, plus g when odd
-            lo[x * k + w] = x % 2 == 0 ? Doubled(lo[x / 2 * k + w]) : lo[(x - 1) * k + w] ^ one;
+        for (int b = 1; b < 8; ++b) {
+            powers[b] = Doubled(powers[b - 1]);
         }
-        for (int x = 0; x < 16; ++x) { // (x << 4) * g
-            hi[x * k + w] = Doubled(Doubled(Doubled(Doubled(lo[x * k + w]))));
+        for (int half = 0; half < 2; ++half) { // low nibble, high nibble
+            uint64_t *row = tables + 16 * k * half + w;
+            row[0] = 0;
+            for (int x = 1; x < 16; ++x) {
+                const int low = x & -x;
+                const int bit = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
+                row[x * k] = row[(x - low) * k] ^ powers[4 * half + bit];
+            }
         }
     }
 }
