@@ -299,6 +299,25 @@ void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W>
     }
 }
 
+// The 8 bytes at p as a number, the first the most significant.
+static inline uint64_t LoadBigEndian64(const unsigned char *p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return ByteSwap64(v);
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+#else
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+        v = (v << 8) | p[i];
+    }
+    return v;
+#endif
+}
+
 // The codeword bits as a stream read 64 at a time, most significant first;
 // past the last codeword it gives 0.
 struct CodewordStream {
@@ -310,6 +329,12 @@ struct CodewordStream {
         return left == 0 && next == end;
     }
     void Refill() {
+        if (!QR_FOR_SIZE && end - next >= 8) { // eight codewords in one load
+            bits = LoadBigEndian64(next);
+            next += 8;
+            left = 64;
+            return;
+        }
         bits = 0;
         left = 0;
         while (left < 64 && next != end) {
@@ -352,7 +377,8 @@ static inline uint64_t EvenBits(uint64_t v) {
 // upward (from row y0 + n - 1) or downward. n is 1 to 32 and the rows lie in
 // one word.
 template <typename W>
-static void PlaceFreeRun(CodewordStream &s, W *right, W *left, int y0, int n, bool upward) {
+QR_ALWAYS_INLINE inline void PlaceFreeRun(CodewordStream &s, W *right, W *left, int y0, int n,
+                                          bool upward) {
     uint64_t t = s.Take(2 * n); // first bit in bit 2n - 1
     if (!upward) {
         t = Reverse64(t) >> (64 - 2 * n); // first bit in bit 0
@@ -422,6 +448,15 @@ void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
             const uint64_t rightOnly = fr[word] & static_cast<W>(~fl[word]);
             const uint64_t leftOnly = fl[word] & static_cast<W>(~fr[word]);
             const uint64_t neither = static_cast<W>(~(fr[word] | fl[word]));
+            const uint64_t chunk = ((1ULL << n) - 1) << (y0 & (B - 1)); // n <= 32
+            if (!QR_FOR_SIZE && (both & chunk) == chunk) { // the common case: wholly free
+                PlaceFreeRun(s, dr, dl, y0, n, upward);
+                if (s.Done()) {
+                    return;
+                }
+                done += n;
+                continue;
+            }
             for (int k = 0; k < n;) {
                 const int y = upward ? y0 + n - 1 - k : y0 + k;
                 const int b = y & (B - 1);
