@@ -125,7 +125,9 @@ struct Tally {
         return (pairs + (pairs >> 16)) & 0x0000FFFF0000FFFFULL;
     }
 
-    // A column: one1 and one2 count once, three three times, dark once.
+    // A column: one1 and one2 count once, three three times, dark once
+    // (unless the dark modules are counted apart: CountDark false).
+    template <bool CountDark = true>
     inline void Add(Word one1, Word one2, Word three, Word darkRows) {
         Word sum, c2a, c2b, c4a, c4b, c8;
         Add3(sum, c2a, w1, one1, one2);
@@ -136,7 +138,9 @@ struct Tally {
         w2 = sum ^ three;
         Add3(w4, c8, w4, c4a, c4b);
         Count(s1, s2, s4, s8, c8);
-        Count(d1, d2, d4, d8, darkRows);
+        if (CountDark) {
+            Count(d1, d2, d4, d8, darkRows);
+        }
         if (++steps == FLUSH_STEPS) {
             Flush();
         }
@@ -228,6 +232,33 @@ static void JoinLanes(const BitPlanes &p) {
     }
 }
 
+#if !QR_FOR_SIZE
+// The dark modules of a candidate over the plane words, each word once (the
+// kernel's band words overlap: a symbol of 177 rows is 4 bands but 3 words);
+// taken out of the kernel's step for symbols of three bands and more.
+static int DarkModules(const BitPlanes &p, const uint64_t *cond) {
+    Word d1{}, d2{}, d4{}, d8{};
+    uint64_t dark = 0;
+    int counted = 0;
+    const uint64_t *c = cond;
+    for (int x = 0; x < p.width; ++x) {
+        const uint64_t *darkWords = p.Dark(x);
+        const uint64_t *freeWords = p.Free(x);
+        for (int i = 0; i < p.words; ++i) {
+            Tally::Count(d1, d2, d4, d8, darkWords[i] ^ (freeWords[i] & c[i]));
+            if (++counted == Tally::FLUSH_STEPS) {
+                dark += Tally::HalfSums(d1, d2, d4, d8);
+                d1 = d2 = d4 = d8 = Word{};
+                counted = 0;
+            }
+        }
+        c = c + MAX_COLUMN_WORDS == cond + MASK_PHASES * MAX_COLUMN_WORDS ? cond
+                                                                          : c + MAX_COLUMN_WORDS;
+    }
+    return BothHalves(dark + Tally::HalfSums(d1, d2, d4, d8));
+}
+#endif
+
 // The penalties of the candidates of one pass, into scores[] (the lower
 // half's first with halves). The word holds one candidate, or
 // two with `halves` (a symbol of one word a column, each plane holding the
@@ -235,7 +266,11 @@ static void JoinLanes(const BitPlanes &p) {
 // the mask condition words are at cond[phase * MAX_COLUMN_WORDS + i]. With
 // one candidate the scoring stops once the score reaches `limit`.
 // Kept out of its callers: inlined, its frame would add to theirs.
-QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
+// With DarkInStep false (speed builds, three bands and more) the
+// dark modules are counted apart, by DarkModules, and the balance left out
+// of the score. Returns whether it scored in full (not stopped at `limit`).
+template <bool DarkInStep>
+QR_NOINLINE static bool PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
                                     int limit, int *scores) {
     const int w = p.width;
     const int h = p.height;
@@ -336,7 +371,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
             const Word blocks = rowSame & prevSame & same;
             const Word agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
             const Word rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
-            tally.Add(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
+            tally.Add<DarkInStep>(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
             prev = l;
             prevSame = same;
             rowSamePrev = rowSame;
@@ -351,7 +386,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
                     BothHalves(tally.weighted) + PENALTY_FINDER * BothHalves(tally.finders);
                 if (sofar >= limit) {
                     scores[0] = sofar;
-                    return;
+                    return false;
                 }
             }
         }
@@ -372,8 +407,27 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
                     BalancePenalty(UpperHalf(dark), w * h);
     } else {
         scores[0] = BothHalves(weighted) + PENALTY_FINDER * BothHalves(finders) +
-                    BalancePenalty(BothHalves(dark), w * h);
+                    (DarkInStep ? BalancePenalty(BothHalves(dark), w * h) : 0);
     }
+    return true;
+}
+
+// The kernel for the planes: the dark modules counted in its step up to two
+// bands (and in size builds), apart from three bands on (measured: there the
+// step's saving exceeds the count's cost, at two bands not), once the pass has
+// scored the candidate in full (DarkModules' frame beside the kernel's, not
+// under it). Inlined: a frame of its own would lie under the kernel's.
+QR_ALWAYS_INLINE inline void ScorePass(const BitPlanes &p, const uint64_t *cond, bool halves,
+                                       int limit, int *scores) {
+#if !QR_FOR_SIZE
+    if (p.height > 2 * BAND_ROWS) {
+        if (PenaltyPass<false>(p, cond, halves, limit, scores)) {
+            scores[0] += BalancePenalty(DarkModules(p, cond), p.width * p.height);
+        }
+        return;
+    }
+#endif
+    PenaltyPass<true>(p, cond, halves, limit, scores);
 }
 
 QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
@@ -381,7 +435,7 @@ QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
     int score = 0;
-    PenaltyPass(p, cond, false, limit, &score);
+    ScorePass(p, cond, false, limit, &score);
     return score;
 }
 static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
@@ -554,7 +608,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
         int passed = 1;
         if (paired && k + 1 < d.maskCount) {
             held = StartLanes(d, level, k, p, targets, held);
-            PenaltyPass(p, cond, true, PENALTY_NO_LIMIT, passScores);
+            ScorePass(p, cond, true, PENALTY_NO_LIMIT, passScores);
             JoinLanes(p);
             passed = 2;
         } else {
@@ -563,8 +617,8 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             // A candidate's penalty is scored only until it reaches the best
             // (in full when every score is asked for).
             StartOne(d.masks[k], p);
-            PenaltyPass(p, cond, false, k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
-                        passScores);
+            ScorePass(p, cond, false, k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
+                      passScores);
         }
         // Lowest penalty wins (the first on ties).
         for (int i = 0; i < passed; ++i, ++k) {
