@@ -564,21 +564,6 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
 } // namespace
 } // namespace qrenc
 
-namespace {
-// Clears a buffer in memsets of at most 2 KB when compiled for speed: glibc
-// clears a larger one with `rep stosb`, which takes no less time than its
-// vector loop on a bitmap of a few KB, but which valgrind counts as one
-// instruction a byte (some 3,900 for a version-40 bitmap, 10 times the
-// vector loop's), and the counts are how this library's speed is followed.
-inline void ClearBytes(unsigned char *p, size_t n) {
-    constexpr size_t CHUNK = 2048;
-    for (; !QR_FOR_SIZE && n > CHUNK; n -= CHUNK, p += CHUNK) {
-        memset(p, 0, CHUNK);
-    }
-    memset(p, 0, n);
-}
-} // namespace
-
 extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
                          void *workspace, size_t workspace_bytes, unsigned char *bitmap,
                          size_t bitmap_bytes, qr_symbol_info *info) {
@@ -586,7 +571,7 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         return QR_ERROR_ARGUMENT;
     }
     if (bitmap != nullptr) {
-        ClearBytes(bitmap, bitmap_bytes);
+        FillBytes(bitmap, 0, bitmap_bytes);
     }
     if (info != nullptr) {
         memset(info, 0, sizeof *info);

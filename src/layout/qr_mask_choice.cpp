@@ -268,9 +268,9 @@ static int DarkModules(const BitPlanes &p, const uint64_t *cond) {
 // Kept out of its callers: inlined, its frame would add to theirs.
 // With DarkInStep false (speed builds, three bands and more) the
 // dark modules are counted apart, by DarkModules, and the balance left out
-// of the score. Returns whether it scored in full (not stopped at `limit`).
+// of the score.
 template <bool DarkInStep>
-QR_NOINLINE static bool PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
+QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
                                     int limit, int *scores) {
     const int w = p.width;
     const int h = p.height;
@@ -386,7 +386,7 @@ QR_NOINLINE static bool PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
                     BothHalves(tally.weighted) + PENALTY_FINDER * BothHalves(tally.finders);
                 if (sofar >= limit) {
                     scores[0] = sofar;
-                    return false;
+                    return;
                 }
             }
         }
@@ -409,7 +409,6 @@ QR_NOINLINE static bool PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
         scores[0] = BothHalves(weighted) + PENALTY_FINDER * BothHalves(finders) +
                     (DarkInStep ? BalancePenalty(BothHalves(dark), w * h) : 0);
     }
-    return true;
 }
 
 // The kernel for the planes: the dark modules counted in its step up to two
@@ -421,7 +420,8 @@ QR_ALWAYS_INLINE inline void ScorePass(const BitPlanes &p, const uint64_t *cond,
                                        int limit, int *scores) {
 #if !QR_FOR_SIZE
     if (p.height > 2 * BAND_ROWS) {
-        if (PenaltyPass<false>(p, cond, halves, limit, scores)) {
+        PenaltyPass<false>(p, cond, halves, limit, scores);
+        if (scores[0] < limit) { // scored in full (a score that reaches it loses anyway)
             scores[0] += BalancePenalty(DarkModules(p, cond), p.width * p.height);
         }
         return;

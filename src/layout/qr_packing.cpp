@@ -64,7 +64,7 @@ template <typename W> static void PackRows(const PlaneSet<W> &p, unsigned char *
 template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
-    memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
+    FillBytes(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
     if (WORD_BITS<W> != 64 || p.workWords < 64) {
         PackRows(p, bitmap);
         return;

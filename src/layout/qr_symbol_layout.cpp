@@ -261,8 +261,8 @@ template <typename W> static void ReserveFormat(const LayoutDescription &d, cons
 // The first step: every module free and light (the bits past the height 0).
 template <typename W> static void ClearPlanes(const PlaneSet<W> &p) {
     const W lastWord = RowRange<W>(p.words - 1, 0, p.height);
-    memset(p.dark, 0, sizeof(W) * static_cast<size_t>(p.width * p.words));
-    memset(p.free, 0xFF, sizeof(W) * static_cast<size_t>(p.width * p.words));
+    FillBytes(p.dark, 0, sizeof(W) * static_cast<size_t>(p.width * p.words));
+    FillBytes(p.free, 0xFF, sizeof(W) * static_cast<size_t>(p.width * p.words));
     for (int x = 0; x < p.width; ++x) {
         p.Free(x)[p.words - 1] = lastWord;
     }
