@@ -34,10 +34,12 @@ constexpr int RsWords(int n) {
 constexpr size_t RsTableBytes(int n) {
     return 2 * 16 * 8 * static_cast<size_t>(RsWords(n));
 }
-// Blocks worth their tables: 300 multiply-adds and more (fewer ones run
-// faster in the byte register than the tables take to build).
+// Splits worth the tables: 300 multiply-adds and more over all the blocks,
+// which share the tables (fewer run faster in the byte register than the
+// tables take to build: version 1 at level M, 160 of them, costs 800
+// instructions more with tables).
 constexpr bool RsWantsTables(const BlockSplit &s) {
-    return s.shortData * s.ecc >= 300;
+    return s.data * s.ecc >= 300;
 }
 // The tables of generator g (as RemainderBy takes it) for n codewords.
 void BuildRsTables(const unsigned char *g, int n, uint64_t *tables);
