@@ -183,6 +183,24 @@ constexpr int BAND_ROWS = 50;
 constexpr int BAND_BEHIND = 4; // the finder margin reaches four modules back
 constexpr int BAND_AHEAD = 10; // ... and ten modules forward
 static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margins fill a word");
+// Compiled for speed, the first band, which has no rows before it, holds 54
+// rows, and the last, whose rows after it lie past the edge (light, as the
+// bits past a word's top read), up to 60: 114 rows in two bands, 164 in
+// three, instead of 100 and 150 (versions 21 to 24 and 34 to 36 take a band
+// less).
+constexpr int FIRST_BAND_ROWS = QR_FOR_SIZE ? BAND_ROWS : BAND_ROWS + BAND_BEHIND;
+constexpr int LAST_BAND_ROWS = QR_FOR_SIZE ? BAND_ROWS : BAND_ROWS + BAND_AHEAD;
+static inline int BandCount(int h) {
+    return h <= 64 ? 1
+           : h <= FIRST_BAND_ROWS + LAST_BAND_ROWS
+               ? 2
+               : 2 + ConstantDivisor<BAND_ROWS, 256>::Of(h - FIRST_BAND_ROWS - LAST_BAND_ROWS +
+                                                         BAND_ROWS - 1);
+}
+// The first row of a band (of a symbol of more than 64 rows).
+static inline int BandStart(int band) {
+    return band == 0 ? 0 : FIRST_BAND_ROWS + (band - 1) * BAND_ROWS;
+}
 
 // The window of column words for the finder-like patterns along the rows:
 // the pattern from column x looks at columns x - 4 to x + 10, so it is
@@ -235,7 +253,7 @@ static void JoinLanes(const BitPlanes &p) {
 #if !QR_FOR_SIZE
 // The dark modules of a candidate over the plane words, each word once (the
 // kernel's band words overlap: a symbol of 177 rows is 4 bands but 3 words);
-// taken out of the kernel's step for symbols of three bands and more.
+// taken out of the kernel's step for symbols of more than 100 rows.
 static int DarkModules(const BitPlanes &p, const uint64_t *cond) {
     Word d1{}, d2{}, d4{}, d8{};
     uint64_t dark = 0;
@@ -266,7 +284,7 @@ static int DarkModules(const BitPlanes &p, const uint64_t *cond) {
 // the mask condition words are at cond[phase * MAX_COLUMN_WORDS + i]. With
 // one candidate the scoring stops once the score reaches `limit`.
 // Kept out of its callers: inlined, its frame would add to theirs.
-// With DarkInStep false (speed builds, three bands and more) the
+// With DarkInStep false (speed builds, more than 100 rows) the
 // dark modules are counted apart, by DarkModules, and the balance left out
 // of the score.
 template <bool DarkInStep>
@@ -275,15 +293,15 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
     const int w = p.width;
     const int h = p.height;
     const int K = p.words;
-    const int bands = h <= 64 ? 1 : ConstantDivisor<BAND_ROWS, 256>::Of(h + BAND_ROWS - 1);
+    const int bands = BandCount(h);
     const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
     Tally tally;
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
         // Bit t of a band word is row base + t; the band's own rows are
         // first .. last - 1 (in each lane).
-        const int first = band * BAND_ROWS;
-        const int last = bands == 1 ? h : (first + BAND_ROWS < h ? first + BAND_ROWS : h);
+        const int first = BandStart(band);
+        const int last = band + 1 == bands ? h : BandStart(band + 1);
         const int base = first > BAND_BEHIND ? first - BAND_BEHIND : 0;
         uint64_t ownBits = BitRange(first - base, last - base);
         uint64_t pairBits = BitRange(0, h - 1 - base);            // rows that have a next one
@@ -411,9 +429,9 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
     }
 }
 
-// The kernel for the planes: the dark modules counted in its step up to two
-// bands (and in size builds), apart from three bands on (measured: there the
-// step's saving exceeds the count's cost, at two bands not), once the pass has
+// The kernel for the planes: the dark modules counted in its step up to 100
+// rows (and in size builds), apart above (measured: there the step's saving
+// exceeds the count's cost, at versions 12 to 20 not), once the pass has
 // scored the candidate in full (DarkModules' frame beside the kernel's, not
 // under it). Inlined: a frame of its own would lie under the kernel's.
 QR_ALWAYS_INLINE inline void ScorePass(const BitPlanes &p, const uint64_t *cond, bool halves,
