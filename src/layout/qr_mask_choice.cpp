@@ -287,13 +287,15 @@ static int DarkModules(const BitPlanes &p, const uint64_t *cond) {
 // With DarkInStep false (speed builds, more than 100 rows) the
 // dark modules are counted apart, by DarkModules, and the balance left out
 // of the score.
-template <bool DarkInStep>
+// With OneWord (speed builds, symbols of one word a column) the kernel is
+// compiled for one band read from one plane word a column.
+template <bool DarkInStep, bool OneWord = false>
 QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
                                     int limit, int *scores) {
     const int w = p.width;
     const int h = p.height;
-    const int K = p.words;
-    const int bands = BandCount(h);
+    const int K = OneWord ? 1 : p.words;
+    const int bands = OneWord ? 1 : BandCount(h);
     const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
     Tally tally;
     uint64_t *const win = p.work;
@@ -310,9 +312,9 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
         pairBits |= (pairBits << LANE_BITS) & upper;
         startBits |= (startBits << LANE_BITS) & upper;
         const Word own = ownBits, pairs = pairBits, starts = startBits;
-        const int j = base >> 6; // the plane words that hold the band
-        const int shift = base & 63;
-        const bool twoWords = shift != 0 && j + 1 < K;
+        const int j = OneWord ? 0 : base >> 6; // the plane words that hold the band
+        const int shift = OneWord ? 0 : base & 63;
+        const bool twoWords = !OneWord && shift != 0 && j + 1 < K;
 
         for (int i = 0; i < 2 * WINDOW; ++i) {
             win[i] = 0; // light before the first column
@@ -442,6 +444,10 @@ QR_ALWAYS_INLINE inline void ScorePass(const BitPlanes &p, const uint64_t *cond,
         if (scores[0] < limit) { // scored in full (a score that reaches it loses anyway)
             scores[0] += BalancePenalty(DarkModules(p, cond), p.width * p.height);
         }
+        return;
+    }
+    if (p.words == 1) {
+        PenaltyPass<true, true>(p, cond, halves, limit, scores);
         return;
     }
 #endif
