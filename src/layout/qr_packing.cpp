@@ -23,6 +23,23 @@ static void Transpose(uint64_t *a, int s) {
     }
 }
 
+// Transpose(a, 64) for speed builds: the pairs (k, k + j) of each run of 2j
+// words, fewer steps per swap than Transpose's one loop (which is the faster
+// on the smaller squares).
+static void Transpose64(uint64_t *a) {
+    uint64_t m = 0x00000000FFFFFFFFULL;
+    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+        for (int run = 0; run < 64; run += 2 * j) {
+            uint64_t *low = a + run;
+            for (int k = 0; k < j; ++k) {
+                const uint64_t t = (low[k] ^ (low[k + j] >> j)) & m;
+                low[k] ^= t;
+                low[k + j] ^= t << j;
+            }
+        }
+    }
+}
+
 // ORs the first n (1 to 64) bits of v, counted from bit 63, into the bitmap
 // from bit position pos on; bytes past the last of those bits are not touched.
 static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n) {
@@ -83,7 +100,11 @@ template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap)
                 for (int c = 0; c < side; ++c) {
                     block[c] = c < n ? p.Dark(x0 + c)[i] : 0;
                 }
-                Transpose(block, side);
+                if (!QR_FOR_SIZE && side == 64) {
+                    Transpose64(block);
+                } else {
+                    Transpose(block, side);
+                }
                 size_t pos =
                     static_cast<size_t>(64 * i) * static_cast<size_t>(w) + static_cast<size_t>(x0);
                 for (int r = 0; r < rows; ++r, pos += static_cast<size_t>(w)) {
