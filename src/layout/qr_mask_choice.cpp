@@ -60,9 +60,18 @@ static inline uint64_t BitRange(int first, int last) {
 // to 63. The rows between (at least four) stay light, as the rows past the
 // edge of a symbol are, so that the patterns along a column that look past
 // the edge read light there and never the other candidate.
+// Compiled for speed, a symbol of 29 or 30 rows (version 3) takes lanes too,
+// the second from bit h + 4 on: four light rows between, each lane in its
+// half of the word (the half sums split there), the second's rows past the
+// word's top read light as past the edge.
 constexpr int LANE_BITS = 32;
-constexpr int LANE_ROWS = LANE_BITS - 4;
+constexpr int LANE_ROWS = QR_FOR_SIZE ? LANE_BITS - 4 : LANE_BITS - 2;
 constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
+// The first bit of the second lane for a symbol of h (up to LANE_ROWS) rows.
+constexpr int LaneShiftOf(int h) {
+    return !QR_FOR_SIZE && h + 4 > LANE_BITS ? h + 4 : LANE_BITS;
+}
+static_assert(LANE_ROWS + LaneShiftOf(LANE_ROWS) <= 64, "the second lane fits the word");
 
 // The kernel's word: 64 bits, two candidates of up to 28 rows a pass or one
 // band of one. (A pair of words in 128-bit vector registers, SSE2, scored
@@ -238,15 +247,17 @@ template <typename Column> static inline Word RowFinders(Column c, Word own) {
 // that the upper lane holds beforehand (the second candidate's format cells)
 // applied to the copy. JoinLanes undoes it, leaving the changes in place.
 static void SplitLanes(const BitPlanes &p) {
+    const int lane = LaneShiftOf(p.height);
     for (int x = 0; x < p.width; ++x) {
-        p.free[x] |= p.free[x] << LANE_BITS;
-        p.dark[x] ^= p.dark[x] << LANE_BITS;
+        p.free[x] |= p.free[x] << lane;
+        p.dark[x] ^= p.dark[x] << lane;
     }
 }
 static void JoinLanes(const BitPlanes &p) {
+    const int lane = LaneShiftOf(p.height);
     for (int x = 0; x < p.width; ++x) {
         p.free[x] &= LOW_LANE;
-        p.dark[x] ^= p.dark[x] << LANE_BITS;
+        p.dark[x] ^= p.dark[x] << lane;
     }
 }
 
@@ -296,7 +307,8 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
     const int h = p.height;
     const int K = OneWord ? 1 : p.words;
     const int bands = OneWord ? 1 : BandCount(h);
-    const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
+    const uint64_t upper = halves ? ~LOW_LANE : 0;        // the second lane's bits
+    const int lane = halves ? LaneShiftOf(h) : LANE_BITS; // no second lane: `upper` is 0
     Tally tally;
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
@@ -308,9 +320,9 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
         uint64_t ownBits = BitRange(first - base, last - base);
         uint64_t pairBits = BitRange(0, h - 1 - base);            // rows that have a next one
         uint64_t startBits = BitRange(0, h - 6 - base) & ownBits; // rows where seven modules fit
-        ownBits |= (ownBits << LANE_BITS) & upper;
-        pairBits |= (pairBits << LANE_BITS) & upper;
-        startBits |= (startBits << LANE_BITS) & upper;
+        ownBits |= (ownBits << lane) & upper;
+        pairBits |= (pairBits << lane) & upper;
+        startBits |= (startBits << lane) & upper;
         const Word own = ownBits, pairs = pairBits, starts = startBits;
         const int j = OneWord ? 0 : base >> 6; // the plane words that hold the band
         const int shift = OneWord ? 0 : base & 63;
@@ -594,11 +606,12 @@ static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const Bit
 static uint32_t StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
                            const unsigned char *targets, uint32_t held) {
     const uint32_t change = FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1);
-    ToggleFormat(d, p, targets, change ^ held, LANE_BITS);
+    const int lane = LaneShiftOf(p.height);
+    ToggleFormat(d, p, targets, change ^ held, lane);
     uint64_t *const cond = p.work + COND_AT;
     for (int phase = 0; phase < MASK_PHASES; ++phase) {
         cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
-                                         (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
+                                         (MaskWord(d.masks[k + 1], phase, 0) << lane);
     }
     SplitLanes(p);
     return change;
@@ -636,7 +649,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             JoinLanes(p);
             passed = 2;
         } else {
-            ToggleFormat(d, p, targets, held, LANE_BITS); // one lane: none held
+            ToggleFormat(d, p, targets, held, LaneShiftOf(p.height)); // one lane: none held
             held = 0;
             // A candidate's penalty is scored only until it reaches the best
             // (in full when every score is asked for).
@@ -655,7 +668,7 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             }
         }
     }
-    ToggleFormat(d, p, targets, held, LANE_BITS); // rows past the height light
+    ToggleFormat(d, p, targets, held, LaneShiftOf(p.height)); // rows past the height light
     // The chosen candidate's format word, from the last one's.
     ToggleFormat(d, p, targets, written ^ FormatWordFor(d, level, best), 0);
     return best;
