@@ -486,7 +486,35 @@ void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
     }
 }
 
+#if !QR_FOR_SIZE
+// ApplyMaskBits on 64-bit planes compiled for speed: word by word, the six
+// condition words of the word's rows in registers and the columns in runs
+// of six (one of each phase), rather than the table of the work area.
+static void ApplyMaskInRegisters(const BitPlanes &p, int pattern) {
+    const unsigned m = MaskIndex(pattern);
+    for (int i = 0; i < p.words; ++i) {
+        uint64_t cond[MASK_PHASES];
+        for (int phase = 0; phase < MASK_PHASES; ++phase) {
+            cond[phase] = MaskWord(m, phase, i);
+        }
+        int x = 0;
+        for (; x + MASK_PHASES <= p.width; x += MASK_PHASES) {
+            for (int phase = 0; phase < MASK_PHASES; ++phase) {
+                p.Dark(x + phase)[i] ^= p.Free(x + phase)[i] & cond[phase];
+            }
+        }
+        for (int phase = 0; x < p.width; ++x, ++phase) {
+            p.Dark(x)[i] ^= p.Free(x)[i] & cond[phase];
+        }
+    }
+}
+#endif
+
 template <typename W> void ApplyMaskBits(const PlaneSet<W> &p, int pattern) {
+    if constexpr (!QR_FOR_SIZE && sizeof(W) == sizeof(uint64_t)) {
+        ApplyMaskInRegisters(p, pattern);
+        return;
+    }
     W *const conds = p.work;
     MaskColumnWords(MaskIndex(pattern), p.words, conds);
     int phase = 0;
