@@ -9,22 +9,26 @@
 
 namespace qrenc {
 
-// Room for the product tables of long blocks: the end of the version's layout
-// scratch, dead until the layout, when that lies clear of the stream's data
-// codewords and of eccWork (with buffers for a larger version, eccWork may lie
-// beyond it); null for short blocks or without room.
+// Room for the product tables of long blocks in the version's layout
+// scratch, dead until the layout: between the stream's data codewords and
+// eccWork, or behind eccWork (with buffers for a larger version, eccWork lies
+// far into the scratch, or beyond it); null for short blocks or without room.
 static uint64_t *RsTablesIn(const SymbolDescription &d, int version, const BlockSplit &split,
                             const TailBuffers &b) {
     if (!RsWantsTables(split)) {
         return nullptr;
     }
-    unsigned char *end =
+    unsigned char *const end =
         static_cast<unsigned char *>(b.scratch) + LayoutScratchBytes(*d.layout, version);
-    unsigned char *tables = end - RsTableBytes(split.ecc);
-    tables -= reinterpret_cast<uintptr_t>(tables) % 8;
-    const bool clear =
-        tables >= b.data + split.data && (b.eccWork >= end || b.eccWork + ECC_WORK_BYTES <= tables);
-    return clear ? reinterpret_cast<uint64_t *>(tables) : nullptr;
+    const size_t bytes = RsTableBytes(split.ecc);
+    auto room = [bytes](unsigned char *from, unsigned char *to) -> uint64_t * {
+        from += (8 - reinterpret_cast<uintptr_t>(from) % 8) % 8;
+        return from < to && static_cast<size_t>(to - from) >= bytes
+                   ? reinterpret_cast<uint64_t *>(from)
+                   : nullptr;
+    };
+    uint64_t *tables = room(b.data + split.data, b.eccWork < end ? b.eccWork : end);
+    return tables != nullptr ? tables : room(b.eccWork + ECC_WORK_BYTES, end);
 }
 
 // The codewords of the version in b.codewords, their count returned. A frame
