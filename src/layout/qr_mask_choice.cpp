@@ -299,8 +299,10 @@ static int DarkModules(const BitPlanes &p, const uint64_t *cond) {
 // dark modules are counted apart, by DarkModules, and the balance left out
 // of the score.
 // With OneWord (speed builds, symbols of one word a column) the kernel is
-// compiled for one band read from one plane word a column.
-template <bool DarkInStep, bool OneWord = false>
+// compiled for one band read from one plane word a column; with SplitInStep
+// too (two candidates), it splits the lanes of each word it reads as
+// SplitLanes would, the planes left as they are.
+template <bool DarkInStep, bool OneWord = false, bool SplitInStep = false>
 QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
                                     int limit, int *scores) {
     const int w = p.width;
@@ -361,7 +363,13 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
             }
         };
         for (int n = 0; n < w; ++n) {
-            Word l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
+            Word darkWord = darkNext[0];
+            Word freeWord = freeNext[0];
+            if (SplitInStep) {
+                darkWord ^= darkWord << lane;
+                freeWord |= freeWord << lane;
+            }
+            Word l = (darkWord ^ (freeWord & condNext[0])) >> shift;
             if (twoWords) {
                 l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
@@ -459,7 +467,11 @@ QR_ALWAYS_INLINE inline void ScorePass(const BitPlanes &p, const uint64_t *cond,
         return;
     }
     if (p.words == 1) {
-        PenaltyPass<true, true>(p, cond, halves, limit, scores);
+        if (halves) {
+            PenaltyPass<true, true, true>(p, cond, halves, limit, scores);
+        } else {
+            PenaltyPass<true, true>(p, cond, halves, limit, scores);
+        }
         return;
     }
 #endif
@@ -599,7 +611,8 @@ static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const Bit
 
 // Before a pass over two lanes of candidates k and k + 1, whose first's
 // format word is in the planes: the second's format cells as changes in the
-// upper lane, the condition words of both, and the lanes split.
+// upper lane, the condition words of both, and (in size builds; the kernel
+// splits them in speed builds) the lanes split.
 // `held`: the changes the upper lane holds from the pass before (JoinLanes
 // leaves them), so that only the cells that differ are inverted; returns
 // what it holds now.
@@ -613,7 +626,9 @@ static uint32_t StartLanes(const LayoutDescription &d, int level, int k, const B
         cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
                                          (MaskWord(d.masks[k + 1], phase, 0) << lane);
     }
-    SplitLanes(p);
+    if (QR_FOR_SIZE) { // speed builds split the lanes in the kernel's step
+        SplitLanes(p);
+    }
     return change;
 }
 
@@ -646,7 +661,9 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
         if (paired && k + 1 < d.maskCount) {
             held = StartLanes(d, level, k, p, targets, held);
             ScorePass(p, cond, true, PENALTY_NO_LIMIT, passScores);
-            JoinLanes(p);
+            if (QR_FOR_SIZE) {
+                JoinLanes(p);
+            }
             passed = 2;
         } else {
             ToggleFormat(d, p, targets, held, LaneShiftOf(p.height)); // one lane: none held
