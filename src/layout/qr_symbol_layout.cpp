@@ -372,6 +372,50 @@ static inline uint64_t EvenBits(uint64_t v) {
     return (v | (v >> 16)) & 0x00000000FFFFFFFFULL;
 }
 
+// The low bits of v spread over the set bits of mask, the lowest first
+// (a deposit), run of set bits by run.
+static inline uint64_t Deposit(uint64_t v, uint64_t mask) {
+    uint64_t out = 0;
+    while (mask != 0) {
+        const int low = TrailingZeros64(mask);
+        const int run = OnesFromBottom(mask >> low); // below 64: the masks hold 32 bits at most
+        const uint64_t ones = (1ULL << run) - 1;
+        out |= (v & ones) << low;
+        v >>= run;
+        mask &= ~(ones << low);
+    }
+    return out;
+}
+
+// Set bits of v (at most 32 here).
+static inline int SetBits(uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+
+// Lays the zigzag through the rows `rows` (bits of one word, at most 32 of
+// them) of one column pair, where at each of those rows both modules are free
+// and the rows between are function modules in both: the stream bits taken
+// at once, then spread over the rows, as PlaceFreeRun lays a run.
+template <typename W>
+static void PlaceFreeRows(CodewordStream &s, W *right, W *left, int word, uint64_t rows,
+                          bool upward) {
+    if (rows == 0) {
+        return;
+    }
+    const int n = SetBits(rows);
+    uint64_t t = s.Take(2 * n); // first bit in bit 2n - 1
+    if (!upward) {
+        t = Reverse64(t) >> (64 - 2 * n); // first bit in bit 0
+    }
+    const uint64_t r = upward ? EvenBits(t >> 1) : EvenBits(t);
+    const uint64_t l = upward ? EvenBits(t) : EvenBits(t >> 1);
+    right[word] |= static_cast<W>(Deposit(r, rows));
+    left[word] |= static_cast<W>(Deposit(l, rows));
+}
+
 // Lays the zigzag through rows [y0, y0 + n) of one column pair, where every
 // module of both columns is free: 2n stream bits, right module before left,
 // upward (from row y0 + n - 1) or downward. n is 1 to 32 and the rows lie in
@@ -451,6 +495,14 @@ void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
             const uint64_t chunk = ((1ULL << n) - 1) << (y0 & (B - 1)); // n <= 32
             if (!QR_FOR_SIZE && (both & chunk) == chunk) { // the common case: wholly free
                 PlaceFreeRun(s, dr, dl, y0, n, upward);
+                if (s.Done()) {
+                    return;
+                }
+                done += n;
+                continue;
+            }
+            if (!QR_FOR_SIZE && ((rightOnly | leftOnly) & chunk) == 0) { // free in both or neither
+                PlaceFreeRows(s, dr, dl, word, both & chunk, upward);
                 if (s.Done()) {
                     return;
                 }
