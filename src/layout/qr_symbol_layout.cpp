@@ -299,25 +299,6 @@ void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W>
     }
 }
 
-// The 8 bytes at p as a number, the first the most significant.
-static inline uint64_t LoadBigEndian64(const unsigned char *p) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return ByteSwap64(v);
-#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-#else
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-        v = (v << 8) | p[i];
-    }
-    return v;
-#endif
-}
-
 // The codeword bits as a stream read 64 at a time, most significant first;
 // past the last codeword it gives 0.
 struct CodewordStream {
