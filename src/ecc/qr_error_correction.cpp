@@ -286,9 +286,19 @@ QR_ALWAYS_INLINE inline void Interleave(const BlockSplit &s, const unsigned char
     int src = 0;
     for (int b = 0; b < blocks; ++b) {
         const int d = b >= shortBlocks ? d1 + 1 : d1;
-        for (int j = 0; j < d; ++j) {
-            const int dst = j < d1 ? j * blocks + b : blocks * d1 + (b - shortBlocks);
-            out[dst] = data[src + j];
+        if (QR_FOR_SIZE) { // one loop: the least code
+            for (int j = 0; j < d; ++j) {
+                const int dst = j < d1 ? j * blocks + b : blocks * d1 + (b - shortBlocks);
+                out[dst] = data[src + j];
+            }
+        } else { // a pointer down the block's column of the interleaving
+            unsigned char *to = out + b;
+            for (int j = 0; j < d1; ++j, to += blocks) {
+                *to = data[src + j];
+            }
+            if (d > d1) {
+                out[blocks * d1 + (b - shortBlocks)] = data[src + d1];
+            }
         }
         if (!QR_FOR_SIZE && tables != nullptr) {
             RemainderByWords(tables, data + src, d, e, out + cap + b, blocks);
