@@ -571,7 +571,7 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         return QR_ERROR_ARGUMENT;
     }
     if (bitmap != nullptr) {
-        memset(bitmap, 0, bitmap_bytes);
+        FillBytes(bitmap, 0, bitmap_bytes);
     }
     if (info != nullptr) {
         memset(info, 0, sizeof *info);

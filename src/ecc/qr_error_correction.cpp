@@ -3,6 +3,8 @@
 // split into blocks with the interleaving of their codewords (7.6).
 #include "qr_ecc.h"
 
+#include "compiler.h"
+
 #include <cstring>
 
 namespace qrenc {
@@ -180,13 +182,99 @@ void RemainderBy(const unsigned char *g, const unsigned char *data, int d, int n
     }
 }
 
+#if !QR_FOR_SIZE
+// GF(256) doubling of the eight bytes of a word at once: each byte shifted
+// left, 0x1D (0x11D less x^8) added where its top bit fell out.
+static inline uint64_t Doubled(uint64_t v) {
+    const uint64_t carried = (v >> 7) & 0x0101010101010101u;
+    return ((v & 0x7F7F7F7F7F7F7F7Fu) << 1) ^ (carried * 0x1Du);
+}
+
+// Products are linear in the factor: x * g is the sum of the 2^b * g of x's
+// bits, so eight doublings of g give all 32 rows (each row the one without
+// x's lowest bit plus the doubling of that bit).
+void BuildRsTables(const unsigned char *g, int n, uint64_t *tables) {
+    const int k = RsWords(n);
+    for (int w = 0; w < k; ++w) {
+        uint64_t powers[8]; // 2^b * g
+        powers[0] = 0;
+        for (int j = 8 * w; j < n && j < 8 * w + 8; ++j) {
+            powers[0] |= static_cast<uint64_t>(byExpToInt[g[j]]) << (8 * (j - 8 * w));
+        }
+        for (int b = 1; b < 8; ++b) {
+            powers[b] = Doubled(powers[b - 1]);
+        }
+        for (int half = 0; half < 2; ++half) { // low nibble, high nibble
+            uint64_t *row = tables + 16 * k * half + w;
+            row[0] = 0;
+            for (int x = 1; x < 16; ++x) {
+                const int low = x & -x;
+                const int bit = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
+                row[x * k] = row[(x - low) * k] ^ powers[4 * half + bit];
+            }
+        }
+    }
+}
+
+// The shift register of RemainderBy in K words, byte j of the register in
+// bits 8 (j % 8) of word j / 8: a step shifts the words down one byte and adds
+// the product c * g, the sum of the tables' rows for c's two nibbles. The
+// bytes from n up stay 0, as the tables' are.
+template <int K>
+static void RemainderWords(const uint64_t *tables, const unsigned char *data, int d,
+                           uint64_t (&r)[K]) {
+    for (int w = 0; w < K; ++w) {
+        r[w] = 0;
+    }
+    for (int i = 0; i < d; ++i) {
+        const unsigned c = (data[i] ^ static_cast<unsigned>(r[0])) & 0xFFu;
+        const uint64_t *lo = tables + (c & 15u) * K;
+        const uint64_t *hi = tables + (16u + (c >> 4)) * K;
+        for (int w = 0; w < K; ++w) {
+            const uint64_t next = w + 1 < K ? r[w + 1 < K ? w + 1 : w] << 56 : 0;
+            r[w] = ((r[w] >> 8) | next) ^ lo[w] ^ hi[w];
+        }
+    }
+}
+
+template <int K>
+static void RemainderWordsTo(const uint64_t *tables, const unsigned char *data, int d, int n,
+                             unsigned char *out, int stride) {
+    uint64_t r[K];
+    RemainderWords<K>(tables, data, d, r);
+    for (int j = 0; j < n; ++j) {
+        out[j * stride] = static_cast<unsigned char>(r[j / 8] >> (8 * (j % 8)));
+    }
+}
+
+void RemainderByWords(const uint64_t *tables, const unsigned char *data, int d, int n,
+                      unsigned char *out, int stride) {
+    switch (RsWords(n)) {
+    case 1:
+        RemainderWordsTo<1>(tables, data, d, n, out, stride);
+        break;
+    case 2:
+        RemainderWordsTo<2>(tables, data, d, n, out, stride);
+        break;
+    case 3:
+        RemainderWordsTo<3>(tables, data, d, n, out, stride);
+        break;
+    default:
+        RemainderWordsTo<4>(tables, data, d, n, out, stride);
+        break;
+    }
+}
+
+#endif // !QR_FOR_SIZE
+
 // Block b takes the next D1 (group 1) or D2 = D1 + 1 (group 2) data codewords.
 // Data codeword j of block b goes to j * S + b while j < D1; the extra last
 // codeword of a group-2 block follows all the others, in block order. Every
 // block of a level has the same number E of error correction codewords;
 // codeword j of block b goes to cap + j * S + b.
-void InterleaveCodewords(const BlockSplit &s, const unsigned char *data, unsigned char *out,
-                         unsigned char *rsWork) {
+QR_ALWAYS_INLINE inline void Interleave(const BlockSplit &s, const unsigned char *data,
+                                        unsigned char *out, unsigned char *rsWork,
+                                        uint64_t *tables) {
     // Locals, not reads through `s`, which a store to `out` might alias.
     const int blocks = s.blocks;
     const int shortBlocks = s.shortBlocks;
@@ -194,20 +282,49 @@ void InterleaveCodewords(const BlockSplit &s, const unsigned char *data, unsigne
     const int e = s.ecc;
     const int cap = s.data;
     const unsigned char *generator = GeneratorExponents(e);
+    if (!QR_FOR_SIZE && tables != nullptr) {
+        BuildRsTables(generator, e, tables);
+    }
     int src = 0;
     for (int b = 0; b < blocks; ++b) {
         const int d = b >= shortBlocks ? d1 + 1 : d1;
-        for (int j = 0; j < d; ++j) {
-            const int dst = j < d1 ? j * blocks + b : blocks * d1 + (b - shortBlocks);
-            out[dst] = data[src + j];
+        if (QR_FOR_SIZE) { // one loop: the least code
+            for (int j = 0; j < d; ++j) {
+                const int dst = j < d1 ? j * blocks + b : blocks * d1 + (b - shortBlocks);
+                out[dst] = data[src + j];
+            }
+        } else { // a pointer down the block's column of the interleaving
+            unsigned char *to = out + b;
+            for (int j = 0; j < d1; ++j, to += blocks) {
+                *to = data[src + j];
+            }
+            if (d > d1) {
+                out[blocks * d1 + (b - shortBlocks)] = data[src + d1];
+            }
         }
-        RemainderBy(generator, data + src, d, e, rsWork);
-        for (int j = 0; j < e; ++j) {
-            out[cap + j * blocks + b] = rsWork[j];
+        if (!QR_FOR_SIZE && tables != nullptr) {
+            RemainderByWords(tables, data + src, d, e, out + cap + b, blocks);
+        } else {
+            RemainderBy(generator, data + src, d, e, rsWork);
+            for (int j = 0; j < e; ++j) {
+                out[cap + j * blocks + b] = rsWork[j];
+            }
         }
         src += d;
     }
 }
+
+void InterleaveCodewords(const BlockSplit &split, const unsigned char *data, unsigned char *out,
+                         unsigned char *rsWork) {
+    Interleave(split, data, out, rsWork, nullptr);
+}
+
+#if !QR_FOR_SIZE
+void InterleaveCodewords(const BlockSplit &split, const unsigned char *data, unsigned char *out,
+                         unsigned char *rsWork, uint64_t *tables) {
+    Interleave(split, data, out, rsWork, tables);
+}
+#endif
 
 // The 4-bit codeword is the high nibble of codewords[data - 1]; each byte
 // behind it takes the low nibble of its own and the high one of the next.

@@ -147,7 +147,8 @@ inline constexpr LayoutDescription kQrCodeLayout = [] {
     d.placementSkipColumn = 6;
     d.format = {15, 2, kQrFormatCells.cell, 0};
     d.formatCode = QR_FORMAT_CODE;
-    d.formatWords = nullptr;
+    // From the table when compiled for speed (the size build computes them).
+    d.formatWords = QR_FOR_SIZE ? nullptr : kQrFormatWords.word;
     d.darkModule = {8, -8};
     d.hasDarkModule = true;
     d.versionInfo = {18, 2, kQrVersionCells.cell, 0};
@@ -157,8 +158,10 @@ inline constexpr LayoutDescription kQrCodeLayout = [] {
     d.maskCount = CountOf(kQrMasks);
     d.scoring = MaskScoring::Penalty;
     d.planeWordBits = 64;
+    d.qrFormatColumns = !QR_FOR_SIZE;
     return d;
 }();
+static_assert(HasQrFormatCells(kQrCodeLayout.format), "QR Code's format cells as column words");
 
 } // namespace qrenc
 

@@ -181,7 +181,36 @@ struct LayoutDescription {
     // Bits of a plane word: 64, or 32 for a family of symbols at most 32 rows
     // high whose masks are not scored by the penalty (MaskScoring::None).
     uint8_t planeWordBits;
+    // The format cells are QR Code's (HasQrFormatCells), written as column
+    // words rather than cell by cell; never in size builds, which keep the
+    // one way by cells.
+    bool qrFormatColumns;
 };
+
+// Whether an info field's cells are QR Code's format cells (ISO/IEC 18004
+// 7.9.1), which the layout writes as 17 column words (QrFormatColumns in
+// qr_layout.h): the first copy down column 8 (rows 0 to 5, 7, 8), then along
+// row 8 at columns 7 and 5 to 0; the second along row 8 from the right edge
+// leftward (bits 0 to 7), then down column 8 over the bottom 7 rows, the same
+// word in both.
+constexpr bool HasQrFormatCells(const InfoField &f) {
+    if (f.bits != 15 || f.copies != 2 || f.copyXor != 0) {
+        return false;
+    }
+    for (int k = 0; k < 15; ++k) {
+        const EdgeCoordinate first = f.cells[k];
+        const EdgeCoordinate second = f.cells[15 + k];
+        const bool firstOk = k < 8    ? first.x == 8 && first.y == (k < 6 ? k : k + 1)
+                             : k == 8 ? first.x == 7 && first.y == 8
+                                      : first.x == 14 - k && first.y == 8;
+        const bool secondOk =
+            k < 8 ? second.x == -1 - k && second.y == 8 : second.x == 8 && second.y == k - 15;
+        if (!firstOk || !secondOk) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The number of entries of an array, for the counts beside a description's
 // pointers: taken from the array itself, never written by hand.

@@ -59,9 +59,18 @@ static inline uint64_t BitRange(int first, int last) {
 // to 63. The rows between (at least four) stay light, as the rows past the
 // edge of a symbol are, so that the patterns along a column that look past
 // the edge read light there and never the other candidate.
+// Compiled for speed, a symbol of 29 or 30 rows (version 3) takes lanes too,
+// the second from bit h + 4 on: four light rows between, each lane in its
+// half of the word (the half sums split there), the second's rows past the
+// word's top read light as past the edge.
 constexpr int LANE_BITS = 32;
-constexpr int LANE_ROWS = LANE_BITS - 4;
+constexpr int LANE_ROWS = QR_FOR_SIZE ? LANE_BITS - 4 : LANE_BITS - 2;
 constexpr uint64_t LOW_LANE = 0xFFFFFFFFULL;
+// The first bit of the second lane for a symbol of h (up to LANE_ROWS) rows.
+constexpr int LaneShiftOf(int h) {
+    return !QR_FOR_SIZE && h + 4 > LANE_BITS ? h + 4 : LANE_BITS;
+}
+static_assert(LANE_ROWS + LaneShiftOf(LANE_ROWS) <= 64, "the second lane fits the word");
 
 // The kernel's word: 64 bits, two candidates of up to 28 rows a pass or one
 // band of one. (A pair of words in 128-bit vector registers, SSE2, scored
@@ -124,7 +133,9 @@ struct Tally {
         return (pairs + (pairs >> 16)) & 0x0000FFFF0000FFFFULL;
     }
 
-    // A column: one1 and one2 count once, three three times, dark once.
+    // A column: one1 and one2 count once, three three times, dark once
+    // (unless the dark modules are counted apart: CountDark false).
+    template <bool CountDark = true>
     inline void Add(Word one1, Word one2, Word three, Word darkRows) {
         Word sum, c2a, c2b, c4a, c4b, c8;
         Add3(sum, c2a, w1, one1, one2);
@@ -135,7 +146,9 @@ struct Tally {
         w2 = sum ^ three;
         Add3(w4, c8, w4, c4a, c4b);
         Count(s1, s2, s4, s8, c8);
-        Count(d1, d2, d4, d8, darkRows);
+        if (CountDark) {
+            Count(d1, d2, d4, d8, darkRows);
+        }
         if (++steps == FLUSH_STEPS) {
             Flush();
         }
@@ -178,6 +191,24 @@ constexpr int BAND_ROWS = 50;
 constexpr int BAND_BEHIND = 4; // the finder margin reaches four modules back
 constexpr int BAND_AHEAD = 10; // ... and ten modules forward
 static_assert(BAND_ROWS + BAND_BEHIND + BAND_AHEAD == 64, "a band and its margins fill a word");
+// Compiled for speed, the first band, which has no rows before it, holds 54
+// rows, and the last, whose rows after it lie past the edge (light, as the
+// bits past a word's top read), up to 60: 114 rows in two bands, 164 in
+// three, instead of 100 and 150 (versions 21 to 24 and 34 to 36 take a band
+// less).
+constexpr int FIRST_BAND_ROWS = QR_FOR_SIZE ? BAND_ROWS : BAND_ROWS + BAND_BEHIND;
+constexpr int LAST_BAND_ROWS = QR_FOR_SIZE ? BAND_ROWS : BAND_ROWS + BAND_AHEAD;
+static inline int BandCount(int h) {
+    return h <= 64 ? 1
+           : h <= FIRST_BAND_ROWS + LAST_BAND_ROWS
+               ? 2
+               : 2 + ConstantDivisor<BAND_ROWS, 256>::Of(h - FIRST_BAND_ROWS - LAST_BAND_ROWS +
+                                                         BAND_ROWS - 1);
+}
+// The first row of a band (of a symbol of more than 64 rows).
+static inline int BandStart(int band) {
+    return band == 0 ? 0 : FIRST_BAND_ROWS + (band - 1) * BAND_ROWS;
+}
 
 // The window of column words for the finder-like patterns along the rows:
 // the pattern from column x looks at columns x - 4 to x + 10, so it is
@@ -215,17 +246,46 @@ template <typename Column> static inline Word RowFinders(Column c, Word own) {
 // that the upper lane holds beforehand (the second candidate's format cells)
 // applied to the copy. JoinLanes undoes it, leaving the changes in place.
 static void SplitLanes(const BitPlanes &p) {
+    const int lane = LaneShiftOf(p.height);
     for (int x = 0; x < p.width; ++x) {
-        p.free[x] |= p.free[x] << LANE_BITS;
-        p.dark[x] ^= p.dark[x] << LANE_BITS;
+        p.free[x] |= p.free[x] << lane;
+        p.dark[x] ^= p.dark[x] << lane;
     }
 }
 static void JoinLanes(const BitPlanes &p) {
+    const int lane = LaneShiftOf(p.height);
     for (int x = 0; x < p.width; ++x) {
         p.free[x] &= LOW_LANE;
-        p.dark[x] ^= p.dark[x] << LANE_BITS;
+        p.dark[x] ^= p.dark[x] << lane;
     }
 }
+
+#if !QR_FOR_SIZE
+// The dark modules of a candidate over the plane words, each word once (the
+// kernel's band words overlap: a symbol of 177 rows is 4 bands but 3 words);
+// taken out of the kernel's step for symbols of more than 100 rows.
+static int DarkModules(const BitPlanes &p, const uint64_t *cond) {
+    Word d1{}, d2{}, d4{}, d8{};
+    uint64_t dark = 0;
+    int counted = 0;
+    const uint64_t *c = cond;
+    for (int x = 0; x < p.width; ++x) {
+        const uint64_t *darkWords = p.Dark(x);
+        const uint64_t *freeWords = p.Free(x);
+        for (int i = 0; i < p.words; ++i) {
+            Tally::Count(d1, d2, d4, d8, darkWords[i] ^ (freeWords[i] & c[i]));
+            if (++counted == Tally::FLUSH_STEPS) {
+                dark += Tally::HalfSums(d1, d2, d4, d8);
+                d1 = d2 = d4 = d8 = Word{};
+                counted = 0;
+            }
+        }
+        c = c + MAX_COLUMN_WORDS == cond + MASK_PHASES * MAX_COLUMN_WORDS ? cond
+                                                                          : c + MAX_COLUMN_WORDS;
+    }
+    return BothHalves(dark + Tally::HalfSums(d1, d2, d4, d8));
+}
+#endif
 
 // The penalties of the candidates of one pass, into scores[] (the lower
 // half's first with halves). The word holds one candidate, or
@@ -234,31 +294,40 @@ static void JoinLanes(const BitPlanes &p) {
 // the mask condition words are at cond[phase * MAX_COLUMN_WORDS + i]. With
 // one candidate the scoring stops once the score reaches `limit`.
 // Kept out of its callers: inlined, its frame would add to theirs.
+// With DarkInStep false (speed builds, more than 100 rows) the
+// dark modules are counted apart, by DarkModules, and the balance left out
+// of the score.
+// With OneWord (speed builds, symbols of one word a column) the kernel is
+// compiled for one band read from one plane word a column; with SplitInStep
+// too (two candidates), it splits the lanes of each word it reads as
+// SplitLanes would, the planes left as they are.
+template <bool DarkInStep, bool OneWord = false, bool SplitInStep = false>
 QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bool halves,
                                     int limit, int *scores) {
     const int w = p.width;
     const int h = p.height;
-    const int K = p.words;
-    const int bands = h <= 64 ? 1 : ConstantDivisor<BAND_ROWS, 256>::Of(h + BAND_ROWS - 1);
-    const uint64_t upper = halves ? ~LOW_LANE : 0; // the second lane's bits
+    const int K = OneWord ? 1 : p.words;
+    const int bands = OneWord ? 1 : BandCount(h);
+    const uint64_t upper = halves ? ~LOW_LANE : 0;        // the second lane's bits
+    const int lane = halves ? LaneShiftOf(h) : LANE_BITS; // no second lane: `upper` is 0
     Tally tally;
     uint64_t *const win = p.work;
     for (int band = 0; band < bands; ++band) {
         // Bit t of a band word is row base + t; the band's own rows are
         // first .. last - 1 (in each lane).
-        const int first = band * BAND_ROWS;
-        const int last = bands == 1 ? h : (first + BAND_ROWS < h ? first + BAND_ROWS : h);
+        const int first = BandStart(band);
+        const int last = band + 1 == bands ? h : BandStart(band + 1);
         const int base = first > BAND_BEHIND ? first - BAND_BEHIND : 0;
         uint64_t ownBits = BitRange(first - base, last - base);
         uint64_t pairBits = BitRange(0, h - 1 - base);            // rows that have a next one
         uint64_t startBits = BitRange(0, h - 6 - base) & ownBits; // rows where seven modules fit
-        ownBits |= (ownBits << LANE_BITS) & upper;
-        pairBits |= (pairBits << LANE_BITS) & upper;
-        startBits |= (startBits << LANE_BITS) & upper;
+        ownBits |= (ownBits << lane) & upper;
+        pairBits |= (pairBits << lane) & upper;
+        startBits |= (startBits << lane) & upper;
         const Word own = ownBits, pairs = pairBits, starts = startBits;
-        const int j = base >> 6; // the plane words that hold the band
-        const int shift = base & 63;
-        const bool twoWords = shift != 0 && j + 1 < K;
+        const int j = OneWord ? 0 : base >> 6; // the plane words that hold the band
+        const int shift = OneWord ? 0 : base & 63;
+        const bool twoWords = !OneWord && shift != 0 && j + 1 < K;
 
         for (int i = 0; i < 2 * WINDOW; ++i) {
             win[i] = 0; // light before the first column
@@ -293,7 +362,13 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
             }
         };
         for (int n = 0; n < w; ++n) {
-            Word l = (darkNext[0] ^ (freeNext[0] & condNext[0])) >> shift;
+            Word darkWord = darkNext[0];
+            Word freeWord = freeNext[0];
+            if (SplitInStep) {
+                darkWord ^= darkWord << lane;
+                freeWord |= freeWord << lane;
+            }
+            Word l = (darkWord ^ (freeWord & condNext[0])) >> shift;
             if (twoWords) {
                 l |= (darkNext[1] ^ (freeNext[1] & condNext[1])) << (64 - shift);
             }
@@ -335,7 +410,7 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
             const Word blocks = rowSame & prevSame & same;
             const Word agree3 = rowSame & rowSamePrev;    // columns n - 2 .. n
             const Word rowWindows = agree3 & agree3Prev2; // columns n - 4 .. n
-            tally.Add(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
+            tally.Add<DarkInStep>(runs, rowWindows | rowWindows1 | rowWindows2, blocks, l & own);
             prev = l;
             prevSame = same;
             rowSamePrev = rowSame;
@@ -371,8 +446,35 @@ QR_NOINLINE static void PenaltyPass(const BitPlanes &p, const uint64_t *cond, bo
                     BalancePenalty(UpperHalf(dark), w * h);
     } else {
         scores[0] = BothHalves(weighted) + PENALTY_FINDER * BothHalves(finders) +
-                    BalancePenalty(BothHalves(dark), w * h);
+                    (DarkInStep ? BalancePenalty(BothHalves(dark), w * h) : 0);
     }
+}
+
+// The kernel for the planes: the dark modules counted in its step up to 100
+// rows (and in size builds), apart above (measured: there the step's saving
+// exceeds the count's cost, at versions 12 to 20 not), once the pass has
+// scored the candidate in full (DarkModules' frame beside the kernel's, not
+// under it). Inlined: a frame of its own would lie under the kernel's.
+QR_ALWAYS_INLINE inline void ScorePass(const BitPlanes &p, const uint64_t *cond, bool halves,
+                                       int limit, int *scores) {
+#if !QR_FOR_SIZE
+    if (p.height > 2 * BAND_ROWS) {
+        PenaltyPass<false>(p, cond, halves, limit, scores);
+        if (scores[0] < limit) { // scored in full (a score that reaches it loses anyway)
+            scores[0] += BalancePenalty(DarkModules(p, cond), p.width * p.height);
+        }
+        return;
+    }
+    if (p.words == 1) {
+        if (halves) {
+            PenaltyPass<true, true, true>(p, cond, halves, limit, scores);
+        } else {
+            PenaltyPass<true, true>(p, cond, halves, limit, scores);
+        }
+        return;
+    }
+#endif
+    PenaltyPass<true>(p, cond, halves, limit, scores);
 }
 
 QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
@@ -380,7 +482,7 @@ QR_NOINLINE int PenaltyBits(const BitPlanes &p, int pattern, int limit) {
     MaskColumnWords(static_cast<unsigned>(pattern) <= 6 ? static_cast<unsigned>(pattern) : 7,
                     p.words, cond);
     int score = 0;
-    PenaltyPass(p, cond, false, limit, &score);
+    ScorePass(p, cond, false, limit, &score);
     return score;
 }
 static_assert(PENALTY_BLOCK == 3, "blocks are added as a word of weight 3");
@@ -459,6 +561,35 @@ QR_NOINLINE static void ToggleInfoBits(const InfoField &f, const unsigned char *
     }
 }
 
+// The search's format cells: QR Code's by column words (qrFormatColumns),
+// any other field's by the targets found once. StartFormat writes `word`
+// whole; ToggleFormat inverts the cells of the bits set in `change`, moved
+// up by `at` bits.
+static void StartFormat(const LayoutDescription &d, const BitPlanes &p, unsigned char *targets,
+                        uint32_t word) {
+#if !QR_FOR_SIZE
+    if (d.qrFormatColumns) {
+        ReserveQrFormatColumns(p); // light (they are function modules already)
+        ToggleQrFormatColumns(p, word, 0);
+        return;
+    }
+#endif
+    FindInfoTargets(d.format, p, targets);
+    WriteInfoTargets(d.format, targets, word, p.dark);
+}
+static inline void ToggleFormat(const LayoutDescription &d, const BitPlanes &p,
+                                const unsigned char *targets, uint32_t change, int at) {
+#if !QR_FOR_SIZE
+    if (d.qrFormatColumns) {
+        if (change != 0) {
+            ToggleQrFormatColumns(p, change, at);
+        }
+        return;
+    }
+#endif
+    ToggleInfoBits(d.format, targets, change, p.dark, at);
+}
+
 // The edge rule's search: a few masks on a small symbol, each candidate's
 // format word written whole; the small work area holds only the condition
 // words of a mask. Highest score wins, the first on ties.
@@ -479,7 +610,8 @@ static int ChooseByEdgeDarkness(const LayoutDescription &d, int level, const Bit
 
 // Before a pass over two lanes of candidates k and k + 1, whose first's
 // format word is in the planes: the second's format cells as changes in the
-// upper lane, the condition words of both, and the lanes split.
+// upper lane, the condition words of both, and (in size builds; the kernel
+// splits them in speed builds) the lanes split.
 // `held`: the changes the upper lane holds from the pass before (JoinLanes
 // leaves them), so that only the cells that differ are inverted; returns
 // what it holds now. Compiled for size, kept out of ChooseByPenalty, whose
@@ -491,13 +623,16 @@ QR_NOINLINE
 static uint32_t StartLanes(const LayoutDescription &d, int level, int k, const BitPlanes &p,
                            const unsigned char *targets, uint32_t held) {
     const uint32_t change = FormatWordFor(d, level, k) ^ FormatWordFor(d, level, k + 1);
-    ToggleInfoBits(d.format, targets, change ^ held, p.dark, LANE_BITS);
+    const int lane = LaneShiftOf(p.height);
+    ToggleFormat(d, p, targets, change ^ held, lane);
     uint64_t *const cond = p.work + COND_AT;
     for (int phase = 0; phase < MASK_PHASES; ++phase) {
         cond[phase * MAX_COLUMN_WORDS] = (MaskWord(d.masks[k], phase, 0) & LOW_LANE) |
-                                         (MaskWord(d.masks[k + 1], phase, 0) << LANE_BITS);
+                                         (MaskWord(d.masks[k + 1], phase, 0) << lane);
     }
-    SplitLanes(p);
+    if (QR_FOR_SIZE) { // speed builds split the lanes in the kernel's step
+        SplitLanes(p);
+    }
     return change;
 }
 
@@ -517,30 +652,31 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
     int best = 0;
     int bestScore = 0;
     auto *const targets = reinterpret_cast<unsigned char *>(p.work + INFO_TARGETS_AT);
-    FindInfoTargets(d.format, p, targets);
     uint32_t written = FormatWordFor(d, level, 0);
-    WriteInfoTargets(d.format, targets, written, p.dark);
+    StartFormat(d, p, targets, written);
     uint32_t held = 0; // format changes in the upper lane (two-lane passes)
     // In the work area rather than in this frame, which lies under the kernel's.
     int *const passScores = reinterpret_cast<int *>(p.work + SCORES_AT);
     for (int k = 0; k < d.maskCount;) {
         const uint32_t word = FormatWordFor(d, level, k);
-        ToggleInfoBits(d.format, targets, word ^ written, p.dark, 0);
+        ToggleFormat(d, p, targets, word ^ written, 0);
         written = word;
         int passed = 1;
         if (paired && k + 1 < d.maskCount) {
             held = StartLanes(d, level, k, p, targets, held);
-            PenaltyPass(p, cond, true, PENALTY_NO_LIMIT, passScores);
-            JoinLanes(p);
+            ScorePass(p, cond, true, PENALTY_NO_LIMIT, passScores);
+            if (QR_FOR_SIZE) {
+                JoinLanes(p);
+            }
             passed = 2;
         } else {
-            ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // one lane: none held
+            ToggleFormat(d, p, targets, held, LaneShiftOf(p.height)); // one lane: none held
             held = 0;
             // A candidate's penalty is scored only until it reaches the best
             // (in full when every score is asked for).
             StartOne(d.masks[k], p);
-            PenaltyPass(p, cond, false, k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
-                        passScores);
+            ScorePass(p, cond, false, k == 0 || scores != nullptr ? PENALTY_NO_LIMIT : bestScore,
+                      passScores);
         }
         // Lowest penalty wins (the first on ties).
         for (int i = 0; i < passed; ++i, ++k) {
@@ -553,9 +689,9 @@ QR_NOINLINE static int ChooseByPenalty(const LayoutDescription &d, int level, co
             }
         }
     }
-    ToggleInfoBits(d.format, targets, held, p.dark, LANE_BITS); // rows past the height light
+    ToggleFormat(d, p, targets, held, LaneShiftOf(p.height)); // rows past the height light
     // The chosen candidate's format word, from the last one's.
-    ToggleInfoBits(d.format, targets, written ^ FormatWordFor(d, level, best), p.dark, 0);
+    ToggleFormat(d, p, targets, written ^ FormatWordFor(d, level, best), 0);
     return best;
 }
 

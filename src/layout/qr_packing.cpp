@@ -23,11 +23,37 @@ static void Transpose(uint64_t *a, int s) {
     }
 }
 
-// ORs the first n (1 to 64) bits of v, counted from bit 63, into the bitmap
-// from bit position pos on; bytes past the last of those bits are not touched.
-static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n) {
+// Transpose(a, 64) for speed builds: the pairs (k, k + j) of each run of 2j
+// words, fewer steps per swap than Transpose's one loop (which is the faster
+// on the smaller squares).
+static void Transpose64(uint64_t *a) {
+    uint64_t m = 0x00000000FFFFFFFFULL;
+    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+        for (int run = 0; run < 64; run += 2 * j) {
+            uint64_t *low = a + run;
+            for (int k = 0; k < j; ++k) {
+                const uint64_t t = (low[k] ^ (low[k + j] >> j)) & m;
+                low[k] ^= t;
+                low[k + j] ^= t << j;
+            }
+        }
+    }
+}
+
+// ORs the first n (1 to 64) bits of v, counted from bit 63 (the bits after
+// them 0), into the bitmap from bit position pos on; bytes past the last of
+// those bits are not touched. Compiled for speed, with 9 bytes of the
+// bitmap's `bytes` from pos's byte on, as one 8-byte word and a byte.
+static inline void PutBits(unsigned char *bitmap, size_t bytes, size_t pos, uint64_t v, int n) {
     size_t byte = pos >> 3;
     const int shift = static_cast<int>(pos & 7);
+    if (!QR_FOR_SIZE && byte + 9 <= bytes) {
+        StoreBigEndian64(bitmap + byte, LoadBigEndian64(bitmap + byte) | (v >> shift));
+        if (shift != 0 && shift + n > 64) {
+            bitmap[byte + 8] |= static_cast<unsigned char>((v << (64 - shift)) >> 56);
+        }
+        return;
+    }
     bitmap[byte] |= static_cast<unsigned char>(v >> (56 + shift));
     int written = 8 - shift;
     v <<= written;
@@ -39,7 +65,8 @@ static inline void PutBits(unsigned char *bitmap, size_t pos, uint64_t v, int n)
 // Row by row without a block, for a work area too small for one: each row
 // piece of up to 64 modules is gathered from the column words into one word,
 // then written at its place.
-template <typename W> static void PackRows(const PlaneSet<W> &p, unsigned char *bitmap) {
+template <typename W>
+static void PackRows(const PlaneSet<W> &p, unsigned char *bitmap, size_t bytes) {
     for (int y = 0; y < p.height; ++y) {
         const int i = y >> WORD_SHIFT<W>;
         const int bit = y & (WORD_BITS<W> - 1);
@@ -50,7 +77,7 @@ template <typename W> static void PackRows(const PlaneSet<W> &p, unsigned char *
             for (int c = 0; c < n; ++c) {
                 piece |= static_cast<uint64_t>((p.Dark(x0 + c)[i] >> bit) & 1) << (63 - c);
             }
-            PutBits(bitmap, row + static_cast<size_t>(x0), piece, n);
+            PutBits(bitmap, bytes, row + static_cast<size_t>(x0), piece, n);
         }
     }
 }
@@ -64,9 +91,10 @@ template <typename W> static void PackRows(const PlaneSet<W> &p, unsigned char *
 template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap) {
     const int w = p.width;
     const int h = p.height;
-    memset(bitmap, 0, (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8);
+    const size_t bytes = (static_cast<size_t>(w) * static_cast<size_t>(h) + 7) / 8;
+    FillBytes(bitmap, 0, bytes);
     if (WORD_BITS<W> != 64 || p.workWords < 64) {
-        PackRows(p, bitmap);
+        PackRows(p, bitmap, bytes);
         return;
     }
     if constexpr (WORD_BITS<W> == 64) {
@@ -83,11 +111,15 @@ template <typename W> void PackBits(const PlaneSet<W> &p, unsigned char *bitmap)
                 for (int c = 0; c < side; ++c) {
                     block[c] = c < n ? p.Dark(x0 + c)[i] : 0;
                 }
-                Transpose(block, side);
+                if (!QR_FOR_SIZE && side == 64) {
+                    Transpose64(block);
+                } else {
+                    Transpose(block, side);
+                }
                 size_t pos =
                     static_cast<size_t>(64 * i) * static_cast<size_t>(w) + static_cast<size_t>(x0);
                 for (int r = 0; r < rows; ++r, pos += static_cast<size_t>(w)) {
-                    PutBits(bitmap, pos, block[side - 1 - r] << (64 - side), n);
+                    PutBits(bitmap, bytes, pos, block[side - 1 - r] << (64 - side), n);
                 }
             }
         }

@@ -42,17 +42,31 @@ template <typename W> static inline W RowRange(int i, int first, int last) {
 }
 
 // Makes the rectangle [x0, x0 + w) x [y0, y0 + h), clipped to the symbol,
-// function modules and light.
+// function modules and light: the words of its rows only, each word's rows
+// found once for all its columns.
 template <typename W> static void ReserveRect(const PlaneSet<W> &p, int x0, int y0, int w, int h) {
     const int x1 = x0 + w < p.width ? x0 + w : p.width;
     const int y1 = y0 + h < p.height ? y0 + h : p.height;
     x0 = x0 > 0 ? x0 : 0;
     y0 = y0 > 0 ? y0 : 0;
-    for (int x = x0; x < x1; ++x) {
-        for (int i = 0; i < p.words; ++i) {
-            const W range = RowRange<W>(i, y0, y1);
-            p.Free(x)[i] &= ~range;
-            p.Dark(x)[i] &= ~range;
+    if (QR_FOR_SIZE) { // every word of every column: the least code
+        for (int x = x0; x < x1; ++x) {
+            for (int i = 0; i < p.words; ++i) {
+                const W range = RowRange<W>(i, y0, y1);
+                p.Free(x)[i] &= ~range;
+                p.Dark(x)[i] &= ~range;
+            }
+        }
+        return;
+    }
+    if (y0 >= y1) {
+        return;
+    }
+    for (int i = y0 >> WORD_SHIFT<W>; i <= (y1 - 1) >> WORD_SHIFT<W>; ++i) {
+        const W keep = static_cast<W>(~RowRange<W>(i, y0, y1));
+        for (int x = x0; x < x1; ++x) {
+            p.Free(x)[i] &= keep;
+            p.Dark(x)[i] &= keep;
         }
     }
 }
@@ -193,12 +207,78 @@ template <typename W> static void DrawTimingBits(const TimingLine &t, const Plan
     }
 }
 
+#if !QR_FOR_SIZE
+// The columns of QR Code's format cells (HasQrFormatCells): row 8 of columns
+// 0 to 5, 7 (bits 14 to 9, 8 of the first copy) and of the last 8 columns
+// (bits 0 to 7 of the second, from the right edge); column 8's rows 0 to 5,
+// 7, 8 (bits 0 to 7) and its bottom 7 rows (bits 8 to 14).
+template <typename Op>
+static inline void QrFormatColumns(const BitPlanes &p, Op op, uint32_t change, int at) {
+    const uint64_t c = change;
+    const uint64_t row8 = 1ULL << (8 + at);
+    for (int x = 0; x < 6; ++x) {
+        p.Dark(x)[0] = op(p.Dark(x)[0], ((c >> (14 - x)) & 1) * row8);
+    }
+    p.Dark(7)[0] = op(p.Dark(7)[0], ((c >> 8) & 1) * row8);
+    for (int k = 0; k < 8; ++k) {
+        uint64_t *dark = p.Dark(p.width - 1 - k);
+        dark[0] = op(dark[0], ((c >> k) & 1) * row8);
+    }
+    uint64_t *column8 = p.Dark(8);
+    column8[0] = op(column8[0], ((c & 0x3F) | ((c & 0xC0) << 1)) << at);
+    const int y = p.height - 7 + at; // the bottom rows, within one word where at != 0
+    const uint64_t bottom = (c >> 8) & 0x7F;
+    column8[y >> 6] = op(column8[y >> 6], bottom << (y & 63));
+    if ((y & 63) > 64 - 7) {
+        column8[(y >> 6) + 1] = op(column8[(y >> 6) + 1], bottom >> (64 - (y & 63)));
+    }
+}
+
+void ToggleQrFormatColumns(const BitPlanes &p, uint32_t change, int at) {
+    QrFormatColumns(
+        p, [](uint64_t v, uint64_t cells) QR_ALWAYS_INLINE { return v ^ cells; }, change, at);
+}
+
+void ReserveQrFormatColumns(const BitPlanes &p) {
+    constexpr uint32_t ALL = 0x7FFF;
+    auto clear = [](uint64_t v, uint64_t cells) QR_ALWAYS_INLINE { return v & ~cells; };
+    QrFormatColumns(p, clear, ALL, 0);
+    const BitPlanes asFree{p.free, p.free, p.work, p.width, p.height, p.words, p.workWords};
+    QrFormatColumns(asFree, clear, ALL, 0);
+}
+#endif
+
+// The format cells made function modules and light.
+template <typename W> static void ReserveFormat(const LayoutDescription &d, const PlaneSet<W> &p) {
+    if constexpr (!QR_FOR_SIZE && sizeof(W) == sizeof(uint64_t)) {
+        if (d.qrFormatColumns) {
+            ReserveQrFormatColumns(p);
+            return;
+        }
+    }
+    WriteInfoBits(d.format, 0, p);
+}
+
+// The first step: every module free and light (the bits past the height 0).
+template <typename W> static void ClearPlanes(const PlaneSet<W> &p) {
+    const W lastWord = RowRange<W>(p.words - 1, 0, p.height);
+    FillBytes(p.dark, 0, sizeof(W) * static_cast<size_t>(p.width * p.words));
+    FillBytes(p.free, 0xFF, sizeof(W) * static_cast<size_t>(p.width * p.words));
+    for (int x = 0; x < p.width; ++x) {
+        p.Free(x)[p.words - 1] = lastWord;
+    }
+}
+
 template <typename W>
 void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W> &p) {
-    for (int x = 0; x < p.width; ++x) {
-        for (int i = 0; i < p.words; ++i) {
-            p.Free(x)[i] = RowRange<W>(i, 0, p.height);
-            p.Dark(x)[i] = 0;
+    if (!QR_FOR_SIZE) {
+        ClearPlanes(p);
+    } else {
+        for (int x = 0; x < p.width; ++x) {
+            for (int i = 0; i < p.words; ++i) {
+                p.Free(x)[i] = RowRange<W>(i, 0, p.height);
+                p.Dark(x)[i] = 0;
+            }
         }
     }
     for (int k = 0; k < d.patternCount; ++k) {
@@ -206,7 +286,7 @@ void DrawFunctionBits(const LayoutDescription &d, int version, const PlaneSet<W>
         DrawShape(p, kShapes[static_cast<int>(pl.kind)], Resolve(pl.at.x, p.width),
                   Resolve(pl.at.y, p.height));
     }
-    WriteInfoBits(d.format, 0, p); // reserved light until the mask is known
+    ReserveFormat(d, p); // light until the mask is known
     if (d.hasDarkModule) {
         SetFunctionBit(p, Resolve(d.darkModule.x, p.width), Resolve(d.darkModule.y, p.height),
                        true);
@@ -231,6 +311,12 @@ struct CodewordStream {
         return left == 0 && next == end;
     }
     void Refill() {
+        if (!QR_FOR_SIZE && end - next >= 8) { // eight codewords in one load
+            bits = LoadBigEndian64(next);
+            next += 8;
+            left = 64;
+            return;
+        }
         bits = 0;
         left = 0;
         while (left < 64 && next != end) {
@@ -268,12 +354,57 @@ static inline uint64_t EvenBits(uint64_t v) {
     return (v | (v >> 16)) & 0x00000000FFFFFFFFULL;
 }
 
+// The low bits of v spread over the set bits of mask, the lowest first
+// (a deposit), run of set bits by run.
+static inline uint64_t Deposit(uint64_t v, uint64_t mask) {
+    uint64_t out = 0;
+    while (mask != 0) {
+        const int low = TrailingZeros64(mask);
+        const int run = OnesFromBottom(mask >> low); // below 64: the masks hold 32 bits at most
+        const uint64_t ones = (1ULL << run) - 1;
+        out |= (v & ones) << low;
+        v >>= run;
+        mask &= ~(ones << low);
+    }
+    return out;
+}
+
+// Set bits of v (at most 32 here).
+static inline int SetBits(uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+
+// Lays the zigzag through the rows `rows` (bits of one word, at most 32 of
+// them) of one column pair, where at each of those rows both modules are free
+// and the rows between are function modules in both: the stream bits taken
+// at once, then spread over the rows, as PlaceFreeRun lays a run.
+template <typename W>
+static void PlaceFreeRows(CodewordStream &s, W *right, W *left, int word, uint64_t rows,
+                          bool upward) {
+    if (rows == 0) {
+        return;
+    }
+    const int n = SetBits(rows);
+    uint64_t t = s.Take(2 * n); // first bit in bit 2n - 1
+    if (!upward) {
+        t = Reverse64(t) >> (64 - 2 * n); // first bit in bit 0
+    }
+    const uint64_t r = upward ? EvenBits(t >> 1) : EvenBits(t);
+    const uint64_t l = upward ? EvenBits(t) : EvenBits(t >> 1);
+    right[word] |= static_cast<W>(Deposit(r, rows));
+    left[word] |= static_cast<W>(Deposit(l, rows));
+}
+
 // Lays the zigzag through rows [y0, y0 + n) of one column pair, where every
 // module of both columns is free: 2n stream bits, right module before left,
 // upward (from row y0 + n - 1) or downward. n is 1 to 32 and the rows lie in
 // one word.
 template <typename W>
-static void PlaceFreeRun(CodewordStream &s, W *right, W *left, int y0, int n, bool upward) {
+QR_ALWAYS_INLINE inline void PlaceFreeRun(CodewordStream &s, W *right, W *left, int y0, int n,
+                                          bool upward) {
     uint64_t t = s.Take(2 * n); // first bit in bit 2n - 1
     if (!upward) {
         t = Reverse64(t) >> (64 - 2 * n); // first bit in bit 0
@@ -343,6 +474,23 @@ void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
             const uint64_t rightOnly = fr[word] & static_cast<W>(~fl[word]);
             const uint64_t leftOnly = fl[word] & static_cast<W>(~fr[word]);
             const uint64_t neither = static_cast<W>(~(fr[word] | fl[word]));
+            const uint64_t chunk = ((1ULL << n) - 1) << (y0 & (B - 1)); // n <= 32
+            if (!QR_FOR_SIZE && (both & chunk) == chunk) { // the common case: wholly free
+                PlaceFreeRun(s, dr, dl, y0, n, upward);
+                if (s.Done()) {
+                    return;
+                }
+                done += n;
+                continue;
+            }
+            if (!QR_FOR_SIZE && ((rightOnly | leftOnly) & chunk) == 0) { // free in both or neither
+                PlaceFreeRows(s, dr, dl, word, both & chunk, upward);
+                if (s.Done()) {
+                    return;
+                }
+                done += n;
+                continue;
+            }
             for (int k = 0; k < n;) {
                 const int y = upward ? y0 + n - 1 - k : y0 + k;
                 const int b = y & (B - 1);
@@ -372,7 +520,35 @@ void PlaceCodewordBits(const LayoutDescription &d, const PlaneSet<W> &p,
     }
 }
 
+#if !QR_FOR_SIZE
+// ApplyMaskBits on 64-bit planes compiled for speed: word by word, the six
+// condition words of the word's rows in registers and the columns in runs
+// of six (one of each phase), rather than the table of the work area.
+static void ApplyMaskInRegisters(const BitPlanes &p, int pattern) {
+    const unsigned m = MaskIndex(pattern);
+    for (int i = 0; i < p.words; ++i) {
+        uint64_t cond[MASK_PHASES];
+        for (int phase = 0; phase < MASK_PHASES; ++phase) {
+            cond[phase] = MaskWord(m, phase, i);
+        }
+        int x = 0;
+        for (; x + MASK_PHASES <= p.width; x += MASK_PHASES) {
+            for (int phase = 0; phase < MASK_PHASES; ++phase) {
+                p.Dark(x + phase)[i] ^= p.Free(x + phase)[i] & cond[phase];
+            }
+        }
+        for (int phase = 0; x < p.width; ++x, ++phase) {
+            p.Dark(x)[i] ^= p.Free(x)[i] & cond[phase];
+        }
+    }
+}
+#endif
+
 template <typename W> void ApplyMaskBits(const PlaneSet<W> &p, int pattern) {
+    if constexpr (!QR_FOR_SIZE && sizeof(W) == sizeof(uint64_t)) {
+        ApplyMaskInRegisters(p, pattern);
+        return;
+    }
     W *const conds = p.work;
     MaskColumnWords(MaskIndex(pattern), p.words, conds);
     int phase = 0;

@@ -7,6 +7,7 @@
 #define QR_COMPILER_H
 
 #include <cstdint>
+#include <cstring>
 
 // QR_NOINLINE keeps a function out of its callers: so that their frames do
 // not add up, or so that a helper called from two places is compiled once;
@@ -102,6 +103,50 @@ inline int LeadingZeros64(uint64_t v) {
     return __builtin_clzll(v);
 #else
     return plain::LeadingZeros64(v);
+#endif
+}
+
+// The 8 bytes at p as a number, the first the most significant, and the
+// number stored so: one load and a byte swap where the byte order is known
+// (the plain forms, byte by byte, otherwise).
+namespace plain {
+inline uint64_t LoadBigEndian64(const unsigned char *p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+        v = (v << 8) | p[i];
+    }
+    return v;
+}
+inline void StoreBigEndian64(unsigned char *p, uint64_t v) {
+    for (int i = 7; i >= 0; --i, v >>= 8) {
+        p[i] = static_cast<unsigned char>(v);
+    }
+}
+} // namespace plain
+
+#if QR_BUILTINS && defined(__BYTE_ORDER__) &&                                                      \
+    (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+#define QR_KNOWN_BYTE_ORDER 1
+#else
+#define QR_KNOWN_BYTE_ORDER 0
+#endif
+
+inline uint64_t LoadBigEndian64(const unsigned char *p) {
+#if QR_KNOWN_BYTE_ORDER
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ByteSwap64(v) : v;
+#else
+    return plain::LoadBigEndian64(p);
+#endif
+}
+
+inline void StoreBigEndian64(unsigned char *p, uint64_t v) {
+#if QR_KNOWN_BYTE_ORDER
+    v = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ByteSwap64(v) : v;
+    memcpy(p, &v, sizeof v);
+#else
+    plain::StoreBigEndian64(p, v);
 #endif
 }
 

@@ -158,6 +158,22 @@ class PageEndText {
     unsigned char *base_ = nullptr;
 };
 
+// The bytes after the symbol are 0 on return, whatever the bitmap's size:
+// below, at and past the 2 KB pieces in which a large bitmap is cleared.
+TEST(FullBuffers, BytesAfterTheSymbolAreZeroForEveryBitmapSize) {
+    const qr_options o = Options(LEVEL_M);
+    std::vector<unsigned char> ws(QR_WORKSPACE_BYTES(40));
+    const size_t symbol = QR_BITMAP_BYTES(1);
+    for (const size_t bytes : {symbol, symbol + 1, size_t{2047}, size_t{2048}, size_t{2049},
+                               size_t{4096}, size_t{4099}, size_t{QR_BITMAP_BYTES(40)}}) {
+        std::vector<unsigned char> bitmap(bytes, 0xA5);
+        ASSERT_EQ(qr_encode(&o, kText.data(), kText.size(), ws.data(), ws.size(), bitmap.data(),
+                            bitmap.size(), nullptr),
+                  QR_WIDTH_OF(1));
+        EXPECT_TRUE(AllZero(bitmap.data() + symbol, bytes - symbol)) << bytes << " bytes";
+    }
+}
+
 TEST(FullErrors, ArgumentsOutsideTheirRanges) {
     struct Case {
         const char *what;

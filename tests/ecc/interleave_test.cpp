@@ -18,7 +18,10 @@ namespace {
 
 using qrenc::QR_VersonInfo;
 
-std::vector<uint8_t> Interleave(int version, int level, const std::vector<uint8_t> &data) {
+// With `words`, each block's codewords come from the word register (its
+// tables in a heap block of their own), as qr_encode computes long blocks.
+std::vector<uint8_t> Interleave(int version, int level, const std::vector<uint8_t> &data,
+                                bool words = false) {
     // The blocks as qr_encode reads them; the test below checks them against
     // the record's table.
     const qrenc::BlockSplit split = qrenc::SplitOf(qrenc::QrCodeSymbol(), version, level);
@@ -26,6 +29,13 @@ std::vector<uint8_t> Interleave(int version, int level, const std::vector<uint8_
     // work area as small as the stage allows.
     std::vector<uint8_t> out(static_cast<size_t>(split.total), 0xA5);
     std::vector<uint8_t> work(30, 0xA6); // the size the stage asks for
+#if !QR_FOR_SIZE
+    if (words) {
+        std::vector<uint64_t> tables(qrenc::RsTableBytes(split.ecc) / 8);
+        qrenc::InterleaveCodewords(split, data.data(), out.data(), work.data(), tables.data());
+        return out;
+    }
+#endif
     qrenc::InterleaveCodewords(split, data.data(), out.data(), work.data());
     return out;
 }
@@ -56,6 +66,9 @@ TEST(InterleaveCodewords, EveryVersionAndLevelGivesValidBlocksInOrder) {
                 d = static_cast<uint8_t>(byte(rng));
             }
             const std::vector<uint8_t> out = Interleave(version, level, data);
+            // The word register gives the byte register's symbol (where a
+            // size build leaves it out, both are the byte register's).
+            ASSERT_EQ(Interleave(version, level, data, true), out);
             const std::vector<qrtest::Block> blocks =
                 qrtest::Deinterleave(out, g1.ncBlocks, g1.ncBlockData, g2.ncBlocks, ecc);
             size_t offset = 0;

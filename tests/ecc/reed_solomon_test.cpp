@@ -360,3 +360,35 @@ TEST(ReedSolomonRemainder, MatchesLongDivisionForEveryGenerator) {
 }
 
 } // namespace
+
+#if !QR_FOR_SIZE
+// The word register (long blocks) against the long division, for every
+// generator qr_encode keeps, short and long blocks, its codewords written
+// with a stride as the interleaving writes them: the tables' nibble products,
+// the word shifts and the write-out all take part.
+TEST(RemainderByWords, MatchesLongDivisionForEveryGenerator) {
+    std::mt19937 rng(26);
+    for (int n = 1; n <= qrenc::MAX_BLOCK_ECC; ++n) {
+        const unsigned char *g = qrenc::GeneratorExponents(n);
+        if (g == nullptr) {
+            continue;
+        }
+        std::vector<uint64_t> tables(qrenc::RsTableBytes(n) / 8);
+        qrenc::BuildRsTables(g, n, tables.data());
+        std::uniform_int_distribution<int> length(1, QR_MAX_BLOCK_BYTES - n);
+        for (int trial = 0; trial < 5; ++trial) {
+            const Bytes data = RandomBytes(rng, trial == 0 ? 1 : length(rng));
+            const int stride = 1 + trial % 3;
+            Bytes out(static_cast<size_t>(n * stride), 0xA5);
+            qrenc::RemainderByWords(tables.data(), data.data(), static_cast<int>(data.size()), n,
+                                    out.data(), stride);
+            Bytes ecc;
+            for (int j = 0; j < n; ++j) {
+                ecc.push_back(out[static_cast<size_t>(j * stride)]);
+            }
+            ASSERT_EQ(ecc, LongDivisionRemainder(data, n))
+                << "n = " << n << ", d = " << data.size();
+        }
+    }
+}
+#endif

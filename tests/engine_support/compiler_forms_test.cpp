@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -40,6 +41,24 @@ TEST(CompilerForms, BuiltInsGiveThePlainForms) {
         ASSERT_EQ(ByteSwap64(v), plain::ByteSwap64(v)) << std::hex << v;
         ASSERT_EQ(TrailingZeros64(v), plain::TrailingZeros64(v)) << std::hex << v;
         ASSERT_EQ(LeadingZeros64(v), plain::LeadingZeros64(v)) << std::hex << v;
+    }
+}
+
+// The big-endian load and store against their plain forms, at every offset
+// of a buffer (unaligned too), and the first byte the most significant.
+TEST(CompilerForms, BigEndianLoadAndStoreGiveThePlainForms) {
+    unsigned char bytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                               0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+    ASSERT_EQ(LoadBigEndian64(bytes), 0x0123456789ABCDEFULL);
+    for (int at = 0; at + 8 <= 16; ++at) {
+        ASSERT_EQ(LoadBigEndian64(bytes + at), plain::LoadBigEndian64(bytes + at)) << at;
+    }
+    for (const uint64_t v : Values()) {
+        unsigned char fast[9] = {}, plainBytes[9] = {};
+        StoreBigEndian64(fast + (v & 1), v);
+        plain::StoreBigEndian64(plainBytes + (v & 1), v);
+        ASSERT_EQ(memcmp(fast, plainBytes, sizeof fast), 0) << std::hex << v;
+        ASSERT_EQ(LoadBigEndian64(fast + (v & 1)), v) << std::hex << v;
     }
 }
 

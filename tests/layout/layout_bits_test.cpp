@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -345,3 +346,56 @@ TEST(LayoutBits, MaskSearchPicksTheFirstLowestFullScore) {
 }
 
 } // namespace
+
+#if !QR_FOR_SIZE
+// QR Code's format cells as column words (the speed build's form) against the
+// cell-by-cell form (the size build's): reserving and then writing every
+// format word, or toggling from one word to another in the second lane of
+// the short symbols, change the same modules of random planes, at every
+// version's height (the bottom copy crosses a word boundary at some) and at
+// the heights of one word whose cells lie near its top.
+TEST(LayoutBits, FormatColumnsWriteTheCellsAsTheCellFormDoes) {
+    std::mt19937_64 rng(26);
+    std::vector<int> heights;
+    for (int version = 1; version <= QR_VERSION_MAX_FULL; ++version) {
+        heights.push_back(QR_WIDTH_OF(version));
+    }
+    for (int h = 60; h <= 72; ++h) {
+        heights.push_back(h);
+    }
+    for (int h : heights) {
+        const int w = h < 21 ? 21 : h;
+        std::vector<uint64_t> columns(qrenc::LayoutScratchWords(w, h));
+        for (uint64_t &word : columns) {
+            word = rng();
+        }
+        std::vector<uint64_t> cells = columns;
+        const qrenc::BitPlanes pc = qrenc::PlanesIn(columns.data(), w, h);
+        const qrenc::BitPlanes pe = qrenc::PlanesIn(cells.data(), w, h);
+        qrenc::ReserveQrFormatColumns(pc);
+        qrenc::WriteInfoBits(kQrCodeLayout.format, 0, pe);
+        ASSERT_EQ(columns, cells) << "reserved, height " << h;
+        for (uint32_t word = 0; word < 0x8000; word += 0x123) {
+            qrenc::ToggleQrFormatColumns(pc, word, 0);
+            qrenc::WriteInfoBits(kQrCodeLayout.format, word, pe);
+            ASSERT_EQ(columns, cells) << "word " << word << ", height " << h;
+            qrenc::ToggleQrFormatColumns(pc, word, 0);
+            qrenc::WriteInfoBits(kQrCodeLayout.format, 0, pe);
+        }
+        if (h > 28) {
+            continue;
+        }
+        // The second lane (rows 32 and up of the same words): the cells'
+        // bits of a word, from a plane of light modules, moved up 32.
+        std::vector<uint64_t> light(qrenc::LayoutScratchWords(w, h));
+        const qrenc::BitPlanes pl = qrenc::PlanesIn(light.data(), w, h);
+        qrenc::WriteInfoBits(kQrCodeLayout.format, 0x5A5A, pl);
+        const std::vector<uint64_t> before = columns;
+        qrenc::ToggleQrFormatColumns(pc, 0x5A5A, 32);
+        for (int x = 0; x < w; ++x) {
+            ASSERT_EQ(pc.Dark(x)[0], before[static_cast<size_t>(w + x)] ^ (pl.Dark(x)[0] << 32))
+                << "lane, column " << x << ", height " << h;
+        }
+    }
+}
+#endif
