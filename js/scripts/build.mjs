@@ -7,7 +7,8 @@
 // --license (npm pack's prepack) copies the project's LICENSE beside, for
 // the tarball.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
+    writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,11 +19,12 @@ const root = resolve(pkg, '..');
 const clang = process.env.CLANG || 'clang-14';
 const wasmLd = process.env.WASM_LD || 'wasm-ld-14';
 
-const engine = ['api/qr_encode_api.cpp', 'api/qr_pipeline.cpp', 'layout/qr_packing.cpp',
-    'layout/qr_mask_choice.cpp', 'layout/qr_symbol_layout.cpp', 'data/qr_version_choice.cpp',
-    'data/qr_padding.cpp', 'data/qr_segment_optimal.cpp', 'data/qr_data_encoding.cpp',
-    'ecc/qr_error_correction.cpp', 'families/qr_code_symbol.cpp', 'families/qr_micro_symbol.cpp',
-    'families/qr_rmqr_symbol.cpp'].map((f) => join(root, 'src', f));
+// The engine is every source of its stage folders (src/CMakeLists.txt's
+// lists; legacy/ is the fixed system's edge and stays out): read from the
+// tree, so that a source split or added there is built here too.
+const engine = ['api', 'data', 'ecc', 'families', 'layout'].flatMap((stage) =>
+    readdirSync(join(root, 'src', stage)).filter((f) => f.endsWith('.cpp')).sort()
+        .map((f) => join(root, 'src', stage, f)));
 const sources = [...engine, join(root, 'layers/text/gs1.cpp'), join(pkg, 'wasm/qr_wasm.cpp')];
 const includes = ['include', 'src/support', 'src/data', 'src/ecc', 'src/layout', 'src/families',
     'src/api', 'layers/text'].map((d) => `-I${join(root, d)}`);
