@@ -207,7 +207,7 @@ qr_sheet *qr_sheet_begin(const qr_sheet_options *sheet, const qr_picture_options
    and Latin-1, and the euro sign, curly quotes, dashes...) are kept, a tab
    becomes a space, and every other character (a control character, CJK, a
    byte that is not UTF-8) becomes '?'; a caption wider than its cell is
-   cut at the cell's edge. QR_PICTURE_OK, QR_PICTURE_ARGUMENT when the
+   cut to fit its cell, ending in an ellipsis. QR_PICTURE_OK, QR_PICTURE_ARGUMENT when the
    symbol does not fit its cell (the cell stays empty), or
    QR_PICTURE_WRITE_FAILED (nothing more is written). */
 int qr_sheet_add(qr_sheet *sheet, const unsigned char *bitmap, int width, int height,

@@ -18,9 +18,27 @@ namespace {
 // `kBaseline` below the band's top.
 constexpr double kCaptionBand = 1.25;
 constexpr double kBaseline = 0.95;
-// Helvetica's narrowest glyph (the quote, 0.191 em): a caption longer than
-// the cell's width over it cannot show more, so no more is written.
-constexpr double kNarrowestGlyph = 0.191;
+// Helvetica's advance widths in thousandths of its size, for the WinAnsi
+// codes 32 to 255 (Adobe's metrics, as Ghostscript's metric-compatible
+// Nimbus Sans gives them); codes that WinAnsiEncoding leaves unused are never
+// written.
+constexpr unsigned short kHelveticaWidths[224] = {
+    278,  278, 355, 556, 556,  889, 667, 191, 333, 333, 389, 584,  278, 333,  278,  278,  556, 556,
+    556,  556, 556, 556, 556,  556, 556, 556, 278, 278, 584, 584,  584, 556,  1015, 667,  667, 722,
+    722,  667, 611, 778, 722,  278, 500, 667, 556, 833, 722, 778,  667, 778,  722,  667,  611, 722,
+    667,  944, 667, 667, 611,  278, 278, 278, 469, 556, 333, 556,  556, 500,  556,  556,  278, 556,
+    556,  222, 222, 500, 222,  833, 556, 556, 556, 556, 333, 500,  278, 556,  500,  722,  500, 500,
+    500,  334, 260, 334, 584,  350, 556, 350, 222, 556, 333, 1000, 556, 556,  333,  1000, 667, 333,
+    1000, 350, 611, 350, 350,  222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500,  333,  944, 350,
+    500,  667, 278, 333, 556,  556, 556, 556, 260, 556, 333, 737,  370, 556,  584,  333,  737, 333,
+    400,  584, 333, 333, 333,  556, 537, 278, 333, 333, 365, 556,  834, 834,  834,  611,  667, 667,
+    667,  667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278,  278, 278,  722,  722,  778, 778,
+    778,  778, 778, 584, 778,  722, 722, 722, 722, 667, 667, 611,  556, 556,  556,  556,  556, 556,
+    889,  500, 556, 556, 556,  556, 278, 278, 278, 278, 556, 556,  556, 556,  556,  556,  556, 584,
+    611,  556, 556, 556, 556,  500, 556, 500,
+};
+constexpr unsigned char kEllipsis = 0x85; // WinAnsi's "..."
+
 // Lengths that differ by less than this (a nanometre) are equal: a cell of
 // exactly the symbol's size holds it.
 constexpr double kTolerance = 1e-6;
@@ -162,13 +180,13 @@ unsigned long NextCharacter(const unsigned char *text, size_t length, size_t &at
     return c;
 }
 
-// The caption as a pdf string in WinAnsiEncoding, at most `limit`
-// characters: what the font cannot show becomes '?' (qr_picture.h).
-std::string CaptionString(const char *caption, size_t limit) {
+// The caption in WinAnsiEncoding: what the font cannot show becomes '?'
+// (qr_picture.h).
+std::string WinAnsi(const char *caption) {
     const auto *text = reinterpret_cast<const unsigned char *>(caption);
     const size_t length = std::strlen(caption);
-    std::string out = "(";
-    for (size_t at = 0, count = 0; at < length && count < limit; ++count) {
+    std::string out;
+    for (size_t at = 0; at < length;) {
         const unsigned long c = NextCharacter(text, length, at);
         unsigned char byte = '?';
         if (c == '\t') {
@@ -178,6 +196,43 @@ std::string CaptionString(const char *caption, size_t limit) {
         } else if (WinAnsiHigh(c) != 0) {
             byte = WinAnsiHigh(c);
         }
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
+// The width of WinAnsi `text` in thousandths of the font's size.
+long TextWidth(const std::string &text) {
+    long width = 0;
+    for (const char c : text) {
+        width += kHelveticaWidths[static_cast<unsigned char>(c) - 32];
+    }
+    return width;
+}
+
+// `text` cut to `room` thousandths of the size, ending in an ellipsis when
+// it was cut.
+std::string Fitted(std::string text, long room) {
+    if (TextWidth(text) <= room) {
+        return text;
+    }
+    long width = TextWidth(std::string(1, static_cast<char>(kEllipsis)));
+    size_t keep = 0;
+    while (keep < text.size() &&
+           width + kHelveticaWidths[static_cast<unsigned char>(text[keep]) - 32] <= room) {
+        width += kHelveticaWidths[static_cast<unsigned char>(text[keep]) - 32];
+        ++keep;
+    }
+    text.resize(keep);
+    return text + static_cast<char>(kEllipsis);
+}
+
+// A pdf string of WinAnsi `text`: delimiters escaped, bytes above 127 in
+// octal so that the content stays ASCII.
+std::string PdfString(const std::string &text) {
+    std::string out = "(";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte == '(' || byte == ')' || byte == '\\') {
             out += '\\';
         }
@@ -186,7 +241,7 @@ std::string CaptionString(const char *caption, size_t limit) {
             std::snprintf(octal, sizeof octal, "\\%03o", byte);
             out += octal;
         } else {
-            out += static_cast<char>(byte);
+            out += c;
         }
     }
     return out + ')';
@@ -256,18 +311,17 @@ void DrawCell(qr_sheet &sheet, const unsigned char *bitmap, int width, int heigh
     if (caption == nullptr || sheet.options.caption == 0) {
         return;
     }
-    // Left-aligned with the dark modules, cut at the cell's edges.
+    // Centred beneath the symbol, cut to the cell's width.
     const double size = sheet.options.caption_pt;
-    const size_t limit =
-        static_cast<size_t>(std::ceil(grid.cellWidth / (kNarrowestGlyph * size))) + 1;
+    const std::string text =
+        Fitted(WinAnsi(caption), static_cast<long>(std::floor(grid.cellWidth / size * 1000)));
+    const double textWidth = static_cast<double>(TextWidth(text)) * size / 1000;
     const unsigned long ink =
         sheet.picture.invert != 0 ? sheet.picture.background : sheet.picture.foreground;
-    sheet.out.Write("q " + PdfNumber(cellLeft) + ' ' + PdfNumber(cellTop - grid.cellHeight) + ' ' +
-                    PdfNumber(grid.cellWidth) + ' ' + PdfNumber(grid.cellHeight) + " re W n " +
-                    PdfColour(ink) + " rg BT /F1 " + PdfNumber(size) + " Tf " +
-                    PdfNumber(left + sheet.picture.margin * points) + ' ' +
-                    PdfNumber(top - symbolHeight - kBaseline * size) + " Td " +
-                    CaptionString(caption, limit) + " Tj ET Q\n");
+    sheet.out.Write(PdfColour(ink) + " rg BT /F1 " + PdfNumber(size) + " Tf " +
+                    PdfNumber(cellLeft + (grid.cellWidth - textWidth) / 2) + ' ' +
+                    PdfNumber(top - symbolHeight - kBaseline * size) + " Td " + PdfString(text) +
+                    " Tj ET\n");
 }
 
 int Status(const qr_sheet &sheet) {
