@@ -722,6 +722,14 @@ const char *HelpText() {
            "  separated by tabs\n"
            "      --names             each line is NAME<TAB>TEXT: NAME replaces the '#' run\n"
            "                          (no '/', '..' or control characters; once a run)\n"
+           "      --sheet COLSxROWS   lay the symbols out on the pages of one PDF\n"
+           "                          (-o NAME.pdf), COLS x ROWS cells a page, in line order\n"
+           "      --paper PAPER       a4 (default), letter or WIDTHxHEIGHT (100mmx150mm)\n"
+           "      --sheet-margin LENGTH  the page's blank border (default 10mm)\n"
+           "      --sheet-gap LENGTH  the space between cells (default 5mm)\n"
+           "      --caption           the line's text (--names: its name) beneath each\n"
+           "                          symbol, in Helvetica (characters beyond\n"
+           "                          Windows-1252 as '?')\n"
            "  -0, --null              records end in NUL instead, nothing removed\n"
            "  -j, --jobs N            threads (1 to 256, default: the processors)\n"
            "      --first K           start at line K (default 1), numbered as in FILE\n"
@@ -749,6 +757,7 @@ const char *HelpText() {
            "          qr-encode --micro -o part.png \"PCB-0042\"\n"
            "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n"
            "          qr-encode --batch -o 'labels.zip/item-#####.png' lines.txt\n"
+           "          qr-encode --batch --sheet 3x8 --caption -o labels.pdf lines.txt\n"
            "          qr-encode --wifi -o wifi.png ssid=home 'password=secret;words'\n";
 }
 
