@@ -234,7 +234,8 @@ class Pipeline {
                 Process(record, outcome);
                 // A line that failed keeps its cell, empty: the others stay
                 // where their line numbers put them.
-                if (options_.batch.sheet && outcome.cells.size() == drawn) {
+                if (options_.batch.sheet && !options_.batch.check &&
+                    outcome.cells.size() == drawn) {
                     outcome.cells.emplace_back();
                 }
             }

@@ -255,6 +255,11 @@ TEST_F(Sheet, RefusalsWriteNothing) {
         EXPECT_NE(first.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(Files(), std::set<std::string>{"lines.txt"}) << run.err;
     }
+    // --check encodes and fits every line, and writes no sheet.
+    const ProcessResult run =
+        Encode({"--batch", "--check", "--sheet", "3x8", "-o", "x.pdf", "lines.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Files(), std::set<std::string>{"lines.txt"});
 }
 
 // A write that fails, SIGINT and SIGKILL at the sheet's second write (the
