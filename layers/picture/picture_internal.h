@@ -170,6 +170,9 @@ constexpr double kDefaultModuleMm = 0.5;
 int ResolveSize(qr_picture_type type, int width, const qr_picture_options &options,
                 double &moduleMm, int &scale, std::string &message);
 
+// A length in millimetres for messages, six significant digits: "0.5mm".
+std::string Millimetres(double mm);
+
 // `top` (0xRRGGBBAA) laid over the opaque 0xRRGGBB colour `below`, as 0xRRGGBB.
 unsigned long Over(unsigned long top, unsigned long below);
 

@@ -43,12 +43,6 @@ constexpr unsigned char kEllipsis = 0x85; // WinAnsi's "..."
 // exactly the symbol's size holds it.
 constexpr double kTolerance = 1e-6;
 
-std::string Millimetres(double mm) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g mm", mm);
-    return text;
-}
-
 // A page's layout in points, from the top-left corner of the page.
 struct Grid {
     double pageWidth = 0;

@@ -91,7 +91,7 @@ TEST(Sheet, ChecksThatACellHoldsTheSymbolAndItsCaption) {
     // Version 10 (57 modules) is 32.5 mm: too tall.
     EXPECT_EQ(qr_sheet_check(&sheet, &picture, 57, 57, message, sizeof message),
               QR_PICTURE_ARGUMENT);
-    EXPECT_NE(std::string(message).find("60 mm x 30.25 mm"), std::string::npos) << message;
+    EXPECT_NE(std::string(message).find("60mm x 30.25mm"), std::string::npos) << message;
     // Exactly the cell: 30.25 mm high holds 14.5 + a 15.75 mm caption band, not more.
     sheet.caption = 1;
     sheet.caption_pt = 15.75 * 72 / 25.4 / 1.25;
