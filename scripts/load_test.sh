@@ -43,5 +43,6 @@ run tests/programs/qr-render/render_program_test 'Program.*Kill*:Program.AWriteP
 run tests/programs/qr-encode/encode_program_test 'StructuredFiles.*:Families.StructuredFiles*'
 run tests/programs/qr-encode/encode_batch_test 'Batch.Signals*:Batch.AnInterrupted*'
 run tests/programs/qr-encode/encode_bulk_test 'Bulk.AnArchiveIsComplete*'
+run tests/programs/qr-encode/encode_sheet_test 'Sheet.ASheetIsComplete*'
 run tests/programs/common/tool_common_test 'ReadAll.ResumesAfterASignal'
 echo "every kill and signal test passed $repeat times in a row under load"

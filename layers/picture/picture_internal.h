@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qrpicture {
 
@@ -111,6 +112,53 @@ bool DrawPng(const Canvas &canvas, const qr_picture_options &options, Sink &sink
 void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink);
 void DrawEps(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink);
 
+// pdf's objects written in order, their offsets counted as they go for the
+// cross-reference table (vector.cpp): the one symbol's page and a sheet's
+// pages alike. Objects are numbered from 1 in the order reserved.
+class PdfWriter {
+  public:
+    explicit PdfWriter(Sink &sink) : sink_(sink) {}
+    void Write(const std::string &text) {
+        sink_.Write(text);
+        count_ += text.size();
+    }
+    bool Failed() const {
+        return sink_.Failed();
+    }
+    void Header();
+    // A number for an object written later (a sheet's page tree, at its end).
+    int Reserve();
+    // Writes an object under the next number, or one reserved; returns it.
+    int Object(const std::string &body);
+    int Object(int number, const std::string &body);
+    // A content stream under the next number, its length the object after
+    // it (written by EndStream), so that the stream is written as it is made.
+    int BeginStream();
+    void EndStream();
+    // The cross-reference table and the trailer.
+    void Finish(int root);
+
+  private:
+    Sink &sink_;
+    size_t count_ = 0;
+    size_t streamStart_ = 0;
+    std::vector<size_t> offsets_; // of object n at n - 1
+};
+
+// The symbol's operators in a content stream, its quiet zone's top-left
+// corner at (`left`, `top`) points, `points` a module: the light square and
+// the dark modules as one path (the one path writer of pdf and its sheets).
+void PdfSymbol(const Canvas &canvas, const qr_picture_options &options, double points,
+               const std::string &left, const std::string &top, PdfWriter &out);
+// A page's /ExtGState for translucent colours, or "".
+std::string PdfGraphicsStates(const qr_picture_options &options);
+// A number of points as pdf writes it (6 decimals at most), a side of a page
+// (cut, never rounded up), and "r g b" of a 0xRRGGBBAA colour.
+std::string PdfNumber(double points);
+std::string PdfSide(double points);
+std::string PdfColour(unsigned long rgba);
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
 // Without a physical size, pdf and eps draw a module this size.
 constexpr double kDefaultModuleMm = 0.5;
 
@@ -121,6 +169,9 @@ constexpr double kDefaultModuleMm = 0.5;
 // QR_PICTURE_ARGUMENT, with `message` for the last two.
 int ResolveSize(qr_picture_type type, int width, const qr_picture_options &options,
                 double &moduleMm, int &scale, std::string &message);
+
+// A length in millimetres for messages, six significant digits: "0.5mm".
+std::string Millimetres(double mm);
 
 // `top` (0xRRGGBBAA) laid over the opaque 0xRRGGBB colour `below`, as 0xRRGGBB.
 unsigned long Over(unsigned long top, unsigned long below);

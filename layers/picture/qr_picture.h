@@ -156,6 +156,69 @@ int qr_picture_contrast_warning(const qr_picture_options *options, char *message
    case) as 0xRRGGBBAA: 1, or 0 when it is neither. */
 int qr_picture_parse_colour(const char *text, unsigned long *colour);
 
+/* Label sheets: symbols laid out on PDF pages in a grid of cells, filled
+   left to right and top to bottom in the order they are added, each page
+   written as soon as it is full, so that a sheet of any length holds no
+   more than the page being written (and a few bytes a page for the page
+   tree and the cross-reference table). Each symbol is drawn as pdf draws
+   it (its physical size from the picture options, 0.5 mm a module without
+   one), centred in its cell; a caption goes beneath it in Helvetica, as
+   text that a PDF reader can search and copy. */
+typedef struct qr_sheet_options {
+    int columns;           /* cells across a page, 1 to QR_SHEET_MAX_CELLS */
+    int rows;              /* cells down a page, 1 to QR_SHEET_MAX_CELLS */
+    double paper_width_mm; /* the page, at most QR_PICTURE_MAX_SIDE_MM a side */
+    double paper_height_mm;
+    double margin_mm;  /* blank on each side of the page, 0 or more */
+    double gap_mm;     /* between neighbouring cells, 0 or more */
+    int caption;       /* nonzero: a caption line beneath every symbol */
+    double caption_pt; /* the caption's font size in points, above 0 */
+} qr_sheet_options;
+
+#define QR_SHEET_MAX_CELLS 100
+
+/* A4 portrait, 3 x 8 cells, 10 mm margins, 5 mm gaps, 8-point captions off. */
+qr_sheet_options qr_sheet_defaults(void);
+
+/* Reads a paper size: "a4" (210 x 297 mm), "letter" (8.5 x 11 in), in any
+   case, or WIDTHxHEIGHT in lengths as qr_picture_parse_length reads them
+   ("100mmx150mm", "4inx6in"): 1 and the sides in millimetres, or 0. */
+int qr_sheet_parse_paper(const char *text, double *width_mm, double *height_mm);
+/* Reads a grid COLSxROWS ("3x8"), each 1 to QR_SHEET_MAX_CELLS: 1, or 0. */
+int qr_sheet_parse_grid(const char *text, int *columns, int *rows);
+
+/* Checks that the sheet's options are in range and that one cell holds a
+   symbol of `width` x `height` modules (its quiet zone the picture options'
+   margin) drawn at the picture options' size, with its caption:
+   QR_PICTURE_OK, or QR_PICTURE_ARGUMENT and the problem as one line in
+   `message` (with the cell's size and the symbol's). */
+int qr_sheet_check(const qr_sheet_options *sheet, const qr_picture_options *picture, int width,
+                   int height, char *message, size_t size);
+
+typedef struct qr_sheet qr_sheet;
+
+/* Begins a sheet: writes the PDF's header through `write`. NULL when an
+   option is out of range (qr_sheet_check with no symbol), or for no memory. */
+qr_sheet *qr_sheet_begin(const qr_sheet_options *sheet, const qr_picture_options *picture,
+                         qr_picture_write_fn write, void *context);
+/* Puts a symbol (packed as for qr_picture_draw) in the next cell, with the
+   caption `caption` (UTF-8, or NULL for none); `bitmap` NULL leaves the cell
+   empty. In a caption, characters of Windows-1252 (WinAnsiEncoding: ASCII
+   and Latin-1, and the euro sign, curly quotes, dashes...) are kept, a tab
+   becomes a space, and every other character (a control character, CJK, a
+   byte that is not UTF-8) becomes '?'; a caption wider than its cell is
+   cut to fit its cell, ending in an ellipsis. QR_PICTURE_OK, QR_PICTURE_ARGUMENT when the
+   symbol does not fit its cell (the cell stays empty), or
+   QR_PICTURE_WRITE_FAILED (nothing more is written). */
+int qr_sheet_add(qr_sheet *sheet, const unsigned char *bitmap, int width, int height,
+                 const char *caption);
+/* Writes the last page (one empty page when nothing was added), the page
+   tree and the cross-reference table, and frees the sheet:
+   QR_PICTURE_OK or QR_PICTURE_WRITE_FAILED. */
+int qr_sheet_finish(qr_sheet *sheet);
+/* Frees a sheet without finishing it (its output is incomplete). */
+void qr_sheet_free(qr_sheet *sheet);
+
 #ifdef __cplusplus
 }
 #endif

@@ -113,14 +113,13 @@ std::string SizeProblem(qr_picture_type type, unsigned given) {
     return "";
 }
 
-// A length in millimetres for messages: six significant digits.
-std::string Millimetres(double mm) {
+} // namespace
+
+std::string qrpicture::Millimetres(double mm) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6gmm", mm);
     return text;
 }
-
-} // namespace
 
 extern "C" const char *qr_picture_type_name(qr_picture_type type) {
     return ValidType(type) ? kTypeNames[type] : "?";

@@ -14,8 +14,6 @@ namespace qrpicture {
 
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
-
 // `value` with up to `places` decimals, no trailing zeros.
 std::string Decimal(double value, int places) {
     char text[48];
@@ -85,84 +83,104 @@ void RowRectangles(const Canvas &canvas, int y, const char *operation, std::stri
     });
 }
 
-// The sink with a count of the bytes written, for pdf's offsets.
-class Counted {
-  public:
-    explicit Counted(Sink &sink) : sink_(sink) {}
-    void Write(const std::string &text) {
-        sink_.Write(text);
-        count_ += text.size();
-    }
-    size_t Count() const {
-        return count_;
-    }
-    bool Failed() const {
-        return sink_.Failed();
-    }
-
-  private:
-    Sink &sink_;
-    size_t count_ = 0;
-};
-
 std::string Offset(size_t offset) {
     char text[24];
     std::snprintf(text, sizeof text, "%010zu 00000 n \n", offset);
     return text;
 }
 
+// With a translucent colour, each fill sets its opacity by a graphics
+// state, /L for the light and /D for the dark: an opacity once set stays
+// for the fills after it.
+bool Translucent(const Paint &paint) {
+    return (paint.light & 0xFF) != 0xFF || (paint.dark & 0xFF) != 0xFF;
+}
+
+std::string Fill(const Paint &paint, char name, unsigned long colour) {
+    return (Translucent(paint) ? std::string("/") + name + " gs " : std::string()) +
+           Rgb(colour >> 8) + " rg\n";
+}
+
 } // namespace
 
-// pdf 1.4: catalog, pages, the one page (its MediaBox the symbol with its
-// quiet zone), the content stream and its length as an object after it, so
-// that the stream is written as it is made. A translucent colour is painted
-// through an ExtGState's /ca; a background of alpha 0 is not painted.
-void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink) {
-    Counted out(sink);
-    const double points = moduleMm * kPointsPerMm;
-    const std::string width = Side(canvas.Columns() * points);
-    const std::string height = Side(canvas.Rows() * points);
+std::string PdfNumber(double points) {
+    return Decimal(points, kBoxPlaces);
+}
+
+std::string PdfSide(double points) {
+    return Side(points);
+}
+
+std::string PdfColour(unsigned long rgba) {
+    return Rgb(rgba >> 8);
+}
+
+int PdfWriter::Reserve() {
+    offsets_.push_back(0);
+    return static_cast<int>(offsets_.size());
+}
+
+int PdfWriter::Object(const std::string &body) {
+    return Object(Reserve(), body);
+}
+
+int PdfWriter::Object(int number, const std::string &body) {
+    offsets_[static_cast<size_t>(number) - 1] = count_;
+    Write(std::to_string(number) + " 0 obj\n" + body + "\nendobj\n");
+    return number;
+}
+
+int PdfWriter::BeginStream() {
+    const int number = Reserve();
+    offsets_[static_cast<size_t>(number) - 1] = count_;
+    Write(std::to_string(number) + " 0 obj\n<</Length " + std::to_string(number + 1) +
+          " 0 R>>\nstream\n");
+    streamStart_ = count_;
+    return number;
+}
+
+void PdfWriter::EndStream() {
+    const size_t length = count_ - streamStart_;
+    Write("endstream\nendobj\n");
+    Object(std::to_string(length));
+}
+
+void PdfWriter::Finish(int root) {
+    const size_t xref = count_;
+    std::string table =
+        "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets_) {
+        table += Offset(offset);
+    }
+    Write(table + "trailer\n<</Size " + std::to_string(offsets_.size() + 1) + "/Root " +
+          std::to_string(root) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+}
+
+std::string PdfGraphicsStates(const qr_picture_options &options) {
     const Paint paint = PaintOf(options);
-    const bool paintLight = (paint.light & 0xFF) != 0;
-    const bool drawDark = AnyDark(canvas) && (paint.dark & 0xFF) != 0;
-    std::vector<size_t> offsets;
-    const auto object = [&](const std::string &body) {
-        offsets.push_back(out.Count());
-        out.Write(std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n");
-    };
-    // With a translucent colour, each fill sets its opacity by a graphics
-    // state, /L for the light and /D for the dark: an opacity once set stays
-    // for the fills after it.
-    const bool translucent = (paint.light & 0xFF) != 0xFF || (paint.dark & 0xFF) != 0xFF;
+    if (!Translucent(paint)) {
+        return "";
+    }
     std::string states;
     for (const auto &state : {std::make_pair('L', paint.light), std::make_pair('D', paint.dark)}) {
         states += std::string("/") + state.first + "<</ca " +
                   Decimal(static_cast<double>(state.second & 0xFF) / 255.0, 4) + ">>";
     }
-    states = translucent ? states : "";
-    const auto fill = [&](char name, unsigned long colour) {
-        return (translucent ? std::string("/") + name + " gs " : std::string()) + Rgb(colour >> 8) +
-               " rg\n";
-    };
+    return "/ExtGState<<" + states + ">>";
+}
 
-    // A comment of bytes above 127 tells transfer programs the file is binary.
-    out.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    object("<</Type/Catalog/Pages 2 0 R>>");
-    object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
-    object("<</Type/Page/Parent 2 0 R/MediaBox[0 0 " + width + ' ' + height + "]/Resources<<" +
-           (states.empty() ? "" : "/ExtGState<<" + states + ">>") + ">>/Contents 4 0 R>>");
-    offsets.push_back(out.Count());
-    out.Write("4 0 obj\n<</Length 5 0 R>>\nstream\n");
-    const size_t streamStart = out.Count();
+void PdfSymbol(const Canvas &canvas, const qr_picture_options &options, double points,
+               const std::string &left, const std::string &top, PdfWriter &out) {
+    const Paint paint = PaintOf(options);
     // The page's y axis points up: the transform turns module rows downwards.
     out.Write("q\n" + Decimal(points, kModulePlaces) + " 0 0 -" + Decimal(points, kModulePlaces) +
-              " 0 " + height + " cm\n");
-    if (paintLight) {
-        out.Write(fill('L', paint.light) + "0 0 " + std::to_string(canvas.Columns()) + ' ' +
+              ' ' + left + ' ' + top + " cm\n");
+    if ((paint.light & 0xFF) != 0) {
+        out.Write(Fill(paint, 'L', paint.light) + "0 0 " + std::to_string(canvas.Columns()) + ' ' +
                   std::to_string(canvas.Rows()) + " re f\n");
     }
-    if (drawDark) {
-        out.Write(fill('D', paint.dark));
+    if (AnyDark(canvas) && (paint.dark & 0xFF) != 0) {
+        out.Write(Fill(paint, 'D', paint.dark));
         std::string row;
         for (int y = 0; y < canvas.SymbolHeight() && !out.Failed(); ++y) {
             RowRectangles(canvas, y, " 1 re\n", row);
@@ -171,16 +189,31 @@ void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double mod
         out.Write("f\n");
     }
     out.Write("Q\n");
-    const size_t length = out.Count() - streamStart;
-    out.Write("endstream\nendobj\n");
-    object(std::to_string(length));
-    const size_t xref = out.Count();
-    std::string table = "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
-        table += Offset(offset);
-    }
-    out.Write(table + "trailer\n<</Size " + std::to_string(offsets.size() + 1) +
-              "/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+}
+
+// pdf 1.4: catalog, pages, the one page (its MediaBox the symbol with its
+// quiet zone), the content stream and its length as an object after it, so
+// that the stream is written as it is made. A translucent colour is painted
+// through an ExtGState's /ca; a background of alpha 0 is not painted.
+void DrawPdf(const Canvas &canvas, const qr_picture_options &options, double moduleMm, Sink &sink) {
+    PdfWriter out(sink);
+    const double points = moduleMm * kPointsPerMm;
+    const std::string width = Side(canvas.Columns() * points);
+    const std::string height = Side(canvas.Rows() * points);
+    out.Header();
+    const int root = out.Object("<</Type/Catalog/Pages 2 0 R>>");
+    out.Object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
+    out.Object("<</Type/Page/Parent 2 0 R/MediaBox[0 0 " + width + ' ' + height + "]/Resources<<" +
+               PdfGraphicsStates(options) + ">>/Contents 4 0 R>>");
+    out.BeginStream();
+    PdfSymbol(canvas, options, points, "0", height, out);
+    out.EndStream();
+    out.Finish(root);
+}
+
+void PdfWriter::Header() {
+    // A comment of bytes above 127 tells transfer programs the file is binary.
+    Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
 
 // eps (EPSF 3.0, PostScript level 1): %%BoundingBox in whole points rounded

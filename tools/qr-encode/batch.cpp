@@ -11,6 +11,7 @@
 #include "options.h"
 #include "progress.h"
 #include "safe_output.h"
+#include "sheet.h"
 #include "text.h"
 #include "zip_archive.h"
 
@@ -113,7 +114,7 @@ struct Chunk {
 
     // Into an archive, each chunk's pictures wait in memory for their turn:
     // smaller chunks bound them (to 2 x jobs x 8 members).
-    bool Full(bool archive) const {
+    bool Full(bool archive) const { // or a sheet
         return archive ? records.size() >= kArchiveChunkRecords || bytes >= kArchiveChunkBytes
                        : records.size() >= kChunkRecords || bytes >= kChunkBytes;
     }
@@ -130,6 +131,13 @@ struct Outcome {
     std::vector<std::string> messages; // in line order, without the program name
     // Into an archive: each member's name and bytes, in line order.
     std::vector<std::pair<std::string, std::string>> members;
+    // On a sheet: each line's symbol (empty bitmap: the line failed, its cell
+    // stays empty) and caption, in line order.
+    struct Cell {
+        Encoded symbol;
+        std::string caption;
+    };
+    std::vector<Cell> cells;
 };
 
 // The work queue, the window of outcomes and the workers.
@@ -222,7 +230,14 @@ class Pipeline {
                         outcome.firstUndone != 0 ? outcome.firstUndone : record.line;
                     break;
                 }
+                const size_t drawn = outcome.cells.size();
                 Process(record, outcome);
+                // A line that failed keeps its cell, empty: the others stay
+                // where their line numbers put them.
+                if (options_.batch.sheet && !options_.batch.check &&
+                    outcome.cells.size() == drawn) {
+                    outcome.cells.emplace_back();
+                }
             }
             outcome.done = true;
             {
@@ -250,7 +265,7 @@ class Pipeline {
             return;
         }
         const std::string &pattern = archive_.archive.empty() ? options_.output : archive_.member;
-        const std::string path = options_.batch.check   ? std::string()
+        const std::string path = options_.batch.check || options_.batch.sheet ? std::string()
                                  : options_.batch.names ? FillTemplate(pattern, record.name)
                                                         : ExpandTemplate(pattern, record.line);
         if (options_.batch.skipExisting && AlreadyWritten(path)) {
@@ -271,7 +286,18 @@ class Pipeline {
         for (const std::string &warning : text.warnings) {
             outcome.messages.push_back(line + "warning: " + warning);
         }
-        if (!options_.batch.check && !archive_.archive.empty()) {
+        if (options_.batch.sheet) {
+            problem = SheetCellProblem(options_, encoded.width, encoded.height);
+            if (!problem.empty()) {
+                outcome.encodeFailed = true;
+                outcome.messages.push_back(line + problem);
+                return;
+            }
+            if (!options_.batch.check) {
+                outcome.cells.push_back(Outcome::Cell{
+                    std::move(encoded), options_.batch.names ? record.name : record.text});
+            }
+        } else if (!options_.batch.check && !archive_.archive.empty()) {
             problem = RenderMember(path, encoded, outcome);
         } else if (!options_.batch.check) {
             problem = WriteSymbol(path, encoded);
@@ -416,8 +442,14 @@ double FractionDone(const BatchSettings &batch, std::uint64_t taken, std::uint64
 // Checks the template and the type before anything is read. Returns "" or
 // the problem (a usage problem).
 std::string CheckTemplate(const Options &options, ArchiveTemplate &archive) {
-    if (options.batch.check && options.output.empty()) {
+    if (options.batch.check && options.output.empty() && !options.batch.sheet) {
         return "";
+    }
+    if (options.batch.sheet) {
+        const std::string problem = CheckSheet(options);
+        return problem.empty()
+                   ? qrtools::CheckOutput(options.type, GivenLook(options), qrtools::SafeOutput())
+                   : problem;
     }
     std::string problem = SplitArchiveTemplate(options.output, archive);
     if (!problem.empty()) {
@@ -454,10 +486,15 @@ std::string CheckTemplate(const Options &options, ArchiveTemplate &archive) {
 
 // What a stopped run tells: the lowest line not done (0: none), from which
 // the same command with --skip-existing goes on.
-std::string StopMessage(const char *how, std::uint64_t lowest, const std::string &archive) {
+std::string StopMessage(const char *how, std::uint64_t lowest, const std::string &archive,
+                        const std::string &sheet) {
     if (!archive.empty()) {
         return std::string("qr-encode: ") + how + ": " + archive +
                " was not written (an archive is complete or absent; an old one is as it was)\n";
+    }
+    if (!sheet.empty()) {
+        return std::string("qr-encode: ") + how + ": " + sheet +
+               " was not written (a sheet is complete or absent; an old one is as it was)\n";
     }
     if (lowest == 0) {
         return std::string("qr-encode: ") + how +
@@ -505,6 +542,23 @@ void AddMembers(ZipWriter &zip, Outcome &outcome, bool failedBefore) {
     outcome.members.clear();
 }
 
+// The outcome's cells onto the sheet, in line order; the first failure is
+// the outcome's, and stops the run.
+void AddCells(SheetWriter &sheet, Outcome &outcome, bool failedBefore) {
+    for (const Outcome::Cell &cell : outcome.cells) {
+        if (failedBefore || outcome.outputFailed) {
+            break;
+        }
+        const std::string problem =
+            sheet.Add(cell.symbol.bitmap, cell.symbol.width, cell.symbol.height, cell.caption);
+        if (!problem.empty()) {
+            outcome.outputFailed = true;
+            outcome.messages.push_back(problem);
+        }
+    }
+    outcome.cells.clear();
+}
+
 } // namespace
 
 std::string CheckBatchOptions(const Options &options) {
@@ -517,6 +571,12 @@ std::string CheckBatchOptions(const Options &options) {
     }
     if (options.batch.check && options.batch.skipExisting) {
         return "--check and --skip-existing exclude each other: --check writes no file";
+    }
+    if (!options.batch.sheet && options.batch.sheetGiven[0] != '\0') {
+        return "option " + qrtools::Quoted(options.batch.sheetGiven) + " needs --sheet COLSxROWS";
+    }
+    if (options.batch.sheet && options.batch.skipExisting) {
+        return "--skip-existing cannot finish a sheet: it is written whole or not at all";
     }
     if (options.batch.enabled && options.batch.countGiven && options.batch.count == 0) {
         return "option '--count' takes a whole number of 1 or more";
@@ -672,6 +732,17 @@ int RunBatch(const Options &options) {
             return kStatusOutput;
         }
     }
+    SheetWriter sheet;
+    if (batch.sheet && !batch.check) {
+        problem = sheet.Open(options);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "qr-encode: %s\n", problem.c_str());
+            if (fromFile) {
+                close(input);
+            }
+            return kStatusOutput;
+        }
+    }
     ProgressBar progress(shown, shown);
     CatchStopSignals();
     KeepLargeBlocks();
@@ -692,6 +763,7 @@ int RunBatch(const Options &options) {
         auto collect = [&](std::chrono::milliseconds slice) {
             for (Outcome &outcome : pipeline.Collect(slice)) {
                 AddMembers(zip, outcome, tally.outputFailed);
+                AddCells(sheet, outcome, tally.outputFailed);
                 tally.Add(outcome, progress);
             }
             if (tally.outputFailed) {
@@ -751,7 +823,7 @@ int RunBatch(const Options &options) {
             chunk.bytes += record.text.size();
             chunk.records.push_back(std::move(record));
             record = Record();
-            if (chunk.Full(!archive.archive.empty())) {
+            if (chunk.Full(!archive.archive.empty() || batch.sheet)) {
                 submit();
             }
         }
@@ -780,7 +852,13 @@ int RunBatch(const Options &options) {
                                            ? tally.firstUndone
                                            : LowerLine(tally.firstUndone, untaken);
     // Files skipped may come from an interrupted run, which did not sync them.
-    if (!stopped && !batch.check && !archive.archive.empty()) {
+    if (!stopped && !batch.check && batch.sheet) {
+        problem = sheet.Finish(); // synced with it
+        if (!problem.empty()) {
+            progress.Message("qr-encode: " + problem + "\n");
+            tally.outputFailed = true;
+        }
+    } else if (!stopped && !batch.check && !archive.archive.empty()) {
         problem = zip.Finish(); // synced with it
         if (!problem.empty()) {
             progress.Message("qr-encode: " + problem + "\n");
@@ -800,8 +878,9 @@ int RunBatch(const Options &options) {
     progress.Finish(tally.written, note + (signal != 0 ? ", interrupted" : ""));
     if (stopped) {
         // Said even with -q: it explains the status and how to go on.
-        progress.Message(
-            StopMessage(signal != 0 ? "interrupted" : "stopped", lowestUndone, archive.archive));
+        progress.Message(StopMessage(signal != 0 ? "interrupted" : "stopped", lowestUndone,
+                                     archive.archive,
+                                     batch.sheet && !batch.check ? options.output : std::string()));
     }
     if (signal != 0) {
         return kStatusInterrupted + signal;

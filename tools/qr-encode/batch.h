@@ -4,6 +4,8 @@
 #ifndef QR_ENCODE_TOOL_BATCH_H
 #define QR_ENCODE_TOOL_BATCH_H
 
+#include "qr_picture.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,11 @@ struct BatchSettings {
     bool skipExisting = false; // --skip-existing: a non-empty file that exists is done
     bool names = false;        // --names: each line is NAME<TAB>TEXT, NAME fills the '#' run
     const char *given = "";    // the first batch-only option seen, for the usage message
+    // --sheet COLSxROWS: the symbols laid out on the pages of one PDF (-o NAME.pdf),
+    // with --paper, --sheet-margin, --sheet-gap and --caption.
+    bool sheet = false;
+    qr_sheet_options layout = qr_sheet_defaults();
+    const char *sheetGiven = ""; // the first option seen that only --sheet takes
 };
 
 // Exit statuses of a batch beyond those of a single symbol (exit_status.h):

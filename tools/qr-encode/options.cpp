@@ -53,7 +53,12 @@ enum Option : int {
     kAim,
     kStructured,
     kForce,
-    kNames,   // --batch --names
+    kNames, // --batch --names
+    kSheet, // --batch --sheet and the options that only it takes
+    kPaper,
+    kSheetMargin,
+    kSheetGap,
+    kCaption,
     kContent, // --wifi ... --epc: kContent + the kind (qr_content.h), last
 };
 
@@ -98,6 +103,11 @@ constexpr qrtools::OptionName kOptions[] = {
     {qrtools::kDataUriOption, "", "--data-uri", false},
     {qrtools::kSvgInlineOption, "", "--svg-inline", false},
     {kNames, "", "--names", false},
+    {kSheet, "", "--sheet", true},
+    {kPaper, "", "--paper", true},
+    {kSheetMargin, "", "--sheet-margin", true},
+    {kSheetGap, "", "--sheet-gap", true},
+    {kCaption, "", "--caption", false},
     {kContent + QR_CONTENT_WIFI, "", "--wifi", false},
     {kContent + QR_CONTENT_MECARD, "", "--mecard", false},
     {kContent + QR_CONTENT_VCARD, "", "--vcard", false},
@@ -165,6 +175,44 @@ bool ParseLineNumber(const std::string &text, std::uint64_t &value) {
     return value > 0;
 }
 
+// Stores the value of an option that only --sheet takes; returns the problem
+// or an empty string.
+std::string ApplySheet(int id, const std::string &spelling, const std::string &value,
+                       BatchSettings &batch) {
+    if (batch.sheetGiven[0] == '\0') {
+        batch.sheetGiven = id == kPaper         ? "--paper"
+                           : id == kSheetMargin ? "--sheet-margin"
+                           : id == kSheetGap    ? "--sheet-gap"
+                                                : "--caption";
+    }
+    qr_sheet_options &layout = batch.layout;
+    switch (id) {
+    case kPaper:
+        return qr_sheet_parse_paper(value.c_str(), &layout.paper_width_mm,
+                                    &layout.paper_height_mm) != 0
+                   ? ""
+                   : "option " + Quoted(spelling) + " takes a4, letter or WIDTHxHEIGHT in mm, in " +
+                         "or pt (100mmx150mm), not " + Quoted(value);
+    case kSheetMargin:
+    case kSheetGap: {
+        double mm = 0;
+        // A margin or gap of 0 is allowed: "0mm" parses as no length.
+        if (value == "0" || value == "0mm" || value == "0in" || value == "0pt") {
+            mm = 0;
+        } else if (qr_picture_parse_length(value.c_str(), &mm) == 0) {
+            return "option " + Quoted(spelling) + " takes a length in mm, in or pt (5mm), not " +
+                   Quoted(value);
+        }
+        (id == kSheetMargin ? layout.margin_mm : layout.gap_mm) = mm;
+        return "";
+    }
+    case kCaption:
+        layout.caption = 1;
+        return "";
+    }
+    return "";
+}
+
 // Stores the value of an option that only --batch takes; returns the problem
 // or an empty string.
 std::string ApplyBatch(int id, const std::string &spelling, const std::string &value,
@@ -178,6 +226,7 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
                       : id == kQuiet    ? "--quiet"
                       : id == kCheck    ? "--check"
                       : id == kNames    ? "--names"
+                      : id == kSheet    ? "--sheet"
                                         : "--skip-existing";
     }
     switch (id) {
@@ -209,6 +258,12 @@ std::string ApplyBatch(int id, const std::string &spelling, const std::string &v
     case kSkipExisting:
         batch.skipExisting = true;
         return "";
+    case kSheet:
+        batch.sheet = true;
+        return qr_sheet_parse_grid(value.c_str(), &batch.layout.columns, &batch.layout.rows) != 0
+                   ? ""
+                   : "option " + Quoted(spelling) + " takes COLSxROWS, each 1 to " +
+                         std::to_string(QR_SHEET_MAX_CELLS) + " (3x8), not " + Quoted(value);
     case kNames:
         batch.names = true;
         return "";
@@ -366,7 +421,13 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kCheck:
     case kSkipExisting:
     case kNames:
+    case kSheet:
         return ApplyBatch(id, spelling, value, options.batch);
+    case kPaper:
+    case kSheetMargin:
+    case kSheetGap:
+    case kCaption:
+        return ApplySheet(id, spelling, value, options.batch);
     }
     return "";
 }
@@ -661,6 +722,14 @@ const char *HelpText() {
            "  separated by tabs\n"
            "      --names             each line is NAME<TAB>TEXT: NAME replaces the '#' run\n"
            "                          (no '/', '..' or control characters; once a run)\n"
+           "      --sheet COLSxROWS   lay the symbols out on the pages of one PDF\n"
+           "                          (-o NAME.pdf), COLS x ROWS cells a page, in line order\n"
+           "      --paper PAPER       a4 (default), letter or WIDTHxHEIGHT (100mmx150mm)\n"
+           "      --sheet-margin LENGTH  the page's blank border (default 10mm)\n"
+           "      --sheet-gap LENGTH  the space between cells (default 5mm)\n"
+           "      --caption           the line's text (--names: its name) beneath each\n"
+           "                          symbol, in Helvetica (characters beyond\n"
+           "                          Windows-1252 as '?')\n"
            "  -0, --null              records end in NUL instead, nothing removed\n"
            "  -j, --jobs N            threads (1 to 256, default: the processors)\n"
            "      --first K           start at line K (default 1), numbered as in FILE\n"
@@ -688,6 +757,7 @@ const char *HelpText() {
            "          qr-encode --micro -o part.png \"PCB-0042\"\n"
            "          qr-encode --batch -o 'labels/item-#####.png' lines.txt\n"
            "          qr-encode --batch -o 'labels.zip/item-#####.png' lines.txt\n"
+           "          qr-encode --batch --sheet 3x8 --caption -o labels.pdf lines.txt\n"
            "          qr-encode --wifi -o wifi.png ssid=home 'password=secret;words'\n";
 }
 

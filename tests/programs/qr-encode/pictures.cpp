@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <vector>
 
 namespace encodetest {
@@ -123,6 +125,50 @@ rendertest::GreyImage ToImage(const std::string &type, const std::string &conten
     }
     ADD_FAILURE() << "unknown type " << type;
     return rendertest::GreyImage();
+}
+
+// Binary PGM (P5) as a grey image; comments allowed in the header.
+rendertest::GreyImage ReadPgm(const std::string &bytes) {
+    rendertest::GreyImage image;
+    size_t pos = 2;
+    auto number = [&]() {
+        for (;;) {
+            while (pos < bytes.size() && isspace(static_cast<unsigned char>(bytes[pos]))) {
+                ++pos;
+            }
+            if (pos < bytes.size() && bytes[pos] == '#') {
+                pos = bytes.find('\n', pos);
+                continue;
+            }
+            break;
+        }
+        const size_t start = pos;
+        while (pos < bytes.size() && isdigit(static_cast<unsigned char>(bytes[pos]))) {
+            ++pos;
+        }
+        return std::atoi(bytes.substr(start, pos - start).c_str());
+    };
+    if (bytes.compare(0, 2, "P5") != 0) {
+        ADD_FAILURE() << "no PGM";
+        return image;
+    }
+    image.width = number();
+    image.height = number();
+    const int maximum = number();
+    ++pos;
+    EXPECT_EQ(maximum, 255);
+    image.pixels.assign(bytes.begin() + static_cast<long>(pos), bytes.end());
+    EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width * image.height));
+    return image;
+}
+
+// Poppler paints a fraction of a pixel beyond the right and lower edge of a
+// fill; at half a pixel's coverage the pixel is the shape's.
+rendertest::GreyImage Threshold(rendertest::GreyImage image) {
+    for (unsigned char &pixel : image.pixels) {
+        pixel = pixel < 128 ? 0 : 255;
+    }
+    return image;
 }
 
 } // namespace encodetest

@@ -19,6 +19,13 @@ rendertest::GreyImage ToImage(const std::string &type, const std::string &conten
 // The width of the symbol in a packed bitmap of `bytes` bytes, or 0.
 int WidthOfBitmap(size_t bytes);
 
+// Binary PGM (P5), as pdftoppm and Ghostscript write it, as a grey image;
+// comments allowed in the header.
+rendertest::GreyImage ReadPgm(const std::string &bytes);
+// Poppler paints a fraction of a pixel beyond the right and lower edge of a
+// fill: every pixel set to black below half grey, otherwise white.
+rendertest::GreyImage Threshold(rendertest::GreyImage image);
+
 } // namespace encodetest
 
 #endif // QR_ENCODE_PROGRAM_TEST_PICTURES_H
