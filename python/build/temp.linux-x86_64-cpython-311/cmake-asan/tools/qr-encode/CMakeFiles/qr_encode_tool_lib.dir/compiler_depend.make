@@ -1,2 +1,0 @@
-# Empty compiler generated dependencies file for qr_encode_tool_lib.
-# This may be replaced when dependencies are built.
