@@ -440,6 +440,65 @@ ProcessResult RunInjected(const std::string &strace, const std::string &inject,
     return RunProcess(strace, traced, underTrace);
 }
 
+std::string InterruptedOutputProblems(const std::string &strace, const std::string &program,
+                                      const std::string &programName,
+                                      const std::vector<std::string> &args, const std::string &dir,
+                                      const std::string &output, const std::string &keep,
+                                      int when) {
+    const std::string at = ":when=" + std::to_string(when);
+    const struct {
+        std::string inject;
+        int status;
+        bool old;
+        std::string says; // what standard error holds ("" for a kill: nothing to say)
+    } kCases[] = {
+        {"write:error=ENOSPC" + at, 3, true,
+         programName + ": cannot write " + output + ": No space left on device\n"},
+        {"write:signal=SIGINT" + at, 130, true,
+         programName + ": interrupted: " + output + " was not written"},
+        {"write:signal=SIGKILL" + at, 128 + SIGKILL, true, ""},
+        {"write:signal=SIGKILL" + at, 128 + SIGKILL, false, ""},
+    };
+    const std::string path = dir + "/" + output;
+    const std::string oldBytes = "old " + output;
+    ProcessOptions inDirectory;
+    inDirectory.cwd = dir;
+    std::ostringstream problems;
+    for (const auto &c : kCases) {
+        unlink(path.c_str());
+        if (c.old) {
+            WriteFile(path, oldBytes);
+        }
+        const ProcessResult run = RunInjected(strace, c.inject, program, args, inDirectory);
+        const std::string which = c.inject + (c.old ? ", old file" : ", no old file") + ": ";
+        if (run.status != c.status) {
+            problems << which << "status " << run.status << ", not " << c.status << ": " << run.err
+                     << "\n";
+        }
+        if (!c.says.empty() && run.err.find(c.says) == std::string::npos) {
+            problems << which << "standard error lacks \"" << c.says << "\": " << run.err << "\n";
+        }
+        std::vector<std::string> files = ListDir(dir);
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> expected = {keep};
+        if (c.old) {
+            expected.push_back(output);
+        }
+        std::sort(expected.begin(), expected.end());
+        if (files != expected) {
+            problems << which << "the folder holds";
+            for (const std::string &f : files) {
+                problems << " " << f;
+            }
+            problems << "\n";
+        }
+        if (c.old && ReadFile(path) != oldBytes) {
+            problems << which << "the old " << output << " was not kept\n";
+        }
+    }
+    return problems.str();
+}
+
 bool IsTaggedName(const std::string &name, const std::string &target, const std::string &tag) {
     // TARGET.TAG-, digits, '-', six letters or digits.
     const std::string prefix = target + "." + tag + "-";

@@ -150,6 +150,18 @@ ProcessResult RunInjected(const std::string &strace, const std::string &inject,
                           const std::string &program, const std::vector<std::string> &args,
                           const ProcessOptions &options = {});
 
+// Runs `program` (named `programName` in its messages) in `dir` with one
+// output, `output`, each time with one of the standard interruptions at its
+// `when`-th write: a failed write (ENOSPC, status 3), SIGINT (130) and
+// SIGKILL, with an old `output` there and, for SIGKILL, also without one.
+// Returns one line per broken rule ("" when all hold): the status, the one
+// message of a failure, and `output` holding the old bytes or absent, with
+// no other file in `dir` than `keep` (the input) and the old output.
+std::string InterruptedOutputProblems(const std::string &strace, const std::string &program,
+                                      const std::string &programName,
+                                      const std::vector<std::string> &args, const std::string &dir,
+                                      const std::string &output, const std::string &keep, int when);
+
 // Whether `name` is a temporary name that the programs give a file written
 // to replace `target` ("TARGET.tmp-PID-XXXXXX"), or a backup of a part of a
 // set ("TARGET.old-PID-XXXXXX") when `tag` is "old".

@@ -213,43 +213,9 @@ TEST_F(Bulk, AnArchiveIsCompleteOrTheOldOneStays) {
     qrtest::WriteFile(Path("lines.txt"), Joined(lines));
     const std::vector<std::string> args = {"--batch", "-q", "-j",      "2",        "-t",
                                            "svg",     "-o", "a.zip/#", "lines.txt"};
-    const struct {
-        const char *inject;
-        int status;
-        bool old;
-    } kCases[] = {
-        {"write:error=ENOSPC:when=2", 3, true},
-        {"write:signal=SIGINT:when=2", 130, true},
-        {"write:signal=SIGKILL:when=2", 128 + SIGKILL, true},
-        {"write:signal=SIGKILL:when=2", 128 + SIGKILL, false},
-    };
-    ProcessOptions inDirectory;
-    inDirectory.cwd = directory_.path();
-    for (const auto &c : kCases) {
-        unlink(Path("a.zip").c_str());
-        if (c.old) {
-            qrtest::WriteFile(Path("a.zip"), "old archive");
-        }
-        const ProcessResult run =
-            qrtest::RunInjected(strace, c.inject, QR_ENCODE_PATH, args, inDirectory);
-        EXPECT_EQ(run.status, c.status) << c.inject << ": " << run.err;
-        if (c.status == 3) {
-            EXPECT_NE(run.err.find("qr-encode: cannot write a.zip: No space left on device\n"),
-                      std::string::npos)
-                << run.err;
-        }
-        if (c.status == 130) {
-            EXPECT_NE(run.err.find("qr-encode: interrupted: a.zip was not written"),
-                      std::string::npos)
-                << run.err;
-        }
-        const std::set<std::string> expected = c.old ? std::set<std::string>{"a.zip", "lines.txt"}
-                                                     : std::set<std::string>{"lines.txt"};
-        EXPECT_EQ(Files(), expected) << c.inject;
-        if (c.old) {
-            EXPECT_EQ(qrtest::ReadFile(Path("a.zip")), "old archive") << c.inject;
-        }
-    }
+    EXPECT_EQ(qrtest::InterruptedOutputProblems(strace, QR_ENCODE_PATH, "qr-encode", args,
+                                                directory_.path(), "a.zip", "lines.txt", 2),
+              "");
     // Untouched, the same run replaces the old archive whole.
     const ProcessResult run = Run(args);
     ASSERT_EQ(run.status, 0) << run.err;

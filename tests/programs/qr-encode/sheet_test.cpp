@@ -277,43 +277,9 @@ TEST_F(Sheet, ASheetIsCompleteOrTheOldOneStays) {
     WriteLines(lines);
     const Args args = {"--batch", "-q",        "-j", "2",     "--sheet",
                        "3x8",     "--caption", "-o", "a.pdf", "lines.txt"};
-    const struct {
-        const char *inject;
-        int status;
-        bool old;
-    } kCases[] = {
-        {"write:error=ENOSPC:when=2", 3, true},
-        {"write:signal=SIGINT:when=2", 130, true},
-        {"write:signal=SIGKILL:when=2", 128 + SIGKILL, true},
-        {"write:signal=SIGKILL:when=2", 128 + SIGKILL, false},
-    };
-    qrtest::ProcessOptions inDirectory;
-    inDirectory.cwd = directory_.path();
-    for (const auto &c : kCases) {
-        unlink(Path("a.pdf").c_str());
-        if (c.old) {
-            qrtest::WriteFile(Path("a.pdf"), "old sheet");
-        }
-        const ProcessResult run =
-            qrtest::RunInjected(strace, c.inject, QR_ENCODE_PATH, args, inDirectory);
-        EXPECT_EQ(run.status, c.status) << c.inject << ": " << run.err;
-        if (c.status == 3) {
-            EXPECT_NE(run.err.find("qr-encode: cannot write a.pdf: No space left on device\n"),
-                      std::string::npos)
-                << run.err;
-        }
-        if (c.status == 130) {
-            EXPECT_NE(run.err.find("qr-encode: interrupted: a.pdf was not written"),
-                      std::string::npos)
-                << run.err;
-        }
-        const std::set<std::string> expected = c.old ? std::set<std::string>{"a.pdf", "lines.txt"}
-                                                     : std::set<std::string>{"lines.txt"};
-        EXPECT_EQ(Files(), expected) << c.inject;
-        if (c.old) {
-            EXPECT_EQ(qrtest::ReadFile(Path("a.pdf")), "old sheet") << c.inject;
-        }
-    }
+    EXPECT_EQ(qrtest::InterruptedOutputProblems(strace, QR_ENCODE_PATH, "qr-encode", args,
+                                                directory_.path(), "a.pdf", "lines.txt", 2),
+              "");
     // Untouched, the same run replaces the old sheet whole: 300 lines, 13 pages.
     const ProcessResult run = Encode(args);
     ASSERT_EQ(run.status, 0) << run.err;
