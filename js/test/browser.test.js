@@ -11,7 +11,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'no
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
-import * as QR from '../lib/node.js';
+import * as QR from '../dist/node.js';
 import { haveReader, readImages } from './support.js';
 
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -20,7 +20,7 @@ const TEXT = 'https://example.com/browser?q=漢字';
 
 const page = `<!doctype html>
 <html><head><meta charset="utf-8">
-<script type="importmap">{ "imports": { "qr-encode-wasm": "/lib/browser.js" } }</script>
+<script type="importmap">{ "imports": { "qr-encode-wasm": "/dist/browser.js" } }</script>
 <script type="module">
 import * as QR from 'qr-encode-wasm';
 const out = (id, text) => {
