@@ -30,13 +30,15 @@ const engine = ['api/qr_encode_api.cpp', 'api/qr_pipeline.cpp', 'layout/qr_packi
     'families/qr_rmqr_symbol.cpp'].map((f) => join(root, 'src', f));
 const includes = ['include', 'src/support', 'src/data', 'src/ecc', 'src/layout', 'src/families',
     'src/api', 'layers/text'].map((d) => `-I${join(root, d)}`);
-const flags = ['--target=wasm32', '-std=c++17', '-Oz', '-flto', '-mbulk-memory', '-ffreestanding', '-nostdlib',
+const flags = ['--target=wasm32', '-std=c++17', '-flto', '-mbulk-memory', '-ffreestanding', '-nostdlib',
     '-nostdinc++', `-isystem${join(pkg, 'wasm/include')}`, '-fno-exceptions', '-fno-rtti',
     '-ffunction-sections', '-fdata-sections', '-DQR_WITH_MICRO=1', '-DQR_WITH_RMQR=1', '-DNDEBUG',
     ...includes];
 const libc = join(pkg, 'wasm/libc.cpp');
-// Both for size (-Oz, link-time optimisation, wasm-opt -Oz): the engine so
-// still makes create() some twenty times npm qrcode's rate.
+// Both for size (-Oz, link-time optimisation, wasm-opt -Oz), but for the
+// engine's hot loops, -Os: the mask choice (the penalty of eight masks) and
+// the Reed-Solomon division; -Oz there makes create() a quarter slower.
+const hot = ['layout/qr_mask_choice.cpp', 'ecc/qr_error_correction.cpp'];
 const modules = [
     { name: 'qr.wasm', memory: 131072, sources: [...engine, join(pkg, 'wasm/qr_wasm.cpp'), libc] },
     { name: 'gs1.wasm', memory: 131072,
@@ -49,7 +51,8 @@ try {
     for (const m of modules) {
         const objects = m.sources.map((source, i) => {
             const object = join(work, `${m.name}.${i}.o`);
-            execFileSync(clang, [...flags, '-c', source, '-o', object], { stdio: 'inherit' });
+            const level = hot.some((h) => source.endsWith(h)) ? '-Os' : '-Oz';
+            execFileSync(clang, [...flags, level, '-c', source, '-o', object], { stdio: 'inherit' });
             return object;
         });
         const out = join(pkg, 'dist', m.name);
