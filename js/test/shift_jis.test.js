@@ -64,3 +64,25 @@ test('the CommonJS entry gives the ES module\'s symbols', async () => {
         assert.deepEqual(cjs.create(text, options).bitmap, QR.create(text, options).bitmap, text);
     }
 });
+
+// Where TextDecoder has no shift_jis (a Node built with small ICU), the text
+// is UTF-8 with ECI 26, as the command line makes it where its iconv has no
+// SHIFT_JIS: never an error, never another code.
+test('without TextDecoder(\'shift_jis\'): UTF-8 and ECI 26', () => {
+    const entry = new URL('../dist/node.js', import.meta.url).href;
+    const script = `
+        const Decoder = globalThis.TextDecoder;
+        globalThis.TextDecoder = class extends Decoder {
+            constructor(label, options) {
+                if (/shift.?jis/i.test(String(label))) throw new RangeError('no such encoding');
+                super(label, options);
+            }
+        };
+        const QR = await import(${JSON.stringify(entry)});
+        const s = QR.create('漢字');
+        console.log(s.form, s.eci);`;
+    const result = spawnSync(process.execPath, ['--input-type=module', '-e', script]);
+    assert.equal(result.stderr.toString(), '');
+    assert.equal(result.stdout.toString(), 'utf8 26\n');
+    assert.equal(QR.create('漢字').form, 'shift_jis');
+});
