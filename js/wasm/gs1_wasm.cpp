@@ -36,8 +36,8 @@ QRJS_EXPORT("gs1") int Gs1(size_t length, unsigned flags) {
     if (length > kTextBytes) {
         return QR_GS1_ARGUMENT;
     }
-    return qr_gs1_parse(g_text, length, flags, g_elements,
-                        sizeof g_elements, g_messages, sizeof g_messages, &g_gs1);
+    return qr_gs1_parse(g_text, length, flags, g_elements, sizeof g_elements, g_messages,
+                        sizeof g_messages, &g_gs1);
 }
 QRJS_EXPORT("gs1_elements") char *Gs1Elements() {
     return g_elements;
@@ -48,4 +48,3 @@ QRJS_EXPORT("gs1_messages") char *Gs1Messages() {
 QRJS_EXPORT("gs1_result") qr_gs1_result *Gs1Result() {
     return &g_gs1;
 }
-
