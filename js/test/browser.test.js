@@ -2,14 +2,14 @@
 // served from 127.0.0.1 loads the package through an import map (create()
 // refuses before the module is loaded), awaits ready(), draws with toCanvas
 // and writes the canvas's PNG, create()'s symbol and toString's SVG into the
-// page; --dump-dom hands them back. The canvas reads back with zxing-wasm to
-// the text, and the symbol and SVG are the ones Node makes. create() with
-// gs1 refuses until an async call has loaded gs1.wasm, then gives Node's
-// symbol; the Kanji-mode table made from Chromium's TextDecoder is glibc's
-// JIS X 0208 (test/sjis_reference.py), code for code.
+// page, which it posts back to the server. The canvas reads back with
+// zxing-wasm to the text, and the symbol and SVG are the ones Node makes.
+// create() with gs1 refuses until an async call has loaded gs1.wasm, then
+// gives Node's symbol; the Kanji-mode table made from Chromium's TextDecoder
+// is glibc's JIS X 0208 (test/sjis_reference.py), code for code.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -81,13 +81,27 @@ try {
 } catch (error) {
   out('error', String(error && error.stack || error));
 }
+await fetch('/result', { method: 'POST', body: document.body.innerHTML });
 </script></head><body></body></html>`;
 
 const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html' };
 
+// The server of the page and the package; `result` settles with the page's
+// outputs, which it posts when its script has run to the end.
 function serve() {
+    let posted;
+    const result = new Promise((done) => { posted = done; });
     const server = createServer((request, response) => {
         const path = new URL(request.url, 'http://127.0.0.1').pathname;
+        if (path === '/result' && request.method === 'POST') {
+            const chunks = [];
+            request.on('data', (chunk) => chunks.push(chunk));
+            request.on('end', () => {
+                response.writeHead(204).end();
+                posted(Buffer.concat(chunks).toString());
+            });
+            return;
+        }
         if (path === '/') {
             response.writeHead(200, { 'content-type': 'text/html' }).end(page);
             return;
@@ -100,6 +114,7 @@ function serve() {
         response.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' })
             .end(readFileSync(file));
     });
+    server.result = result;
     return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
 
@@ -118,11 +133,19 @@ test('the browser entry in headless Chromium', {
     const profile = mkdtempSync(join(tmpdir(), 'qr-js-chromium-'));
     try {
         const url = `http://127.0.0.1:${server.address().port}/`;
-        // --virtual-time-budget lets the page's promises settle before the DOM is dumped.
-        const dom = await new Promise((done, fail) => execFile(chromium, ['--headless', '--no-sandbox',
-            '--disable-gpu', '--no-first-run', `--user-data-dir=${profile}`,
-            '--virtual-time-budget=20000', '--dump-dom', url], { maxBuffer: 1 << 26, timeout: 100000 },
-        (error, stdout, stderr) => (error ? fail(new Error(`${error.message}\n${stderr}`)) : done(stdout))));
+        // The page posts its outputs when its script has run to the end: no
+        // time budget that a loaded machine could outrun. Chromium then stops.
+        const browser = spawn(chromium, ['--headless', '--no-sandbox', '--disable-gpu',
+            '--no-first-run', `--user-data-dir=${profile}`, url], { stdio: ['ignore', 'ignore', 'pipe'] });
+        let stderr = '';
+        browser.stderr.on('data', (chunk) => { stderr += chunk; });
+        const exited = new Promise((done) => browser.on('close', done));
+        const dom = await Promise.race([server.result, exited.then((code) => {
+            throw new Error(`chromium ended (${code}) before the page posted its outputs\n${stderr}`);
+        })]).finally(() => {
+            browser.kill();
+            return exited;
+        });
         assert.equal(element(dom, 'error'), null, element(dom, 'error') || '');
         assert.equal(element(dom, 'early'), 'the WebAssembly module is not loaded yet: await QR.ready() first');
         const symbol = QR.create(TEXT);
