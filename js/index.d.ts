@@ -81,6 +81,9 @@ export type Text = string | Uint8Array;
 type Callback<T> = (error: Error | null, result?: T) => void;
 
 export function ready(source?: string | URL | Response | ArrayBuffer | ArrayBufferView | WebAssembly.Module): Promise<void>;
+/** Loads the GS1 check (gs1.wasm; Node: at once, browsers: fetched like ready()'s module).
+ * Any async call with gs1: true loads it too; create() with gs1: true needs it loaded in browsers. */
+export function readyGs1(source?: string | URL | Response | ArrayBuffer | ArrayBufferView | WebAssembly.Module): Promise<void>;
 export function create(text: Text, options?: CreateOptions): QRSymbol;
 export function createSequence(text: Text, options?: CreateOptions): QRSymbol[];
 

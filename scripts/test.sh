@@ -122,8 +122,9 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     apt-get install -y -qq --no-install-recommends \
         python3-dev python3-venv python3-wheel python3-setuptools python3-pytest \
         python3-zxing-cpp python3-pil python3-numpy python3-distributed python3-segno >/dev/null
-    # the npm package (js/): wasm32 by clang and lld, its browser test in chromium
-    apt-get install -y -qq --no-install-recommends clang-14 lld-14 chromium >/dev/null
+    # the npm package (js/): wasm32 by clang and lld, shrunk by binaryen's
+    # wasm-opt, its browser test in chromium
+    apt-get install -y -qq --no-install-recommends clang-14 lld-14 binaryen chromium >/dev/null
     # zxing-wasm, the decoder oracle of every QR family member (tests skip without it)
     if command -v npm >/dev/null; then (cd tests/oracles/zxing_wasm && npm ci --no-audit --no-fund --loglevel=error); fi
 fi

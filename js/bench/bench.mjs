@@ -5,7 +5,7 @@
 // symbol, and svg where they draw one). Every encoder is asked for level M;
 // the package raises it where the version allows (its default, boost), npm
 // qrcode keeps M. Each figure is the best of five rounds over all URLs.
-import * as ours from '../lib/node.js';
+import * as ours from '../dist/node.js';
 import qrcode from 'qrcode';
 import encodeQR from '@paulmillr/qr';
 import { encode as uqrEncode, renderSVG as uqrSvg } from 'uqr';

@@ -1,23 +1,45 @@
-// browser.js - the browser entry (ES module): `await ready()` (or any async
-// call) fetches and compiles dist/qr.wasm, since browsers refuse synchronous
+// browser.js - the browser entry (ES module; scripts/build.mjs bundles it
+// into dist/browser.js, beside the modules): `await ready()` (or any async
+// call) fetches and compiles qr.wasm, since browsers refuse synchronous
 // compiles of more than 4 KB on the main thread; create() is synchronous
-// after that. PNG through CompressionStream, else stored deflate blocks.
+// after that. The GS1 check, gs1.wasm, is fetched by `await readyGs1()` or
+// by an async call with gs1: true. PNG through CompressionStream, else
+// stored deflate blocks.
 import {
-    useModule, isReady, create, createSequence, symbolFor, drawText, pictureOptions, pngScanlines,
+    useModule, useGs1Module, isReady, isGs1Ready, create, createSequence, symbolFor, drawText, pictureOptions, pngScanlines,
     pngFile, zlibStored, base64, withCallback, settle,
 } from './core.js';
 
 let loading = null;
+let loadingGs1 = null;
 
 // Loads the module once: from `source` (a URL, Response, ArrayBuffer or
-// WebAssembly.Module) or, by default, qr.wasm beside this package's dist/.
+// WebAssembly.Module) or, by default, qr.wasm beside this file in dist/.
 export function ready(source) {
     if (loading === null) {
-        loading = instantiate(source === undefined ? new URL('../dist/qr.wasm', import.meta.url) : source)
+        loading = instantiate(source === undefined ? new URL('./qr.wasm', import.meta.url) : source)
             .then((exports) => useModule(exports));
         loading.catch(() => { loading = null; });
     }
     return loading;
+}
+
+// Loads the GS1 check once, as ready() the module: by default gs1.wasm.
+export function readyGs1(source) {
+    if (loadingGs1 === null) {
+        loadingGs1 = instantiate(source === undefined ? new URL('./gs1.wasm', import.meta.url) : source)
+            .then((exports) => useGs1Module(exports));
+        loadingGs1.catch(() => { loadingGs1 = null; });
+    }
+    return loadingGs1;
+}
+
+// What an async call needs: the module, and the GS1 check for gs1: true.
+async function readyFor(options) {
+    await ready();
+    if (options && options.gs1 === true) {
+        await readyGs1();
+    }
 }
 
 async function instantiate(source) {
@@ -45,7 +67,7 @@ async function zlibOf(raw) {
 }
 
 async function pngOf(text, options) {
-    await ready();
+    await readyFor(options);
     const symbol = symbolFor(text, options);
     const o = pictureOptions(symbol, options);
     const lines = pngScanlines(symbol, o);
@@ -55,7 +77,7 @@ async function pngOf(text, options) {
 export function toString(text, options, callback) {
     const { list, callback: cb } = withCallback(arguments, 2);
     return settle(cb, async () => {
-        await ready();
+        await readyFor(list[1]);
         return drawText(symbolFor(list[0], list[1]), list[1]);
     });
 }
@@ -69,7 +91,7 @@ export function toDataURL(text, options, callback) {
 export function toCanvas(canvas, text, options, callback) {
     const { list, callback: cb } = withCallback(arguments, 3);
     return settle(cb, async () => {
-        await ready();
+        await readyFor(list[2]);
         const target = list[0];
         if (!target || typeof target.getContext !== 'function') {
             throw new TypeError('toCanvas needs a canvas element');
@@ -96,4 +118,4 @@ export function toCanvas(canvas, text, options, callback) {
     });
 }
 
-export { isReady };
+export { isReady, isGs1Ready };

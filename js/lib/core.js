@@ -1,10 +1,11 @@
 // core.js - what the Node and browser entries share: the options as npm
 // `qrcode` spells them checked and named as qr-encode names them, the text
-// rules of the command line's text layer (layers/text/text.cpp) over the
-// module's Shift JIS table, the symbol from the WebAssembly module, and the
+// rules of the command line's text layer (layers/text/text.cpp) over a Shift
+// JIS table made from TextDecoder, the symbol from the WebAssembly module
+// (the GS1 check from a second one, loaded at first use), and the
 // pictures of the picture layer (layers/picture/draw.cpp, png.cpp) drawn the
 // same way, byte for byte (png: pixel for pixel). No imports: scripts/build.mjs
-// writes dist/core.cjs from this file for require().
+// bundles it into each entry of dist/.
 
 const LEVEL_NAMES = 'LMQH';
 const LEVELS = { L: 0, M: 1, Q: 2, H: 3, LOW: 0, MEDIUM: 1, QUARTILE: 2, HIGH: 3 };
@@ -40,8 +41,35 @@ export function useModule(exports) {
         textBytes: exports.text_bytes(),
         bitmap: exports.bitmap(),
         info: exports.info(),
-        reverse: null, // the Shift JIS table by character, made on first use
     };
+}
+
+let gs1Module = null; // the GS1 check's module (dist/gs1.wasm), loaded at first use
+let gs1Loader = null; // Node: loads it synchronously
+
+// Takes the GS1 check's instantiated module (its exports), or (Node) a
+// function that instantiates it when gs1: true first asks for it.
+export function useGs1Module(exports) {
+    if (typeof exports === 'function') {
+        gs1Loader = exports;
+    } else {
+        gs1Module = exports;
+    }
+}
+
+export function isGs1Ready() {
+    return gs1Module !== null;
+}
+
+function needGs1() {
+    if (gs1Module === null && gs1Loader !== null) {
+        gs1Module = gs1Loader();
+    }
+    if (gs1Module === null) {
+        throw new Error('the GS1 check is not loaded yet: await QR.readyGs1() first ' +
+            '(an async call with gs1: true loads it)');
+    }
+    return gs1Module;
 }
 
 export function isReady() {
@@ -318,36 +346,52 @@ function isUtf8(b) {
     return true;
 }
 
-// The table of sjis_table.inc by character: the Kanji-mode code, or 0.
+// The Kanji-mode codes that Windows code page 932, as TextDecoder reads
+// Shift JIS, reads otherwise than JIS X 0208 (glibc's SHIFT_JIS, the command
+// line's converter): NEC's row 13 (lead byte 0x87), which JIS X 0208 lacks,
+// and the seven that text.cpp refuses.
+const CP932_ONLY_LEAD = 0x87;
+const AMBIGUOUS = [0x815f, 0x8160, 0x8161, 0x817c, 0x8191, 0x8192, 0x81ca];
+let reverse = null;
+
+// The Kanji-mode code of each character (0: none), made at first use from
+// TextDecoder('shift_jis') over every Kanji-mode code (lead byte 0x81-0x9F,
+// 0xE0-0xEB; trail byte 0x40-0xFC but 0x7F) but those above. Each code is
+// followed by a newline, so that one without a character (U+FFFD, and its
+// trail byte again when that is ASCII) keeps the others in step. Where
+// TextDecoder has no shift_jis, the table is empty: UTF-8 and ECI 26, as
+// the command line does where its iconv has no SHIFT_JIS.
 function reverseTable() {
-    const e = engine;
-    if (e.reverse === null) {
-        const packed = bytesOf(e.x.sjis_table(), e.x.sjis_table_bytes());
-        const reverse = new Uint16Array(0x10000);
-        let previous = 0;
-        let slot = 0;
-        for (let i = 0; i < packed.length; ++slot) {
-            let value = 0;
-            let shift = 0;
-            let byte;
-            do {
-                byte = packed[i++];
-                value += (byte & 0x7f) * 2 ** shift;
-                shift += 7;
-            } while (byte & 0x80);
-            if (value === 0) {
-                continue; // no character at this code
-            }
-            previous += value & 1 ? -(value + 1) / 2 : value / 2;
-            const leadIndex = Math.floor(slot / 188);
-            const lead = leadIndex < 31 ? 0x81 + leadIndex : 0xe0 + leadIndex - 31;
-            const trailIndex = slot % 188;
-            const trail = 0x40 + trailIndex + (trailIndex >= 0x3f ? 1 : 0); // no 0x7F
-            reverse[previous] = (lead << 8) | trail;
+    if (reverse === null) {
+        reverse = new Uint16Array(0x10000);
+        let sjisDecoder;
+        try {
+            sjisDecoder = new TextDecoder('shift_jis');
+        } catch {
+            return reverse;
         }
-        e.reverse = reverse;
+        const codes = [];
+        for (let lead = 0x81; lead <= 0xeb; lead = lead === 0x9f ? 0xe0 : lead + 1) {
+            for (let trail = 0x40; trail <= 0xfc; trail += trail === 0x7e ? 2 : 1) {
+                const code = (lead << 8) | trail;
+                if (lead !== CP932_ONLY_LEAD && !AMBIGUOUS.includes(code)) {
+                    codes.push(code);
+                }
+            }
+        }
+        const bytes = new Uint8Array(3 * codes.length);
+        codes.forEach((code, i) => {
+            bytes[3 * i] = code >> 8;
+            bytes[3 * i + 1] = code & 0xff;
+            bytes[3 * i + 2] = 0x0a;
+        });
+        sjisDecoder.decode(bytes).split('\n').forEach((c, i) => {
+            if (c.length === 1 && c !== '\ufffd') {
+                reverse[c.charCodeAt(0)] = codes[i];
+            }
+        });
     }
-    return e.reverse;
+    return reverse;
 }
 
 // The UTF-8 text as Shift JIS where readers cannot misread it (text.cpp's
@@ -403,9 +447,11 @@ function toShiftJis(b, marked) {
 // text.cpp's PrepareGs1: warnings kept, a pairing not met an error with
 // gs1Strict.
 function gs1Elements(length, s) {
-    const e = engine;
-    const status = e.x.gs1(length, s.gs1Check ? 0 : GS1_NO_CHECK);
-    const messages = bytesOf(e.x.gs1_messages(), 8192);
+    const g = needGs1();
+    const gs1Bytes = (at, n) => new Uint8Array(g.memory.buffer, at, n);
+    gs1Bytes(g.gs1_text(), length).set(bytesOf(engine.text, length));
+    const status = g.gs1(length, s.gs1Check ? 0 : GS1_NO_CHECK);
+    const messages = gs1Bytes(g.gs1_messages(), 8192);
     const text = decoder.decode(messages.subarray(0, messages.indexOf(0)));
     if (status !== 0) {
         throw new RangeError(status === 1 ? `GS1: ${text}` : 'GS1: the text is too long');
@@ -415,8 +461,8 @@ function gs1Elements(length, s) {
     if (s.gs1Strict && warnings.length > 0) {
         throw new RangeError(`GS1: ${warnings[0]}`);
     }
-    const elementLength = new Uint32Array(e.memory.buffer, e.x.gs1_result(), 1)[0];
-    return { bytes: bytesOf(e.x.gs1_elements(), elementLength).slice(), warnings };
+    const elementLength = new Uint32Array(g.memory.buffer, g.gs1_result(), 1)[0];
+    return { bytes: gs1Bytes(g.gs1_elements(), elementLength).slice(), warnings };
 }
 
 // The typed text prepared as layers/text's qr_text_prepare prepares it: the

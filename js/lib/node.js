@@ -1,22 +1,35 @@
-// node.js - the Node entry (ES module; scripts/build.mjs writes dist/node.cjs
-// from it for require()): the module compiled and instantiated synchronously
-// at load, so create() is a plain function; PNG through node:zlib; toFile and
-// toBuffer.
+// node.js - the Node entry (ES module; scripts/build.mjs bundles it into
+// dist/node.js and, for require(), dist/node.cjs, beside the modules): the
+// module compiled and instantiated synchronously at load, so create() is a
+// plain function, the GS1 check (gs1.wasm) likewise when gs1: true first
+// asks for it; PNG through node:zlib; toFile and toBuffer.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { deflateSync, constants } from 'node:zlib';
 import {
-    useModule, create, createSequence, symbolFor, drawText, pictureOptions, pngScanlines,
+    useModule, useGs1Module, isGs1Ready, create, createSequence, symbolFor, drawText, pictureOptions, pngScanlines,
     pngFile, withCallback, settle,
 } from './core.js';
 
-const wasmPath = fileURLToPath(new URL('../dist/qr.wasm', import.meta.url));
-useModule(new WebAssembly.Instance(new WebAssembly.Module(readFileSync(wasmPath))).exports);
+function load(name) {
+    const path = fileURLToPath(new URL(`./${name}`, import.meta.url));
+    return new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path))).exports;
+}
+useModule(load('qr.wasm'));
+useGs1Module(() => load('gs1.wasm'));
 
 export { create, createSequence };
 
 // Loaded already: for code written for browsers too.
 export function ready() {
+    return Promise.resolve();
+}
+
+// Loads the GS1 check now rather than at the first gs1: true.
+export function readyGs1() {
+    if (!isGs1Ready()) {
+        useGs1Module(load('gs1.wasm'));
+    }
     return Promise.resolve();
 }
 

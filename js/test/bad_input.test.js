@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import * as QR from '../lib/node.js';
+import * as QR from '../dist/node.js';
 
 const refused = [
     [() => QR.create(42), TypeError, /text must be a string or a Uint8Array, not number/],

@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import * as QR from '../lib/node.js';
+import * as QR from '../dist/node.js';
 import { haveQrEncode, haveReader, pngPixels, readImages, runQrEncode } from './support.js';
 
 const skip = haveQrEncode() ? false : 'qr-encode is not built (QR_ENCODE names it)';

@@ -5,7 +5,7 @@
 // create() throws with the same message.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import * as QR from '../lib/node.js';
+import * as QR from '../dist/node.js';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
