@@ -257,9 +257,11 @@ bool Overlap(const void *p, size_t n, const void *q, size_t m) {
 // Whether qr_encode's buffers overlap where it cannot work: a text inside
 // the workspace or the bitmap would be overwritten while it is read, and a
 // bitmap inside the workspace while the layout works. Checked before any of
-// them is written, so that a refused call leaves both as they were.
-bool BuffersOverlap(const void *text, size_t length, const void *workspace, size_t workspaceBytes,
-                    const void *bitmap, size_t bitmapBytes) {
+// them is written, so that a refused call leaves both as they were. Inlined
+// into both entries, as qr_encode had it.
+QR_ALWAYS_INLINE inline bool BuffersOverlap(const void *text, size_t length, const void *workspace,
+                                            size_t workspaceBytes, const void *bitmap,
+                                            size_t bitmapBytes) {
     return Overlap(text, length, workspace, workspaceBytes) ||
            Overlap(text, length, bitmap, bitmapBytes) ||
            Overlap(workspace, workspaceBytes, bitmap, bitmapBytes);
@@ -327,9 +329,8 @@ QR_NOINLINE int ChooseInOrder(const SymbolDescription &d, const qr_options &o,
 // forced mode's): outlined, it would cost qr_encode's code.
 QR_ALWAYS_INLINE inline int WriteChosen(const SymbolDescription &d, const qr_options &o,
                                         const unsigned char *bytes, int n, const Workspace &ws,
-                                        size_t bitmapBytes, int version, int bits, Stream &out) {
-    const int eciBits = HeaderBits(d, o);
-    const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
+                                        size_t bitmapBytes, int eciBits, bool fnc1, int version,
+                                        int bits, Stream &out) {
     const size_t modules = static_cast<size_t>(DescriptionWidth(*d.layout, version)) *
                            static_cast<size_t>(DescriptionHeight(*d.layout, version));
     if (bitmapBytes < (modules + 7) / 8) {
@@ -423,7 +424,7 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     if (version == 0) {
         return QR_ERROR_TOO_LONG;
     }
-    return WriteChosen(d, o, bytes, n, ws, bitmapBytes, version, bits, out);
+    return WriteChosen(d, o, bytes, n, ws, bitmapBytes, eciBits, fnc1, version, bits, out);
 }
 
 // Whether a version of the options' range has the mode (Micro QR M1 writes
@@ -453,7 +454,8 @@ QR_NOINLINE int WriteForcedStream(const SymbolDescription &d, const qr_options &
         return QR_ERROR_TOO_LONG;
     }
     const int n = static_cast<int>(length);
-    const int count = ForcedCount(bytes, n, mode, o.fnc1 != QR_FNC1_NONE);
+    const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
+    const int count = ForcedCount(bytes, n, mode, fnc1);
     if (count < 0) {
         return QR_ERROR_MODE;
     }
@@ -468,7 +470,7 @@ QR_NOINLINE int WriteForcedStream(const SymbolDescription &d, const qr_options &
         }
         const int bits = eciBits + (n > 0 ? segment : 0);
         if (SmallestVersion(d, bits, o.level, v, v) == v) {
-            return WriteChosen(d, o, bytes, n, ws, bitmapBytes, v, bits, out);
+            return WriteChosen(d, o, bytes, n, ws, bitmapBytes, eciBits, fnc1, v, bits, out);
         }
     }
     return QR_ERROR_TOO_LONG;
