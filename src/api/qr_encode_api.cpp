@@ -588,15 +588,15 @@ struct Chosen {
     int version, level, bits, mask, family;
 };
 
-// The front of qr_encode and qr_encode_mode: checks, the workspace, then
-// `write` for segmentation, version and the data stream (WriteStream or
-// WriteForcedStream). Returns 0 or a QR_ERROR_*. Inlined into a function of
-// its own for each entry, so that the options' copy and the workspace's
+// The front of qr_encode and qr_encode_mode (kForced, with `mode`): checks,
+// the workspace, then segmentation, version and the data stream (WriteStream
+// or WriteForcedStream). Returns 0 or a QR_ERROR_*. Inlined into a function
+// of its own for each entry, so that the options' copy and the workspace's
 // carving are off the stack while the layout runs.
-template <typename Write>
-QR_ALWAYS_INLINE inline int ChooseWith(const qr_options *options, const void *text, size_t length,
-                                       void *workspace, size_t workspace_bytes,
-                                       unsigned char *bitmap, Chosen &chosen, Write write) {
+template <bool kForced>
+QR_ALWAYS_INLINE inline int ChooseWith(unsigned mode, const qr_options *options, const void *text,
+                                       size_t length, void *workspace, size_t workspace_bytes,
+                                       unsigned char *bitmap, size_t bitmap_bytes, Chosen &chosen) {
     const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
     if (family == nullptr) {
         return QR_ERROR_ARGUMENT;
@@ -612,7 +612,13 @@ QR_ALWAYS_INLINE inline int ChooseWith(const qr_options *options, const void *te
         return QR_ERROR_BUFFER;
     }
     Stream st;
-    const int failed = write(d, o, static_cast<const unsigned char *>(text), length, ws, st);
+    const auto *bytes = static_cast<const unsigned char *>(text);
+    int failed;
+    if constexpr (kForced) {
+        failed = WriteForcedStream(d, o, mode, bytes, length, ws, bitmap_bytes, st);
+    } else {
+        failed = WriteStream(d, o, bytes, length, ws, bitmap_bytes, st);
+    }
     if (failed != 0) {
         return failed;
     }
@@ -627,11 +633,8 @@ QR_ALWAYS_INLINE inline int ChooseWith(const qr_options *options, const void *te
 QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t length,
                              void *workspace, size_t workspace_bytes, unsigned char *bitmap,
                              size_t bitmap_bytes, Chosen &chosen) {
-    return ChooseWith(
-        options, text, length, workspace, workspace_bytes, bitmap, chosen,
-        [bitmap_bytes](const SymbolDescription &d, const qr_options &o, const unsigned char *bytes,
-                       size_t n, const Workspace &ws,
-                       Stream &st) { return WriteStream(d, o, bytes, n, ws, bitmap_bytes, st); });
+    return ChooseWith<false>(0, options, text, length, workspace, workspace_bytes, bitmap,
+                             bitmap_bytes, chosen);
 }
 
 QR_NOINLINE int ChooseForcedSymbol(unsigned mode, const qr_options *options, const void *text,
@@ -640,20 +643,18 @@ QR_NOINLINE int ChooseForcedSymbol(unsigned mode, const qr_options *options, con
     if (mode > MODE_KANJI) { // a negative mode too
         return QR_ERROR_ARGUMENT;
     }
-    return ChooseWith(options, text, length, workspace, workspace_bytes, bitmap, chosen,
-                      [mode, bitmap_bytes](const SymbolDescription &d, const qr_options &o,
-                                           const unsigned char *bytes, size_t n,
-                                           const Workspace &ws, Stream &st) {
-                          return WriteForcedStream(d, o, mode, bytes, n, ws, bitmap_bytes, st);
-                      });
+    return ChooseWith<true>(mode, options, text, length, workspace, workspace_bytes, bitmap,
+                            bitmap_bytes, chosen);
 }
 
-// Both entries: the buffers checked and cleared, the front (`choose`), then
-// the one tail and the symbol's information.
-template <typename Choose>
-QR_ALWAYS_INLINE inline int EncodeWith(const void *text, size_t length, void *workspace,
-                                       size_t workspace_bytes, unsigned char *bitmap,
-                                       size_t bitmap_bytes, qr_symbol_info *info, Choose choose) {
+// Both entries: the buffers checked and cleared, the front (ChooseSymbol,
+// or ChooseForcedSymbol with `mode`), then the one tail and the symbol's
+// information.
+template <bool kForced>
+inline int EncodeWith(unsigned mode, const qr_options *options, const void *text,
+                                       size_t length, void *workspace, size_t workspace_bytes,
+                                       unsigned char *bitmap, size_t bitmap_bytes,
+                                       qr_symbol_info *info) {
     if (BuffersOverlap(text, length, workspace, workspace_bytes, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
@@ -664,7 +665,14 @@ QR_ALWAYS_INLINE inline int EncodeWith(const void *text, size_t length, void *wo
         memset(info, 0, sizeof *info);
     }
     Chosen c;
-    const int failed = choose(c);
+    int failed;
+    if constexpr (kForced) {
+        failed = ChooseForcedSymbol(mode, options, text, length, workspace, workspace_bytes, bitmap,
+                                    bitmap_bytes, c);
+    } else {
+        failed = ChooseSymbol(options, text, length, workspace, workspace_bytes, bitmap,
+                              bitmap_bytes, c);
+    }
     if (failed != 0) {
         return failed;
     }
@@ -695,11 +703,8 @@ QR_ALWAYS_INLINE inline int EncodeWith(const void *text, size_t length, void *wo
 extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
                          void *workspace, size_t workspace_bytes, unsigned char *bitmap,
                          size_t bitmap_bytes, qr_symbol_info *info) {
-    return EncodeWith(text, length, workspace, workspace_bytes, bitmap, bitmap_bytes, info,
-                      [&](Chosen &c) {
-                          return ChooseSymbol(options, text, length, workspace, workspace_bytes,
-                                              bitmap, bitmap_bytes, c);
-                      });
+    return EncodeWith<false>(0, options, text, length, workspace, workspace_bytes, bitmap,
+                             bitmap_bytes, info);
 }
 
 // In a section of its own (-ffunction-sections), which a program that calls
@@ -707,11 +712,8 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
 extern "C" int qr_encode_mode(const qr_options *options, int mode, const void *text, size_t length,
                               void *workspace, size_t workspace_bytes, unsigned char *bitmap,
                               size_t bitmap_bytes, qr_symbol_info *info) {
-    return EncodeWith(
-        text, length, workspace, workspace_bytes, bitmap, bitmap_bytes, info, [&](Chosen &c) {
-            return ChooseForcedSymbol(static_cast<unsigned>(mode), options, text, length, workspace,
-                                      workspace_bytes, bitmap, bitmap_bytes, c);
-        });
+    return EncodeWith<true>(static_cast<unsigned>(mode), options, text, length, workspace,
+                            workspace_bytes, bitmap, bitmap_bytes, info);
 }
 
 extern "C" unsigned qr_sa_parity(const void *text, size_t length) {

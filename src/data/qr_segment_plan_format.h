@@ -11,8 +11,6 @@
 #ifndef QR_SEGMENT_PLAN_FORMAT_H
 #define QR_SEGMENT_PLAN_FORMAT_H
 
-#include "compiler.h"
-
 #include <cstdint>
 
 namespace qrenc {
@@ -31,11 +29,8 @@ inline int Load32(const unsigned char *p) {
                             static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Writes the record of a run of `length` bytes from `first`. Inlined into
-// each caller (the planner and PlanOneRun): outlined, it costs the planner's
-// code.
-QR_ALWAYS_INLINE inline void PutRecord(unsigned char *plan, int first, int length, unsigned cls,
-                                       unsigned choices) {
+// Writes the record of a run of `length` bytes from `first`.
+inline void PutRecord(unsigned char *plan, int first, int length, unsigned cls, unsigned choices) {
     const unsigned body = cls << 2 | choices << 4;
     unsigned char *last = plan + first + length - 1;
     if (length == 1) {

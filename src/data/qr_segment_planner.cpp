@@ -578,13 +578,6 @@ int ForcedCount(const unsigned char *text, int length, unsigned mode, bool fnc1)
     return count;
 }
 
-void PlanOneRun(int length, unsigned mode, unsigned char *plan) {
-    if (length > 0) {
-        // The record's field holds the run's mode, as after planning.
-        PutRecord(plan, 0, length, mode, 0);
-    }
-}
-
 int OneSegmentBits(const ModeBits &modes, unsigned mode, int count) {
     const int countBits = modes.countBits[mode];
     if (countBits == 0 || !CountHolds(count, countBits)) {
