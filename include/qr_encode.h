@@ -2,7 +2,8 @@
  * qr_encode.h - QR Code (ISO/IEC 18004, model 2) encoder.
  *
  * Two entry points share one pipeline (segmentation, version, padding, error
- * correction, layout, mask, packing):
+ * correction, layout, mask, packing); qr_encode_mode is qr_encode with the
+ * whole text as one segment of a mode forced:
  *
  * qr_encode: versions 1 to 40, every level, the caller's buffers.
  *   - Reentrant: all state lives in the caller's workspace (any alignment); it
