@@ -1,4 +1,4 @@
-// libFuzzer target for qr_encode and qr_sa_split. The first eight input bytes
+// libFuzzer target for qr_encode, qr_encode_mode and qr_sa_split. The first eight input bytes
 // choose the options (family, levels, version ranges, masks, Kanji, ECI,
 // boost, FNC1 and structured append, also outside their valid ranges) and the
 // sizes of the workspace and the bitmap (too small ones included); the rest
@@ -6,9 +6,11 @@
 // given, so that any access beyond it is an overflow. Every call must return
 // a QR_ERROR_* code with an all-zero bitmap, or the width of a version in the
 // range asked for (for rMQR the size of that version: columns and rows), with
-// every bit past the symbol clear.
+// every bit past the symbol clear. qr_encode_mode takes a mode from data[1]
+// (-1 to 4, two outside QR_MODE_*) and may also return QR_ERROR_MODE.
 #include "qr_encode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +35,43 @@ void SizeOf(int family, int v, int &width, int &height) {
         return;
     }
     width = height = family == QR_FAMILY_MICRO ? 9 + 2 * v : QR_WIDTH_OF(v);
+}
+
+// Aborts unless `width` is a QR_ERROR_* code with the bitmap all 0, or the
+// width of a symbol of the options' family and range with nothing set past it.
+void CheckResult(const qr_options &options, int width, const qr_symbol_info &info,
+                 const std::vector<unsigned char> &bitmap, bool forced) {
+    if (width < 0) {
+        if (width != QR_ERROR_ARGUMENT && width != QR_ERROR_TOO_LONG && width != QR_ERROR_BUFFER &&
+            (!forced || width != QR_ERROR_MODE)) {
+            std::abort();
+        }
+        for (const unsigned char b : bitmap) {
+            if (b != 0) {
+                std::abort(); // a failed call must leave the bitmap all 0
+            }
+        }
+        return;
+    }
+    int expectWidth = 0, expectHeight = 0;
+    SizeOf(options.family, info.version, expectWidth, expectHeight);
+    if (info.width != width || info.height != expectHeight || info.family != options.family ||
+        width != expectWidth || info.version < options.min_version ||
+        info.version > options.max_version || info.level < options.level || info.level > LEVEL_H ||
+        (!options.boost_level && info.level != options.level) || info.mask < 0 || info.mask > 7 ||
+        (options.mask != QR_MASK_AUTO && info.mask != options.mask) || info.data_bits < 0 ||
+        static_cast<size_t>((width * info.height + 7) / 8) > bitmap.size()) {
+        std::abort();
+    }
+    const int modules = width * info.height;
+    if ((bitmap[modules / 8] & (0xFF >> (modules % 8))) != 0) {
+        std::abort(); // bits after the last module
+    }
+    for (size_t i = modules / 8 + 1; i < bitmap.size(); ++i) {
+        if (bitmap[i] != 0) {
+            std::abort(); // bytes past the symbol
+        }
+    }
 }
 
 } // namespace
@@ -114,35 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     }
 
-    if (width < 0) {
-        if (width != QR_ERROR_ARGUMENT && width != QR_ERROR_TOO_LONG && width != QR_ERROR_BUFFER) {
-            std::abort();
-        }
-        for (const unsigned char b : bitmap) {
-            if (b != 0) {
-                std::abort(); // a failed call must leave the bitmap all 0
-            }
-        }
-        return 0;
-    }
-    int expectWidth = 0, expectHeight = 0;
-    SizeOf(options.family, info.version, expectWidth, expectHeight);
-    if (info.width != width || info.height != expectHeight || info.family != options.family ||
-        width != expectWidth || info.version < options.min_version ||
-        info.version > options.max_version || info.level < options.level || info.level > LEVEL_H ||
-        (!options.boost_level && info.level != options.level) || info.mask < 0 || info.mask > 7 ||
-        (options.mask != QR_MASK_AUTO && info.mask != options.mask) || info.data_bits < 0 ||
-        static_cast<size_t>((width * info.height + 7) / 8) > bitmap.size()) {
-        std::abort();
-    }
-    const int modules = width * info.height;
-    if ((bitmap[modules / 8] & (0xFF >> (modules % 8))) != 0) {
-        std::abort(); // bits after the last module
-    }
-    for (size_t i = modules / 8 + 1; i < bitmap.size(); ++i) {
-        if (bitmap[i] != 0) {
-            std::abort(); // bytes past the symbol
-        }
-    }
+    CheckResult(options, width, info, bitmap, false);
+
+    // The mode forced, over the same buffers.
+    const int mode = data[1] / 43 % 6 - 1;
+    std::fill(bitmap.begin(), bitmap.end(), 0x5A);
+    const int forced =
+        qr_encode_mode(&options, mode, text.data(), text.size(), workspaceStore.data() + offset,
+                       workspaceBytes, bitmap.data(), bitmap.size(), &info);
+    CheckResult(options, forced, info, bitmap, true);
     return 0;
 }

@@ -2,7 +2,8 @@
  * qr_encode.h - QR Code (ISO/IEC 18004, model 2) encoder.
  *
  * Two entry points share one pipeline (segmentation, version, padding, error
- * correction, layout, mask, packing):
+ * correction, layout, mask, packing); qr_encode_mode is qr_encode with the
+ * whole text as one segment of a mode forced:
  *
  * qr_encode: versions 1 to 40, every level, the caller's buffers.
  *   - Reentrant: all state lives in the caller's workspace (any alignment); it
@@ -138,6 +139,7 @@ int EncodeData(int nLevel, int nVersion, const char *lpsSource, int sourcelen,
                                 */
 #define QR_ERROR_TOO_LONG (-2) /* the text does not fit max_version at the level */
 #define QR_ERROR_BUFFER (-3)   /* workspace or bitmap smaller than needed */
+#define QR_ERROR_MODE (-4)     /* qr_encode_mode: the mode cannot write a character of the text */
 
 /* Options of qr_encode and qr_sa_split. Start from qr_options_init, the only
    valid start: a zeroed struct is not the defaults (QR_KANJI_SHIFT_JIS is 0, so
@@ -209,11 +211,33 @@ unsigned qr_sa_parity(const void *text, size_t length);
 int qr_sa_split(const qr_options *options, const void *text, size_t length, int max_parts,
                 size_t *ends, void *workspace, size_t workspace_bytes);
 
-/* Data modes, for qr_capacity (ISO/IEC 18004 7.4.3 to 7.4.6). */
+/* Data modes, for qr_encode_mode and qr_capacity (ISO/IEC 18004 7.4.3 to 7.4.6). */
 #define QR_MODE_NUMERIC 0      /* digits 0-9 */
 #define QR_MODE_ALPHANUMERIC 1 /* 0-9, A-Z, space and $ % * + - . / : */
 #define QR_MODE_BYTE 2         /* any byte */
 #define QR_MODE_KANJI 3        /* Shift JIS double-byte characters 0x8140-0x9FFC, 0xE040-0xEBBF */
+
+/* qr_encode with the whole text as one segment of `mode` (QR_MODE_*), as a
+   caller that names the mode expects: the smallest version from min_version
+   to max_version (in rMQR's order of preference) that has the mode and holds
+   the segment after the headers the options ask for (structured append, ECI,
+   FNC1, written as qr_encode writes them). An empty text has no segment, as
+   with qr_encode. The contract is qr_encode's (buffers, overlap, the bitmap
+   cleared, `info`), and also:
+   - QR_ERROR_ARGUMENT for a mode outside QR_MODE_*, or one that no version
+     of the range has (Micro QR M1 writes digits only, M2 no bytes or Kanji);
+   - QR_ERROR_MODE for a text that the mode cannot write: a byte that is no
+     digit (numeric); one outside 0-9, A-Z, space and $ % * + - . / :
+     (alphanumeric; with FNC1 also GS (0x1D), written as '%', but not a GS
+     before a GS or a '%', which would read back as a literal '%'); an odd
+     length or a byte pair outside the Kanji ranges (Kanji, whatever
+     options->kanji says). Byte mode writes any text;
+   - QR_ERROR_TOO_LONG when the segment fits no version of the range (with
+     FNC1 a '%' counts as two alphanumeric characters).
+   options->kanji is read for its range only. */
+int qr_encode_mode(const qr_options *options, int mode, const void *text, size_t length,
+                   void *workspace, size_t workspace_bytes, unsigned char *bitmap,
+                   size_t bitmap_bytes, qr_symbol_info *info);
 
 /* The longest text of one mode that one symbol holds: the number of
    characters (digits, alphanumeric characters, bytes or Kanji characters) of

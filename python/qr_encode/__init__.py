@@ -153,11 +153,12 @@ def _flags(gs1: bool, gs1_check: bool, gs1_strict: bool, family: int, raw: bool)
             | (_native.TEXT_GS1_STRICT if gs1_strict else 0))
 
 
-def _check_mode(mode: Optional[str], content: Content) -> None:
-    """mode=, as segno takes it: a text that the mode cannot write raises ValueError. The
-    encoder still chooses the segments, never longer than the one forced mode."""
+def _check_mode(mode: Optional[str], content: Content) -> int:
+    """mode=, as segno takes it: its number for the library (QR_MODE_*, the index in
+    _MODES), or -1 for None (the shortest segmentation). A text that the mode cannot write
+    raises ValueError naming the character; the library refuses it too (qr_encode_mode)."""
     if mode is None:
-        return
+        return -1
     if not isinstance(mode, str):
         raise TypeError(f"mode must be a str or None, not {type(mode).__name__}")
     if mode.lower() not in _MODES:
@@ -165,7 +166,7 @@ def _check_mode(mode: Optional[str], content: Content) -> None:
     mode = mode.lower()
     text = str(content) if isinstance(content, int) else content
     if mode == "byte":
-        return
+        return _MODES.index(mode)
     if not isinstance(text, str):
         raise ValueError(f"mode={mode!r} needs a str or an int, not bytes")
     if mode == "numeric" and not all("0" <= character <= "9" for character in text):
@@ -181,6 +182,7 @@ def _check_mode(mode: Optional[str], content: Content) -> None:
             if not double:
                 raise ValueError(f"mode='kanji' writes double-byte Shift JIS characters "
                                  f"only, not {character!r}")
+    return _MODES.index(mode)
 
 
 def _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check, gs1_strict,
@@ -212,12 +214,12 @@ def _symbols(made, messages, stacklevel):
 
 
 def _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
-            gs1_strict, max_parts):
+            gs1_strict, max_parts, mode=-1):
     text, raw = _text(content)
     shared = _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
                      gs1_strict, raw)
     try:
-        made, messages = _native.encode(text, raw, *shared, max_parts)
+        made, messages = _native.encode(text, raw, *shared, max_parts, mode)
     except DataOverflowError:
         raise _overflow(text, version, shared[0], shared[1], max_parts) from None
     return _symbols(made, messages, 3)
@@ -235,12 +237,13 @@ def make(content: Content, error: str = "M", version: Version = None, mode: Opti
     smallest that holds the text. Raises DataOverflowError (a ValueError) when
     the text does not fit, ValueError for an option the family lacks or bad
     GS1 data, TypeError for a wrong type. mode ('numeric', 'alphanumeric',
-    'byte', 'kanji'), as segno takes it, checks that the mode can write the
-    text (ValueError otherwise); the encoder chooses the segments.
+    'byte', 'kanji'), as segno takes it, forces the whole text into one
+    segment of that mode (ValueError for a text the mode cannot write, or a
+    mode that no version asked for has); None: the shortest segmentation.
     """
-    _check_mode(mode, content)
+    forced = _check_mode(mode, content)
     return _encode(content, error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
-                   gs1_strict, 0)[0]
+                   gs1_strict, 0, forced)[0]
 
 
 def make_many(contents: Iterable[Content], error: str = "M", version: Version = None,
@@ -255,15 +258,16 @@ def make_many(contents: Iterable[Content], error: str = "M", version: Version = 
     handing it over costs more than encoding one). A text too long raises
     DataOverflowError naming its index."""
     texts, raws = [], bytearray()
+    forced = -1
     for content in contents:
-        _check_mode(mode, content)
+        forced = _check_mode(mode, content)
         text, raw = _text(content)
         texts.append(text)
         raws.append(raw)
     shared = _shared(error, version, micro, rmqr, mask, eci, boost_error, gs1, gs1_check,
                      gs1_strict, any(raws))
     symbols = []
-    for index, result in enumerate(_native.encode_many(texts, bytes(raws), *shared)):
+    for index, result in enumerate(_native.encode_many(texts, bytes(raws), *shared, forced)):
         if result is None:
             raise _overflow(texts[index], version, shared[0], shared[1], index=index)
         symbols.extend(_symbols(*result, 2))
@@ -277,7 +281,9 @@ def make_sequence(content: Content, version: Optional[int] = None, error: str = 
     """A structured append sequence of QR Code symbols (ISO/IEC 18004 8): the
     fewest symbols, at most 16, of exactly `version` each; or, with
     symbol_count, the smallest version whose symbols hold the text in at most
-    that many. One symbol, without the header, when one holds it all."""
+    that many. One symbol, without the header, when one holds it all. mode= is
+    checked as make() checks it, but the parts keep the shortest segmentation
+    (the split is the library's, qr_sa_split)."""
     _check_mode(mode, content)
     if version is not None and not isinstance(version, bool) and isinstance(version, (int, str)):
         if _named_version(version)[0] != _native.FAMILY_QR:

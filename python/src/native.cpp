@@ -73,6 +73,7 @@ struct Request {
     int raw = 0; // bytes taken as they are: no text policy
     qr_text_options text_options = qr_text_defaults();
     qr_options options{};
+    int mode = -1;     // QR_MODE_* forced as one segment (qr_encode_mode), or -1: the shortest
     int max_parts = 0; // 0: one symbol; 1..16: a structured append sequence
 };
 
@@ -117,7 +118,8 @@ bool Prepare(const Request &request, std::string &bytes, qr_options &options, Ou
     return true;
 }
 
-bool Encode(const qr_options &options, const char *text, size_t length, Outcome &outcome) {
+bool Encode(const qr_options &options, int mode, const char *text, size_t length,
+            Outcome &outcome) {
     static_assert(QR_MICRO_WORKSPACE_BYTES <= QR_WORKSPACE_BYTES(40) &&
                       QR_RMQR_WORKSPACE_BYTES <= QR_WORKSPACE_BYTES(40) &&
                       QR_RMQR_BITMAP_BYTES <= QR_BITMAP_BYTES(40),
@@ -125,8 +127,16 @@ bool Encode(const qr_options &options, const char *text, size_t length, Outcome 
     unsigned char workspace[QR_WORKSPACE_BYTES(40)];
     unsigned char bitmap[QR_BITMAP_BYTES(40)];
     Made made;
-    const int width = qr_encode(&options, text, length, workspace, sizeof workspace, bitmap,
-                                sizeof bitmap, &made.info);
+    const int width = mode >= 0
+                          ? qr_encode_mode(&options, mode, text, length, workspace,
+                                           sizeof workspace, bitmap, sizeof bitmap, &made.info)
+                          : qr_encode(&options, text, length, workspace, sizeof workspace, bitmap,
+                                      sizeof bitmap, &made.info);
+    if (width == QR_ERROR_MODE) {
+        outcome.kind = Outcome::kArgument;
+        outcome.message = "the mode cannot write a character of the text";
+        return false;
+    }
     if (width <= 0) {
         outcome.kind = width == QR_ERROR_TOO_LONG ? Outcome::kTooLong : Outcome::kArgument;
         outcome.message = "the encoder refused the options (error " + std::to_string(width) + ")";
@@ -148,7 +158,7 @@ void Run(const Request &request, Outcome &outcome) {
         return;
     }
     if (request.max_parts == 0) {
-        Encode(options, bytes.data(), bytes.size(), outcome);
+        Encode(options, request.mode, bytes.data(), bytes.size(), outcome);
         return;
     }
     size_t ends[kMaxParts] = {};
@@ -167,7 +177,7 @@ void Run(const Request &request, Outcome &outcome) {
     size_t start = 0;
     for (int i = 0; i < parts; ++i) {
         options.sa_index = parts > 1 ? i : 0;
-        if (!Encode(options, bytes.data() + start, ends[i] - start, outcome)) {
+        if (!Encode(options, -1, bytes.data() + start, ends[i] - start, outcome)) {
             return;
         }
         start = ends[i];
@@ -221,6 +231,7 @@ struct Shared {
     int family = 0, level = 0, min_version = 0, max_version = 0, mask = 0, eci_mode = 0;
     int boost = 0;
     unsigned text_flags = 0;
+    int mode = -1;
 };
 
 Request RequestFor(const Shared &shared, const char *text, size_t length, int raw) {
@@ -235,6 +246,7 @@ Request RequestFor(const Shared &shared, const char *text, size_t length, int ra
     request.options.max_version = shared.max_version;
     request.options.mask = shared.mask;
     request.options.boost_level = shared.boost;
+    request.mode = shared.mode;
     request.text_options.eci = shared.eci_mode;
     request.text_options.family = shared.family;
     request.text_options.flags = shared.text_flags;
@@ -252,16 +264,18 @@ void RunCatching(const Request &request, Outcome &outcome) {
 }
 
 // encode(text, raw, family, level, min_version, max_version, mask, eci_mode, boost,
-//        text_flags, max_parts) -> ([(bitmap, width, height, family, version, level, mask)],
-//        warnings). The package has checked every value; the library checks them again.
+//        text_flags, max_parts[, mode]) -> ([(bitmap, width, height, family, version, level,
+//        mask)], warnings). mode: QR_MODE_* forced as one segment, or -1 (the default) for
+//        the shortest segmentation. The package has checked every value; the library checks
+//        them again.
 PyObject *NativeEncode(PyObject *, PyObject *args) {
     Py_buffer text;
     int raw = 0;
     int max_parts = 0;
     Shared shared;
-    if (!PyArg_ParseTuple(args, "y*piiiiiipIi", &text, &raw, &shared.family, &shared.level,
+    if (!PyArg_ParseTuple(args, "y*piiiiiipIi|i", &text, &raw, &shared.family, &shared.level,
                           &shared.min_version, &shared.max_version, &shared.mask, &shared.eci_mode,
-                          &shared.boost, &shared.text_flags, &max_parts)) {
+                          &shared.boost, &shared.text_flags, &max_parts, &shared.mode)) {
         return nullptr;
     }
     if (max_parts < 0 || max_parts > kMaxParts) {
@@ -282,7 +296,7 @@ PyObject *NativeEncode(PyObject *, PyObject *args) {
 }
 
 // encode_many(texts, raws, family, level, min_version, max_version, mask, eci_mode, boost,
-//             text_flags) -> [([symbol], warnings) or None for a text too long]: every
+//             text_flags[, mode]) -> [([symbol], warnings) or None for a text too long]: every
 // text of the sequence `texts` (bytes; raws[i] nonzero: taken as they are) with one
 // release of the GIL for them all. A text the encoder refuses otherwise raises, with
 // its index in the message.
@@ -290,9 +304,9 @@ PyObject *NativeEncodeMany(PyObject *, PyObject *args) {
     PyObject *given = nullptr;
     Py_buffer raws;
     Shared shared;
-    if (!PyArg_ParseTuple(args, "Oy*iiiiiipI", &given, &raws, &shared.family, &shared.level,
+    if (!PyArg_ParseTuple(args, "Oy*iiiiiipI|i", &given, &raws, &shared.family, &shared.level,
                           &shared.min_version, &shared.max_version, &shared.mask, &shared.eci_mode,
-                          &shared.boost, &shared.text_flags)) {
+                          &shared.boost, &shared.text_flags, &shared.mode)) {
         return nullptr;
     }
     // A tuple of its own holds every text while the GIL is released: another

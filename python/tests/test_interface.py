@@ -169,6 +169,26 @@ def test_mode_checks_the_text(content, mode, refused):
         assert qr_encode.make(content, mode=mode.upper()).bitmap == qr_encode.make(content).bitmap
 
 
+@pytest.mark.parametrize("content,mode,kwargs,args", [
+    ("0123456789", "byte", {}, []), ("0123456789", "alphanumeric", {}, []),
+    ("HELLO 123", "byte", {"micro": True}, ["--micro"]),
+    ("点茗", "kanji", {"rmqr": True}, ["--rmqr"]), ("点茗", "byte", {}, []),
+    ("AB-12", "alphanumeric", {"error": "H", "mask": 3}, ["-l", "H", "--mask", "3"]),
+])
+def test_mode_forces_one_segment_as_qr_encode_does(content, mode, kwargs, args, run_qr_encode):
+    forced = qr_encode.make(content, mode=mode, **kwargs)
+    assert forced.bitmap == run_qr_encode(content.encode(), ["-t", "bitmap", "--mode", mode, *args])
+    assert qr_encode.make_many([content], mode=mode, **kwargs)[0].bitmap == forced.bitmap
+
+
+def test_mode_forced_differs_from_the_shortest_and_versions_without_it_refuse():
+    assert qr_encode.make("0123456789", mode="byte").bitmap != qr_encode.make("0123456789").bitmap
+    assert qr_encode.make("0123456789", mode="numeric").bitmap == qr_encode.make("0123456789").bitmap
+    with pytest.raises(ValueError):
+        qr_encode.make("a", version="M2", mode="byte")  # M2 has no byte mode
+    assert qr_encode.make("a", micro=True, mode="byte").version == "M3"
+
+
 def test_every_picture_type_of_the_layer_is_a_kind(run_qr_encode):
     symbol = qr_encode.make("kinds")
     for kind in qr_encode._KINDS:

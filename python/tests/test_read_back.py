@@ -32,6 +32,12 @@ def decode(image):
     return results[0]
 
 
+def test_digits_forced_to_byte_mode_read_back():
+    forced = qr_encode.make("0123456789", mode="byte")
+    assert forced.bitmap != qr_encode.make("0123456789").bitmap
+    assert decode(Image.open(io.BytesIO(forced.png(scale=4)))).text == "0123456789"
+
+
 @pytest.mark.parametrize("text,kwargs,kind", CASES)
 def test_png_reads_back(text, kwargs, kind):
     result = decode(Image.open(io.BytesIO(qr_encode.make(text, **kwargs).png(scale=4))))

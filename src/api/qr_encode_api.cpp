@@ -257,9 +257,11 @@ bool Overlap(const void *p, size_t n, const void *q, size_t m) {
 // Whether qr_encode's buffers overlap where it cannot work: a text inside
 // the workspace or the bitmap would be overwritten while it is read, and a
 // bitmap inside the workspace while the layout works. Checked before any of
-// them is written, so that a refused call leaves both as they were.
-bool BuffersOverlap(const void *text, size_t length, const void *workspace, size_t workspaceBytes,
-                    const void *bitmap, size_t bitmapBytes) {
+// them is written, so that a refused call leaves both as they were. Inlined
+// into both entries, as qr_encode had it.
+QR_ALWAYS_INLINE inline bool BuffersOverlap(const void *text, size_t length, const void *workspace,
+                                            size_t workspaceBytes, const void *bitmap,
+                                            size_t bitmapBytes) {
     return Overlap(text, length, workspace, workspaceBytes) ||
            Overlap(text, length, bitmap, bitmapBytes) ||
            Overlap(workspace, workspaceBytes, bitmap, bitmapBytes);
@@ -321,50 +323,14 @@ QR_NOINLINE int ChooseInOrder(const SymbolDescription &d, const qr_options &o,
     return 0;
 }
 
-// Segments the text, chooses the version (and the level, when boosted) and
-// writes the data stream into the workspace. Returns 0 or a QR_ERROR_*. A
-// function of its own, so that its locals are off the stack before the
-// layout runs.
-QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
-                            const unsigned char *bytes, size_t length, const Workspace &ws,
-                            size_t bitmapBytes, Stream &out) {
-    // The workspace has room for the plan of the longest text that
-    // max_version can hold (a plan byte for each text byte); a longer text
-    // cannot fit.
-    const int eciBits = HeaderBits(d, o);
-    const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
-    if (length > ws.planBytes || SegmentPlanBytes(static_cast<int>(length)) > ws.planBytes) {
-        return QR_ERROR_TOO_LONG;
-    }
-    const int n = static_cast<int>(length);
-
-    // Segment and choose the version: the shortest segmentation for the
-    // data modes of each run of versions that share them, until one of the
-    // run's versions holds it. No mode packs more than 3 digits into 10 bits:
-    // a run is not planned for a text longer than its largest version can
-    // hold whatever its segmentation, so such a text is refused before a
-    // byte of it is read.
-    int version = 0;
-    int bits = 0;
-    const bool inOrder = kWithPreference && d.preference != nullptr;
-    if (inOrder) {
-        version = ChooseInOrder(d, o, bytes, n, eciBits, ws, bits);
-    }
-    for (int v = inOrder ? o.max_version + 1 : o.min_version; v <= o.max_version && version == 0;) {
-        const int last = LastOfModeGroup(d, v, o.max_version);
-        if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
-            const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],
-                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan, fnc1);
-            if (planned >= 0) {
-                bits = eciBits + planned;
-                version = SmallestVersion(d, bits, o.level, v, last);
-            }
-        }
-        v = last + 1;
-    }
-    if (version == 0) {
-        return QR_ERROR_TOO_LONG;
-    }
+// The stream of a chosen version whose plan ws.plan holds (`bits` with the
+// headers): the bitmap's size, the level raised, then the headers and the
+// planned segments. Inlined into both stream writers (qr_encode's and the
+// forced mode's): outlined, it would cost qr_encode's code.
+QR_ALWAYS_INLINE inline int WriteChosen(const SymbolDescription &d, const qr_options &o,
+                                        const unsigned char *bytes, int n, const Workspace &ws,
+                                        size_t bitmapBytes, int eciBits, bool fnc1, int version,
+                                        int bits, Stream &out) {
     const size_t modules = static_cast<size_t>(DescriptionWidth(*d.layout, version)) *
                            static_cast<size_t>(DescriptionHeight(*d.layout, version));
     if (bitmapBytes < (modules + 7) / 8) {
@@ -412,6 +378,102 @@ QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
     }
     out = Stream{version, level, bits};
     return 0;
+}
+
+// Segments the text, chooses the version (and the level, when boosted) and
+// writes the data stream into the workspace. Returns 0 or a QR_ERROR_*. A
+// function of its own, so that its locals are off the stack before the
+// layout runs.
+QR_NOINLINE int WriteStream(const SymbolDescription &d, const qr_options &o,
+                            const unsigned char *bytes, size_t length, const Workspace &ws,
+                            size_t bitmapBytes, Stream &out) {
+    // The workspace has room for the plan of the longest text that
+    // max_version can hold (a plan byte for each text byte); a longer text
+    // cannot fit.
+    const int eciBits = HeaderBits(d, o);
+    const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
+    if (length > ws.planBytes || SegmentPlanBytes(static_cast<int>(length)) > ws.planBytes) {
+        return QR_ERROR_TOO_LONG;
+    }
+    const int n = static_cast<int>(length);
+
+    // Segment and choose the version: the shortest segmentation for the
+    // data modes of each run of versions that share them, until one of the
+    // run's versions holds it. No mode packs more than 3 digits into 10 bits:
+    // a run is not planned for a text longer than its largest version can
+    // hold whatever its segmentation, so such a text is refused before a
+    // byte of it is read.
+    int version = 0;
+    int bits = 0;
+    const bool inOrder = kWithPreference && d.preference != nullptr;
+    if (inOrder) {
+        version = ChooseInOrder(d, o, bytes, n, eciBits, ws, bits);
+    }
+    for (int v = inOrder ? o.max_version + 1 : o.min_version; v <= o.max_version && version == 0;) {
+        const int last = LastOfModeGroup(d, v, o.max_version);
+        if (length <= MostTextBytes(d, v, last, o.level, eciBits)) {
+            const int planned = PlanSegments(bytes, n, d.modes[d.modeGroup[v]],
+                                             o.kanji == QR_KANJI_SHIFT_JIS, ws.plan, fnc1);
+            if (planned >= 0) {
+                bits = eciBits + planned;
+                version = SmallestVersion(d, bits, o.level, v, last);
+            }
+        }
+        v = last + 1;
+    }
+    if (version == 0) {
+        return QR_ERROR_TOO_LONG;
+    }
+    return WriteChosen(d, o, bytes, n, ws, bitmapBytes, eciBits, fnc1, version, bits, out);
+}
+
+// Whether a version of the options' range has the mode (Micro QR M1 writes
+// digits only, M2 no bytes or Kanji).
+bool ModeOffered(const SymbolDescription &d, const qr_options &o, unsigned mode) {
+    for (int v = o.min_version; v <= o.max_version; ++v) {
+        if (d.modes[d.modeGroup[v]].countBits[mode] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// qr_encode_mode's stream: the plan of one run of `mode` over the whole text
+// (an empty text has none), then the first version of the range, in the
+// family's order, that has the mode and holds that segment with the headers;
+// the rest as WriteStream. Returns 0 or a QR_ERROR_*.
+QR_NOINLINE int WriteForcedStream(const SymbolDescription &d, const qr_options &o, unsigned mode,
+                                  const unsigned char *bytes, size_t length, const Workspace &ws,
+                                  size_t bitmapBytes, Stream &out) {
+    if (!ModeOffered(d, o, mode)) {
+        return QR_ERROR_ARGUMENT;
+    }
+    // As in WriteStream, a text longer than the plan cannot fit: refused
+    // before a byte of it is read.
+    if (length > ws.planBytes) {
+        return QR_ERROR_TOO_LONG;
+    }
+    const int n = static_cast<int>(length);
+    const bool fnc1 = o.fnc1 != QR_FNC1_NONE;
+    const int count = ForcedCount(bytes, n, mode, fnc1);
+    if (count < 0) {
+        return QR_ERROR_MODE;
+    }
+    PlanOneRun(n, mode, ws.plan);
+    const int eciBits = HeaderBits(d, o);
+    const bool inOrder = kWithPreference && d.preference != nullptr;
+    for (int k = 0; k <= d.lastVersion - d.firstVersion; ++k) {
+        const int v = inOrder ? d.preference[k] : d.firstVersion + k;
+        const int segment = OneSegmentBits(d.modes[d.modeGroup[v]], mode, count);
+        if (v < o.min_version || v > o.max_version || segment < 0) {
+            continue;
+        }
+        const int bits = eciBits + (n > 0 ? segment : 0);
+        if (SmallestVersion(d, bits, o.level, v, v) == v) {
+            return WriteChosen(d, o, bytes, n, ws, bitmapBytes, eciBits, fnc1, v, bits, out);
+        }
+    }
+    return QR_ERROR_TOO_LONG;
 }
 
 } // namespace
@@ -526,13 +588,15 @@ struct Chosen {
     int version, level, bits, mask, family;
 };
 
-// The front of qr_encode: checks, the workspace, segmentation, version and
-// the data stream. Returns 0 or a QR_ERROR_*. A function of its own, so that
-// the options' copy and the workspace's carving are off the stack while the
-// layout runs.
-QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t length,
-                             void *workspace, size_t workspace_bytes, unsigned char *bitmap,
-                             size_t bitmap_bytes, Chosen &chosen) {
+// The front of qr_encode and qr_encode_mode (kForced, with `mode`): checks,
+// the workspace, then segmentation, version and the data stream (WriteStream
+// or WriteForcedStream). Returns 0 or a QR_ERROR_*. Inlined into a function
+// of its own for each entry, so that the options' copy and the workspace's
+// carving are off the stack while the layout runs.
+template <bool kForced>
+QR_ALWAYS_INLINE inline int ChooseWith(unsigned mode, const qr_options *options, const void *text,
+                                       size_t length, void *workspace, size_t workspace_bytes,
+                                       unsigned char *bitmap, size_t bitmap_bytes, Chosen &chosen) {
     const SymbolDescription *family = options != nullptr ? FamilyOf(options->family) : nullptr;
     if (family == nullptr) {
         return QR_ERROR_ARGUMENT;
@@ -548,8 +612,13 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
         return QR_ERROR_BUFFER;
     }
     Stream st;
-    const int failed =
-        WriteStream(d, o, static_cast<const unsigned char *>(text), length, ws, bitmap_bytes, st);
+    const auto *bytes = static_cast<const unsigned char *>(text);
+    int failed;
+    if constexpr (kForced) {
+        failed = WriteForcedStream(d, o, mode, bytes, length, ws, bitmap_bytes, st);
+    } else {
+        failed = WriteStream(d, o, bytes, length, ws, bitmap_bytes, st);
+    }
     if (failed != 0) {
         return failed;
     }
@@ -561,12 +630,31 @@ QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t
     return 0;
 }
 
-} // namespace
-} // namespace qrenc
+QR_NOINLINE int ChooseSymbol(const qr_options *options, const void *text, size_t length,
+                             void *workspace, size_t workspace_bytes, unsigned char *bitmap,
+                             size_t bitmap_bytes, Chosen &chosen) {
+    return ChooseWith<false>(0, options, text, length, workspace, workspace_bytes, bitmap,
+                             bitmap_bytes, chosen);
+}
 
-extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
-                         void *workspace, size_t workspace_bytes, unsigned char *bitmap,
-                         size_t bitmap_bytes, qr_symbol_info *info) {
+QR_NOINLINE int ChooseForcedSymbol(unsigned mode, const qr_options *options, const void *text,
+                                   size_t length, void *workspace, size_t workspace_bytes,
+                                   unsigned char *bitmap, size_t bitmap_bytes, Chosen &chosen) {
+    if (mode > MODE_KANJI) { // a negative mode too
+        return QR_ERROR_ARGUMENT;
+    }
+    return ChooseWith<true>(mode, options, text, length, workspace, workspace_bytes, bitmap,
+                            bitmap_bytes, chosen);
+}
+
+// Both entries: the buffers checked and cleared, the front (ChooseSymbol,
+// or ChooseForcedSymbol with `mode`), then the one tail and the symbol's
+// information.
+template <bool kForced>
+inline int EncodeWith(unsigned mode, const qr_options *options, const void *text,
+                                       size_t length, void *workspace, size_t workspace_bytes,
+                                       unsigned char *bitmap, size_t bitmap_bytes,
+                                       qr_symbol_info *info) {
     if (BuffersOverlap(text, length, workspace, workspace_bytes, bitmap, bitmap_bytes)) {
         return QR_ERROR_ARGUMENT;
     }
@@ -577,8 +665,14 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         memset(info, 0, sizeof *info);
     }
     Chosen c;
-    const int failed =
-        ChooseSymbol(options, text, length, workspace, workspace_bytes, bitmap, bitmap_bytes, c);
+    int failed;
+    if constexpr (kForced) {
+        failed = ChooseForcedSymbol(mode, options, text, length, workspace, workspace_bytes, bitmap,
+                                    bitmap_bytes, c);
+    } else {
+        failed = ChooseSymbol(options, text, length, workspace, workspace_bytes, bitmap,
+                              bitmap_bytes, c);
+    }
     if (failed != 0) {
         return failed;
     }
@@ -601,6 +695,25 @@ extern "C" int qr_encode(const qr_options *options, const void *text, size_t len
         info->family = c.family;
     }
     return width;
+}
+
+} // namespace
+} // namespace qrenc
+
+extern "C" int qr_encode(const qr_options *options, const void *text, size_t length,
+                         void *workspace, size_t workspace_bytes, unsigned char *bitmap,
+                         size_t bitmap_bytes, qr_symbol_info *info) {
+    return EncodeWith<false>(0, options, text, length, workspace, workspace_bytes, bitmap,
+                             bitmap_bytes, info);
+}
+
+// In a section of its own (-ffunction-sections), which a program that calls
+// qr_encode alone leaves out of its link.
+extern "C" int qr_encode_mode(const qr_options *options, int mode, const void *text, size_t length,
+                              void *workspace, size_t workspace_bytes, unsigned char *bitmap,
+                              size_t bitmap_bytes, qr_symbol_info *info) {
+    return EncodeWith<true>(static_cast<unsigned>(mode), options, text, length, workspace,
+                            workspace_bytes, bitmap, bitmap_bytes, info);
 }
 
 extern "C" unsigned qr_sa_parity(const void *text, size_t length) {

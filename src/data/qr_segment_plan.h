@@ -40,6 +40,26 @@ size_t SegmentPlanBytes(int length);
 int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, bool kanji,
                  unsigned char *plan, bool fnc1 = false);
 
+// Forcing one mode (qr_encode_mode): the plan of the whole text as one run
+// of one mode, which WritePlannedSegments writes as one segment
+// (qr_segment_planner.cpp, but PlanOneRun).
+//
+// Characters of the text as one segment of `mode` (MODE_NUMERAL ..
+// MODE_KANJI): its bytes (byte mode), its pairs (Kanji mode) or its
+// characters (with `fnc1` a '%' counts twice in alphanumeric mode, and GS is
+// written as '%'); -1 when the mode cannot write a character of it: a byte
+// that is no digit (numeric), outside the alphanumeric set (alphanumeric;
+// under FNC1 also a GS before a GS or a '%', as ByteClass reads it), an odd
+// length or a pair outside the Kanji ranges (Kanji).
+int ForcedCount(const unsigned char *text, int length, unsigned mode, bool fnc1 = false);
+// Leaves in `plan` the record of one run of `length` bytes in `mode`
+// (qr_segment_writer.cpp).
+void PlanOneRun(int length, unsigned mode, unsigned char *plan);
+// Bits of one segment of `count` characters of `mode` with `modes`' indicators,
+// or -1 where the version lacks the mode or the count does not fit its
+// indicator.
+int OneSegmentBits(const ModeBits &modes, unsigned mode, int count);
+
 // Writes the planned segments (mode indicator, count indicator, data; ISO/IEC
 // 18004 7.4) with `w`, which stands at bit `pos` of a stream of capacityBits
 // bits that is zero behind `pos`, and stores the writer's last bits. The

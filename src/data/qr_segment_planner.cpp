@@ -553,4 +553,37 @@ int PlanSegments(const unsigned char *text, int length, const ModeBits &modes, b
     return bits;
 }
 
+int ForcedCount(const unsigned char *text, int length, unsigned mode, bool fnc1) {
+    if (mode == MODE_8BIT) {
+        return length;
+    }
+    if (mode == MODE_KANJI) {
+        for (int k = 0; k < length; k += 2) {
+            if (k + 1 >= length || !IsKanjiChar(text[k], text[k + 1])) {
+                return -1;
+            }
+        }
+        return length / 2;
+    }
+    int count = 0;
+    for (int k = 0; k < length; ++k) {
+        const unsigned cls = ByteClass(fnc1, text, length, k);
+        const bool holds =
+            mode == MODE_NUMERAL ? cls == CLASS_DIGIT : cls <= CLASS_ALNUM || cls == CLASS_DOUBLE;
+        if (!holds) {
+            return -1;
+        }
+        count += cls == CLASS_DOUBLE ? 2 : 1;
+    }
+    return count;
+}
+
+int OneSegmentBits(const ModeBits &modes, unsigned mode, int count) {
+    const int countBits = modes.countBits[mode];
+    if (countBits == 0 || !CountHolds(count, countBits)) {
+        return -1;
+    }
+    return modes.indicatorBits + countBits + DataBits(mode, count);
+}
+
 } // namespace qrenc

@@ -145,6 +145,15 @@ int WritePlannedSegments(const unsigned char *text, int length, const ModeBits &
     return pos;
 }
 
+// Here rather than beside the planner, whose one call of PutRecord keeps it
+// inline there.
+void PlanOneRun(int length, unsigned mode, unsigned char *plan) {
+    if (length > 0) {
+        // The record's field holds the run's mode, as after planning.
+        PutRecord(plan, 0, length, mode, 0);
+    }
+}
+
 #if QR_FOR_SIZE
 int DataBits(unsigned mode, int count) {
     return DataBitsInline(mode, count);

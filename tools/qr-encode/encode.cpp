@@ -40,8 +40,32 @@ int Attempt(const Options &options, const PreparedText &text, int level,
             std::vector<unsigned char> &workspace, std::vector<unsigned char> &bitmap,
             qr_symbol_info &info) {
     const qr_options settings = Settings(options, text, level);
+    if (options.mode >= 0) {
+        return qr_encode_mode(&settings, options.mode, text.bytes.data(), text.bytes.size(),
+                              workspace.data(), workspace.size(), bitmap.data(), bitmap.size(),
+                              &info);
+    }
     return qr_encode(&settings, text.bytes.data(), text.bytes.size(), workspace.data(),
                      workspace.size(), bitmap.data(), bitmap.size(), &info);
+}
+
+// The message for a text that --mode cannot write, or a mode that no
+// version asked for has (qr_encode_mode's QR_ERROR_MODE and QR_ERROR_ARGUMENT).
+std::string ModeRefusal(const Options &options, int error) {
+    static const char *const kModes[] = {"numeric", "alphanumeric", "byte", "kanji"};
+    static const char *const kWrites[] = {
+        "the digits 0 to 9 only",
+        "0-9, A-Z, space and $%*+-./: only",
+        "any byte",
+        "double-byte Shift JIS characters of the Kanji ranges only",
+    };
+    const std::string name = std::string("--mode ") + kModes[options.mode];
+    if (error == QR_ERROR_MODE) {
+        return name + ": the text has a character that the mode cannot write (it writes " +
+               kWrites[options.mode] + ")";
+    }
+    return name + ": no symbol version asked for has the mode (M1 writes digits only, " +
+           "M2 no bytes or Kanji)";
 }
 
 // The encoder's result as the program keeps it.
@@ -153,6 +177,9 @@ std::string EncodeText(const Options &options, const PreparedText &text, const s
     if (width > 0) {
         Keep(info, bitmap, encoded);
         return "";
+    }
+    if (options.mode >= 0 && (width == QR_ERROR_MODE || width == QR_ERROR_ARGUMENT)) {
+        return ModeRefusal(options, width);
     }
     if (width != QR_ERROR_TOO_LONG) {
         return Refusal(width);

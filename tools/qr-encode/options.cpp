@@ -52,6 +52,7 @@ enum Option : int {
     kGs1NoCheck,
     kAim,
     kStructured,
+    kMode,
     kForce,
     kNames, // --batch --names
     kSheet, // --batch --sheet and the options that only it takes
@@ -95,6 +96,7 @@ constexpr qrtools::OptionName kOptions[] = {
     {kGs1NoCheck, "", "--gs1-no-check", false},
     {kAim, "", "--aim", true},
     {kStructured, "", "--structured", false},
+    {kMode, "", "--mode", true},
     {kForce, "", "--force", false},
     // The picture's physical size and web form (tools/common/destination.h).
     {qrtools::kModuleSizeOption, "", "--module-size", true},
@@ -353,6 +355,18 @@ std::string Apply(int id, const std::string &spelling, const std::string &value,
     case kStructured:
         options.structured = true;
         return "";
+    case kMode: {
+        // The names as segno takes them; the mode numbers are qr_encode_mode's.
+        static const char *const kModes[] = {"numeric", "alphanumeric", "byte", "kanji"};
+        for (int m = QR_MODE_NUMERIC; m <= QR_MODE_KANJI; ++m) {
+            if (value == kModes[m]) {
+                options.mode = m;
+                return "";
+            }
+        }
+        return "option " + Quoted(spelling) + " takes numeric, alphanumeric, byte or kanji, not " +
+               Quoted(value);
+    }
     case kForce:
         options.force = true;
         return "";
@@ -577,6 +591,10 @@ std::string ParseOptions(const std::vector<std::string> &args, Options &options)
     if (parsed.gs1 && parsed.aim >= 0) {
         return "--gs1 and --aim exclude each other: FNC1 stands first or second, not both";
     }
+    if (parsed.mode >= 0 && parsed.structured) {
+        return "--mode and --structured exclude each other: a sequence is split where the "
+               "shortest segmentation allows";
+    }
     if (parsed.gs1 && parsed.eci == EciMode::kAlways) {
         return "--gs1 and --eci exclude each other: GS1 data names no character set";
     }
@@ -649,6 +667,10 @@ const char *HelpText() {
            "                          digits or a letter): FNC1 in second position\n"
            "      --structured        split into up to 16 QR Code symbols that a reader\n"
            "                          joins; -o code.png writes code-01.png, code-02.png...\n"
+           "      --mode MODE         write the whole text as one segment of MODE:\n"
+           "                          numeric, alphanumeric, byte or kanji (a text the\n"
+           "                          mode cannot write: status 2); default the\n"
+           "                          shortest mix of modes\n"
            "      --mask N            use mask N (0 to 7; Micro QR 0 to 3; rMQR 0)\n"
            "                          instead of the best one\n"
            "  -t, --type TYPE         utf8    half blocks in black on white (default;\n"

@@ -27,12 +27,13 @@ struct Options {
     int minVersion = 1; // smallest version within the family (QR 1 .. 40, Micro 1 .. 4)
     int maxVersion = 0; // largest version; 0: the family's last (rMQR -v: the same as min)
     bool versionGiven = false;
-    int mask = -1;            // -1: chosen by penalty, else 0 .. 7 (Micro QR 0 .. 3, rMQR 0)
-    bool gs1 = false;         // TEXT is GS1 data in the bracketed form
-    Gs1Checks gs1Checks;      // --gs1-strict, --gs1-no-check
-    int aim = -1;             // --aim: AIM application indicator as qr_encode takes it, or -1
-    bool structured = false;  // split into a structured append sequence
-    bool force = false;       // replace files this user may not write
+    int mask = -1;           // -1: chosen by penalty, else 0 .. 7 (Micro QR 0 .. 3, rMQR 0)
+    bool gs1 = false;        // TEXT is GS1 data in the bracketed form
+    Gs1Checks gs1Checks;     // --gs1-strict, --gs1-no-check
+    int aim = -1;            // --aim: AIM application indicator as qr_encode takes it, or -1
+    bool structured = false; // split into a structured append sequence
+    int mode = -1;      // --mode: QR_MODE_* forced as one segment, or -1: the shortest segmentation
+    bool force = false; // replace files this user may not write
     bool marginGiven = false; // -m; otherwise 4 for QR Code, 2 for Micro QR and rMQR
     bool scaleGiven = false;  // -s
     // A picture, or the packed bitmap itself (the form of file.tmp, for any

@@ -113,6 +113,49 @@ TEST_F(Families, ConflictingOptionsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(Files().empty());
 }
 
+// --mode: the whole text as one segment of the mode. A bad name or
+// --structured is a usage problem (status 1); a text that the mode cannot
+// write is the text's (status 2, no file); the symbols read back as typed.
+TEST_F(Families, ModeForcesOneSegmentOrRefusesTheText) {
+    for (const auto &args : std::vector<std::vector<std::string>>{
+             {"--mode", "bits", "x"}, {"--mode", "byte", "--structured", "x"}}) {
+        const ProcessResult result = Encode(args);
+        EXPECT_EQ(result.status, 1) << args[1];
+        EXPECT_NE(result.err.find(kUsage), std::string::npos) << result.err;
+    }
+    const struct {
+        std::string mode, text, message;
+    } kRefused[] = {
+        {"numeric", "12a", "--mode numeric: the text has a character that the mode cannot write"},
+        {"alphanumeric", "ab", "(it writes 0-9, A-Z, space and $%*+-./: only)"},
+        {"kanji", "ab", "--mode kanji: the text has a character"},
+    };
+    for (const auto &c : kRefused) {
+        const ProcessResult result = Encode({"--mode", c.mode, "-o", "x.png", c.text});
+        EXPECT_EQ(result.status, 2) << c.mode;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(Files().empty());
+
+    const std::string plain = Encode({"-t", "bitmap", "0123456789"}).out;
+    const std::string bytes = Encode({"-t", "bitmap", "--mode", "byte", "0123456789"}).out;
+    EXPECT_EQ(Encode({"-t", "bitmap", "--mode", "numeric", "0123456789"}).out, plain);
+    EXPECT_NE(bytes, plain);
+    EXPECT_EQ(bytes.size(), plain.size()); // both version 1
+    SKIP_WITHOUT_WASM();
+    ASSERT_EQ(Encode({"--mode", "byte", "-o", "b.png", "0123456789"}).status, 0);
+    ASSERT_EQ(
+        Encode({"--mode", "kanji", "--micro", "-o", "k.png", "\xE7\x82\xB9\xE8\x8C\x97"}).status,
+        0);
+    const auto read = Read({"b.png", "k.png"});
+    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read[0].size(), 1u);
+    EXPECT_EQ(read[0][0].bytes, "0123456789");
+    ASSERT_EQ(read[1].size(), 1u);
+    EXPECT_EQ(read[1][0].bytes, "\x93\x5F\xE4\xAA"); // Shift JIS in Kanji mode
+    EXPECT_EQ(read[1][0].format, "MicroQRCode");
+}
+
 // --structured pictures cannot follow one another on standard output.
 TEST_F(Families, StructuredPicturesNeedFiles) {
     const ProcessResult result = Encode({"--structured", "-t", "svg", "x"});
