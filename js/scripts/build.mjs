@@ -60,8 +60,12 @@ try {
         execFileSync(wasmLd, ['--no-entry', '--gc-sections', '--strip-all', '-z', 'stack-size=32768',
             `--initial-memory=${m.memory}`, `--max-memory=${m.memory}`, ...objects, '-o', out],
         { stdio: 'inherit' });
-        execFileSync(wasmOpt, ['-Oz', '--enable-bulk-memory', '--strip-debug', '--strip-producers',
-            out, '-o', out], { stdio: 'inherit' });
+        // The memory is the module's own (zero at the start) and nothing
+        // reads below the data at 1024: binaryen may use both to fold
+        // addresses; the features come before the passes, which use them.
+        execFileSync(wasmOpt, ['--enable-bulk-memory', '--low-memory-unused', '--zero-filled-memory',
+            '--strip-debug', '--strip-producers', '-Oz', '--converge', out, '-o', out],
+        { stdio: 'inherit' });
         console.log(`dist/${m.name}: ${statSync(out).size} bytes`);
     }
 } finally {
