@@ -36,10 +36,10 @@ const flags = ['--target=wasm32', '-std=c++17', '-flto', '-mbulk-memory', '-ffre
     '-ffunction-sections', '-fdata-sections', '-DQR_WITH_MICRO=1', '-DQR_WITH_RMQR=1', '-DNDEBUG',
     ...includes];
 const libc = join(pkg, 'wasm/libc.cpp');
-// Both for size (-Oz, link-time optimisation, wasm-opt -Oz), but for the
-// engine's hot loops, -Os: the mask choice (the penalty of eight masks) and
-// the Reed-Solomon division; -Oz there makes create() a quarter slower.
-const hot = ['layout/qr_mask_choice.cpp', 'ecc/qr_error_correction.cpp'];
+// Both for size: -Oz, link-time optimisation, then wasm-opt. -Os for the
+// mask choice (the penalty of eight masks) made create() a quarter faster
+// but qr.wasm 690 bytes (gzip) larger; -Oz keeps the speed goals (create 23x
+// npm qrcode, toDataURL 21x: docs/javascript.md).
 const modules = [
     { name: 'qr.wasm', memory: 131072, sources: [...engine, join(pkg, 'wasm/qr_wasm.cpp'), libc] },
     { name: 'gs1.wasm', memory: 131072,
@@ -52,8 +52,7 @@ try {
     for (const m of modules) {
         const objects = m.sources.map((source, i) => {
             const object = join(work, `${m.name}.${i}.o`);
-            const level = hot.some((h) => source.endsWith(h)) ? '-Os' : '-Oz';
-            execFileSync(clang, [...flags, level, '-c', source, '-o', object], { stdio: 'inherit' });
+            execFileSync(clang, [...flags, '-Oz', '-c', source, '-o', object], { stdio: 'inherit' });
             return object;
         });
         const out = join(pkg, 'dist', m.name);
@@ -63,8 +62,10 @@ try {
         // The memory is the module's own (zero at the start) and nothing
         // reads below the data at 1024: binaryen may use both to fold
         // addresses; the features come before the passes, which use them.
+        // Flattening and re-looping the control flow first, and -Oz twice,
+        // make qr.wasm 110 bytes (gzip) smaller than -Oz alone.
         execFileSync(wasmOpt, ['--enable-bulk-memory', '--low-memory-unused', '--zero-filled-memory',
-            '--strip-debug', '--strip-producers', '-Oz', '--converge', out, '-o', out],
+            '--strip-debug', '--strip-producers', '--flatten', '--rereloop', '-Oz', '-Oz', out, '-o', out],
         { stdio: 'inherit' });
         console.log(`dist/${m.name}: ${statSync(out).size} bytes`);
     }
