@@ -37,8 +37,8 @@ const flags = ['--target=wasm32', '-std=c++17', '-flto', '-mbulk-memory', '-ffre
     ...includes];
 const libc = join(pkg, 'wasm/libc.cpp');
 // Both for size: -Oz, link-time optimisation, then wasm-opt. -Os for the
-// mask choice (the penalty of eight masks) made create() a quarter faster
-// but qr.wasm 690 bytes (gzip) larger; -Oz keeps the speed goals (create 23x
+// mask choice (the penalty of eight masks) made create() a fifth faster
+// but qr.wasm 687 bytes (gzip) larger; -Oz keeps the speed goals (create 23x
 // npm qrcode, toDataURL 21x: docs/javascript.md).
 const modules = [
     { name: 'qr.wasm', memory: 131072, sources: [...engine, join(pkg, 'wasm/qr_wasm.cpp'), libc] },
