@@ -10,7 +10,7 @@
 // --license (npm pack's prepack) copies the project's LICENSE beside, for
 // the tarball.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -46,6 +46,80 @@ const modules = [
         sources: [join(root, 'layers/text/gs1.cpp'), join(pkg, 'wasm/gs1_wasm.cpp'), libc] },
 ];
 
+// wasm-opt splits the data (the engine's tables) into a segment for each
+// run between zeros, which the zeroed memory need not be given; under gzip
+// a segment's header costs more than a short run of zeros (qr.wasm: 53
+// segments; joined, 174 bytes gzip less). This joins the module's active
+// segments where fewer than 64 zeros part them.
+function joinDataSegments(module) {
+    const uleb = (bytes, at) => {
+        let value = 0;
+        for (let shift = 0; ; shift += 7) {
+            const byte = bytes[at++];
+            value += (byte & 0x7f) * 2 ** shift;
+            if (byte < 0x80) {
+                return [value, at];
+            }
+        }
+    };
+    const leb = (value, signed) => {
+        const out = [];
+        for (;;) {
+            const byte = value & 0x7f;
+            value = signed ? value >> 7 : value >>> 7;
+            if (signed ? (value === 0 && !(byte & 0x40)) || (value === -1 && byte & 0x40) : value === 0) {
+                return [...out, byte];
+            }
+            out.push(byte | 0x80);
+        }
+    };
+    const sections = [];
+    for (let at = 8; at < module.length;) {
+        const [size, body] = uleb(module, at + 1);
+        sections.push({ id: module[at], body: module.subarray(body, body + size) });
+        at = body + size;
+    }
+    const data = sections.find((s) => s.id === 11);
+    if (data === undefined) {
+        return module;
+    }
+    const segments = [];
+    let [count, at] = uleb(data.body, 0);
+    for (; count > 0; --count) {
+        // Only `i32.const offset; end` into memory 0 (flag 0) is joined.
+        if (data.body[at] !== 0 || data.body[at + 1] !== 0x41) {
+            return module;
+        }
+        const [offset, end] = uleb(data.body, at + 2);
+        if ((data.body[end - 1] & 0x40) !== 0 || data.body[end] !== 0x0b) {
+            return module; // a negative offset (as signed LEB128), or not one instruction
+        }
+        const [length, bytes] = uleb(data.body, end + 1);
+        segments.push({ offset, bytes: data.body.subarray(bytes, bytes + length) });
+        at = bytes + length;
+    }
+    const joined = [];
+    for (const s of segments.sort((a, b) => a.offset - b.offset)) {
+        const last = joined[joined.length - 1];
+        if (last !== undefined && s.offset - (last.offset + last.bytes.length) < 64) {
+            last.bytes = [...last.bytes, ...new Uint8Array(s.offset - last.offset - last.bytes.length), ...s.bytes];
+        } else {
+            joined.push({ offset: s.offset, bytes: [...s.bytes] });
+        }
+    }
+    data.body = Uint8Array.from([...leb(joined.length, false), ...joined.flatMap((s) =>
+        [0, 0x41, ...leb(s.offset, true), 0x0b, ...leb(s.bytes.length, false), ...s.bytes])]);
+    const dataCount = sections.find((s) => s.id === 12);
+    if (dataCount !== undefined) {
+        dataCount.body = Uint8Array.from(leb(joined.length, false));
+    }
+    const parts = [module.subarray(0, 8)];
+    for (const s of sections) {
+        parts.push(Uint8Array.of(s.id, ...leb(s.body.length, false)), s.body);
+    }
+    return Buffer.concat(parts);
+}
+
 mkdirSync(join(pkg, 'dist'), { recursive: true });
 const work = mkdtempSync(join(tmpdir(), 'qr-wasm-'));
 try {
@@ -67,6 +141,7 @@ try {
         execFileSync(wasmOpt, ['--enable-bulk-memory', '--low-memory-unused', '--zero-filled-memory',
             '--strip-debug', '--strip-producers', '--flatten', '--rereloop', '-Oz', '-Oz', out, '-o', out],
         { stdio: 'inherit' });
+        writeFileSync(out, joinDataSegments(readFileSync(out)));
         console.log(`dist/${m.name}: ${statSync(out).size} bytes`);
     }
 } finally {
