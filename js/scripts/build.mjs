@@ -2,7 +2,8 @@
 // engine (../src) and wasm/qr_wasm.cpp to wasm32 with Debian's clang and lld
 // into dist/qr.wasm, the GS1 check of the text layer (../layers/text/gs1.cpp)
 // and wasm/gs1_wasm.cpp into dist/gs1.wasm, shrinks both with binaryen's
-// wasm-opt; bundles and minifies lib/ with esbuild into the entries
+// wasm-opt (and joins the data segments it splits); bundles and minifies
+// lib/ with esbuild into the entries
 // dist/browser.js, dist/node.js (ES modules) and dist/node.cjs (CommonJS).
 // No C library and no runtime: wasm/include holds the three C++ headers the
 // sources include, wasm/libc.cpp the functions they call. CLANG, WASM_LD and
