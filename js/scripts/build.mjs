@@ -1,4 +1,4 @@
-// build.mjs - `npm run build` (after `npm ci`, for esbuild): compiles the
+// build.mjs - `npm run build` (after `npm ci`, for esbuild and terser): compiles the
 // engine (../src) and wasm/qr_wasm.cpp to wasm32 with Debian's clang and lld
 // into dist/qr.wasm, the GS1 check of the text layer (../layers/text/gs1.cpp)
 // and wasm/gs1_wasm.cpp into dist/gs1.wasm, shrinks both with binaryen's
