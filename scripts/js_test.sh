@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/js_test.sh [QR_ENCODE]: the npm package (js/) as a fresh clone
-# builds it: `npm ci` (esbuild), `npm run build` (clang-14, wasm-ld-14,
-# binaryen's wasm-opt, esbuild), every test with node's test runner
+# builds it: `npm ci` (esbuild, terser), `npm run build` (clang-14,
+# wasm-ld-14, binaryen's wasm-opt, esbuild, terser), every test with node's test runner
 # (js/test; the symbols and pictures compared with QR_ENCODE, the built
 # qr-encode, read back with zxing-wasm from tests/oracles/zxing_wasm, the
 # Shift JIS table against glibc's iconv, and the browser test in Debian's

@@ -102,7 +102,7 @@ export function toCanvas(canvas, text, options, callback) {
         target.width = (m.width + 2 * o.margin) * o.scale;
         target.height = (m.height + 2 * o.margin) * o.scale;
         const context = target.getContext('2d');
-        const css = (c) => `rgba(${c >>> 24},${(c >>> 16) & 255},${(c >>> 8) & 255},${(c & 255) / 255})`;
+        const css = (c) => `#${c.toString(16).padStart(8, '0')}`; // #rrggbbaa
         context.clearRect(0, 0, target.width, target.height);
         context.fillStyle = css(o.invert ? o.foreground : o.background);
         context.fillRect(0, 0, target.width, target.height);

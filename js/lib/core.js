@@ -281,16 +281,10 @@ function typedBytes(text) {
     const e = need();
     let length;
     if (typeof text === 'string') {
-        for (let i = 0; i < text.length; ++i) {
-            const c = text.charCodeAt(i);
-            if (c >= 0xd800 && c <= 0xdfff) {
-                const next = i + 1 < text.length ? text.charCodeAt(i + 1) : 0;
-                if (c >= 0xdc00 || next < 0xdc00 || next > 0xdfff) {
-                    throw new RangeError(`text has a lone surrogate (U+${c.toString(16).toUpperCase()}) ` +
-                        `at index ${i}: it is no character and has no UTF-8 form`);
-                }
-                ++i;
-            }
+        const i = text.search(/\p{Cs}/u); // a surrogate not in a pair
+        if (i >= 0) {
+            throw new RangeError(`text has a lone surrogate (U+${text.charCodeAt(i).toString(16).toUpperCase()}) ` +
+                `at index ${i}: it is no character and has no UTF-8 form`);
         }
         // Each UTF-16 unit takes at most 3 bytes.
         if (text.length * 3 > e.textBytes && encoder.encode(text).length > e.textBytes) {
@@ -310,40 +304,16 @@ function typedBytes(text) {
     return length;
 }
 
-// Well-formed UTF-8: shortest forms, no surrogates, nothing above U+10FFFF.
+// Well-formed UTF-8: shortest forms, no surrogates, nothing above U+10FFFF
+// (what a fatal TextDecoder accepts).
+const strictDecoder = new TextDecoder('utf-8', { fatal: true });
 function isUtf8(b) {
-    for (let i = 0; i < b.length;) {
-        const lead = b[i];
-        let length;
-        let code;
-        let minimum;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2; code = lead & 0x1f; minimum = 0x80;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3; code = lead & 0x0f; minimum = 0x800;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4; code = lead & 0x07; minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (b.length - i < length) {
-            return false;
-        }
-        for (let k = 1; k < length; ++k) {
-            if ((b[i + k] & 0xc0) !== 0x80) {
-                return false;
-            }
-            code = code * 64 + (b[i + k] & 0x3f);
-        }
-        if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
-            return false;
-        }
-        i += length;
+    try {
+        strictDecoder.decode(b);
+        return true;
+    } catch {
+        return false;
     }
-    return true;
 }
 
 // The Kanji-mode codes that Windows code page 932, as TextDecoder reads

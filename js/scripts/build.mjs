@@ -1,8 +1,9 @@
-// build.mjs - `npm run build` (after `npm ci`, for esbuild): compiles the
+// build.mjs - `npm run build` (after `npm ci`, for esbuild and terser): compiles the
 // engine (../src) and wasm/qr_wasm.cpp to wasm32 with Debian's clang and lld
 // into dist/qr.wasm, the GS1 check of the text layer (../layers/text/gs1.cpp)
 // and wasm/gs1_wasm.cpp into dist/gs1.wasm, shrinks both with binaryen's
-// wasm-opt; bundles and minifies lib/ with esbuild into the entries
+// wasm-opt (and joins the data segments it splits); bundles and minifies
+// lib/ with esbuild into the entries
 // dist/browser.js, dist/node.js (ES modules) and dist/node.cjs (CommonJS).
 // No C library and no runtime: wasm/include holds the three C++ headers the
 // sources include, wasm/libc.cpp the functions they call. CLANG, WASM_LD and
@@ -10,11 +11,12 @@
 // --license (npm pack's prepack) copies the project's LICENSE beside, for
 // the tarball.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildSync } from 'esbuild';
+import { minify } from 'terser';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pkg = resolve(here, '..');
@@ -36,15 +38,89 @@ const flags = ['--target=wasm32', '-std=c++17', '-flto', '-mbulk-memory', '-ffre
     '-ffunction-sections', '-fdata-sections', '-DQR_WITH_MICRO=1', '-DQR_WITH_RMQR=1', '-DNDEBUG',
     ...includes];
 const libc = join(pkg, 'wasm/libc.cpp');
-// Both for size (-Oz, link-time optimisation, wasm-opt -Oz), but for the
-// engine's hot loops, -Os: the mask choice (the penalty of eight masks) and
-// the Reed-Solomon division; -Oz there makes create() a quarter slower.
-const hot = ['layout/qr_mask_choice.cpp', 'ecc/qr_error_correction.cpp'];
+// Both for size: -Oz, link-time optimisation, then wasm-opt. -Os for the
+// mask choice (the penalty of eight masks) made create() a fifth faster
+// but qr.wasm 687 bytes (gzip) larger; -Oz keeps the speed goals (create 23x
+// npm qrcode, toDataURL 21x: docs/javascript.md).
 const modules = [
     { name: 'qr.wasm', memory: 131072, sources: [...engine, join(pkg, 'wasm/qr_wasm.cpp'), libc] },
     { name: 'gs1.wasm', memory: 131072,
         sources: [join(root, 'layers/text/gs1.cpp'), join(pkg, 'wasm/gs1_wasm.cpp'), libc] },
 ];
+
+// wasm-opt splits the data (the engine's tables) into a segment for each
+// run between zeros, which the zeroed memory need not be given; under gzip
+// a segment's header costs more than a short run of zeros (qr.wasm: 53
+// segments; joined, 174 bytes gzip less). This joins the module's active
+// segments where fewer than 64 zeros part them.
+function joinDataSegments(module) {
+    const uleb = (bytes, at) => {
+        let value = 0;
+        for (let shift = 0; ; shift += 7) {
+            const byte = bytes[at++];
+            value += (byte & 0x7f) * 2 ** shift;
+            if (byte < 0x80) {
+                return [value, at];
+            }
+        }
+    };
+    const leb = (value, signed) => {
+        const out = [];
+        for (;;) {
+            const byte = value & 0x7f;
+            value = signed ? value >> 7 : value >>> 7;
+            if (signed ? (value === 0 && !(byte & 0x40)) || (value === -1 && byte & 0x40) : value === 0) {
+                return [...out, byte];
+            }
+            out.push(byte | 0x80);
+        }
+    };
+    const sections = [];
+    for (let at = 8; at < module.length;) {
+        const [size, body] = uleb(module, at + 1);
+        sections.push({ id: module[at], body: module.subarray(body, body + size) });
+        at = body + size;
+    }
+    const data = sections.find((s) => s.id === 11);
+    if (data === undefined) {
+        return module;
+    }
+    const segments = [];
+    let [count, at] = uleb(data.body, 0);
+    for (; count > 0; --count) {
+        // Only `i32.const offset; end` into memory 0 (flag 0) is joined.
+        if (data.body[at] !== 0 || data.body[at + 1] !== 0x41) {
+            return module;
+        }
+        const [offset, end] = uleb(data.body, at + 2);
+        if ((data.body[end - 1] & 0x40) !== 0 || data.body[end] !== 0x0b) {
+            return module; // a negative offset (as signed LEB128), or not one instruction
+        }
+        const [length, bytes] = uleb(data.body, end + 1);
+        segments.push({ offset, bytes: data.body.subarray(bytes, bytes + length) });
+        at = bytes + length;
+    }
+    const joined = [];
+    for (const s of segments.sort((a, b) => a.offset - b.offset)) {
+        const last = joined[joined.length - 1];
+        if (last !== undefined && s.offset - (last.offset + last.bytes.length) < 64) {
+            last.bytes = [...last.bytes, ...new Uint8Array(s.offset - last.offset - last.bytes.length), ...s.bytes];
+        } else {
+            joined.push({ offset: s.offset, bytes: [...s.bytes] });
+        }
+    }
+    data.body = Uint8Array.from([...leb(joined.length, false), ...joined.flatMap((s) =>
+        [0, 0x41, ...leb(s.offset, true), 0x0b, ...leb(s.bytes.length, false), ...s.bytes])]);
+    const dataCount = sections.find((s) => s.id === 12);
+    if (dataCount !== undefined) {
+        dataCount.body = Uint8Array.from(leb(joined.length, false));
+    }
+    const parts = [module.subarray(0, 8)];
+    for (const s of sections) {
+        parts.push(Uint8Array.of(s.id, ...leb(s.body.length, false)), s.body);
+    }
+    return Buffer.concat(parts);
+}
 
 mkdirSync(join(pkg, 'dist'), { recursive: true });
 const work = mkdtempSync(join(tmpdir(), 'qr-wasm-'));
@@ -52,16 +128,22 @@ try {
     for (const m of modules) {
         const objects = m.sources.map((source, i) => {
             const object = join(work, `${m.name}.${i}.o`);
-            const level = hot.some((h) => source.endsWith(h)) ? '-Os' : '-Oz';
-            execFileSync(clang, [...flags, level, '-c', source, '-o', object], { stdio: 'inherit' });
+            execFileSync(clang, [...flags, '-Oz', '-c', source, '-o', object], { stdio: 'inherit' });
             return object;
         });
         const out = join(pkg, 'dist', m.name);
         execFileSync(wasmLd, ['--no-entry', '--gc-sections', '--strip-all', '-z', 'stack-size=32768',
             `--initial-memory=${m.memory}`, `--max-memory=${m.memory}`, ...objects, '-o', out],
         { stdio: 'inherit' });
-        execFileSync(wasmOpt, ['-Oz', '--enable-bulk-memory', '--strip-debug', '--strip-producers',
-            out, '-o', out], { stdio: 'inherit' });
+        // The memory is the module's own (zero at the start) and nothing
+        // reads below the data at 1024: binaryen may use both to fold
+        // addresses; the features come before the passes, which use them.
+        // Flattening and re-looping the control flow first, and -Oz twice,
+        // make qr.wasm 110 bytes (gzip) smaller than -Oz alone.
+        execFileSync(wasmOpt, ['--enable-bulk-memory', '--low-memory-unused', '--zero-filled-memory',
+            '--strip-debug', '--strip-producers', '--flatten', '--rereloop', '-Oz', '-Oz', out, '-o', out],
+        { stdio: 'inherit' });
+        writeFileSync(out, joinDataSegments(readFileSync(out)));
         console.log(`dist/${m.name}: ${statSync(out).size} bytes`);
     }
 } finally {
@@ -77,10 +159,16 @@ const entries = [
         define: { 'import.meta.url': 'importMetaUrl' },
         banner: { js: "var importMetaUrl=require('node:url').pathToFileURL(__filename).href;" } },
 ];
+// esbuild bundles and minifies; terser, three passes over esbuild's output,
+// makes dist/browser.js another 174 bytes (gzip) smaller.
 for (const { from, to, ...options } of entries) {
-    buildSync({ entryPoints: [join(pkg, 'lib', from)], outfile: join(pkg, 'dist', to), bundle: true,
+    const out = join(pkg, 'dist', to);
+    buildSync({ entryPoints: [join(pkg, 'lib', from)], outfile: out, bundle: true,
         minify: true, target: 'es2020', logLevel: 'warning', ...options });
-    console.log(`dist/${to}: ${statSync(join(pkg, 'dist', to)).size} bytes`);
+    const { code } = await minify(readFileSync(out, 'utf8'), { module: options.format === 'esm',
+        compress: { passes: 3 }, mangle: true, ecma: 2020 });
+    writeFileSync(out, code);
+    console.log(`dist/${to}: ${statSync(out).size} bytes`);
 }
 
 if (process.argv.includes('--license')) {
