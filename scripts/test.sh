@@ -29,7 +29,7 @@
 #      encode) against tests/system/footprint/record.txt
 #      (tests/system/footprint/footprint.sh).
 # Each step's duration is printed as it ends, and all of them with the total at
-# the end: about 25 minutes on a 2-core machine once the packages are in
+# the end: about 15 minutes on a 2-core machine once the packages are in
 # place. Exits non-zero on the first failure, naming the step (and the
 # command) that failed, with the durations so far and the total.
 set -euo pipefail
