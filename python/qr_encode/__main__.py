@@ -38,6 +38,8 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--gs1-strict", action="store_true", help="a pairing not met fails")
     parser.add_argument("--gs1-no-check", action="store_true", help="skip the content checks")
     parser.add_argument("--mask", type=int, help="mask pattern N")
+    parser.add_argument("--mode", choices=["numeric", "alphanumeric", "byte", "kanji"],
+                        help="the whole text as one segment of this mode")
     parser.add_argument("-t", "--type", choices=sorted(_KINDS), help="the picture type")
     parser.add_argument("-o", "--output", metavar="PATH", help="the file (default: stdout)")
     parser.add_argument("-s", "--scale", type=int, help="pixels per module (default 8)")
@@ -93,7 +95,7 @@ def _symbol(arguments: argparse.Namespace, content: Union[str, bytes]) -> Symbol
     for number, candidate in enumerate(candidates):
         try:
             return make(content, error=arguments.level, version=candidate, micro=micro,
-                        rmqr=rmqr, mask=arguments.mask, eci=arguments.eci,
+                        rmqr=rmqr, mask=arguments.mask, mode=arguments.mode, eci=arguments.eci,
                         boost_error=not arguments.no_boost, gs1=arguments.gs1,
                         gs1_check=not arguments.gs1_no_check, gs1_strict=arguments.gs1_strict)
         except DataOverflowError:
@@ -134,7 +136,10 @@ def main(argv: Optional[List[str]] = None) -> int:
         return UNENCODABLE
     except (ValueError, TypeError) as problem:
         # A GS1 text the layer refuses is status 2 (as qr-encode's); other values are options.
-        status = UNENCODABLE if arguments.gs1 and "GS1" in str(problem) else USAGE
+        # So is a text that the --mode asked cannot write.
+        unencodable = (arguments.gs1 and "GS1" in str(problem)) or \
+            (arguments.mode is not None and "mode=" in str(problem))
+        status = UNENCODABLE if unencodable else USAGE
         print(f"python3 -m qr_encode: {problem}", file=sys.stderr)
         return status
     try:

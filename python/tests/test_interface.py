@@ -212,6 +212,8 @@ COMMAND_LINES = [
     ["-v", "R9x59", "-t", "bitmap", "CABLE 17"],
     ["--gs1", "-t", "bitmap", "(01)09501101530003(10)AB-123"],
     ["--mask", "3", "--eci", "-t", "bitmap", "ascii"],
+    ["--mode", "byte", "-t", "bitmap", "12345"],
+    ["--mode", "alphanumeric", "-l", "Q", "-t", "bitmap", "HELLO WORLD"],
     ["--no-eci", "-t", "bitmap", "café"],
     ["-t", "bitmap", "-"],
     ["-n", "-t", "bitmap"],
@@ -231,7 +233,8 @@ def test_python_m_qr_encode_writes_what_qr_encode_writes(arguments, qr_encode_pr
 
 @pytest.mark.parametrize("arguments,status", [
     (["-l", "X", "a"], 1), (["--micro", "-v", "40", "a"], 1), (["-o", "/tmp/x.unknown", "a"], 1),
-    (["-v", "1", "x" * 3000], 2), (["--gs1", "(01)123"], 2),
+    (["-v", "1", "x" * 3000], 2), (["--gs1", "(01)123"], 2), (["--mode", "numeric", "12a"], 2),
+    (["--mode", "alphanumeric", "lower"], 2), (["--mode", "octal", "1"], 1),
     (["-o", "/nonexistent-folder/code.png", "a"], 3),
 ])
 def test_python_m_qr_encode_statuses(arguments, status, qr_encode_program):
