@@ -31,8 +31,10 @@ const SAFE_KANJI_RUN = 13;
 
 let engine = null;
 
-// Takes the instantiated module (its exports) as the engine of every call.
+// Takes the instantiated module (its exports) as the engine of every call,
+// after computing the tables it builds at load (exports.init).
 export function useModule(exports) {
+    exports.init();
     const memory = exports.memory;
     engine = {
         x: exports,

@@ -36,6 +36,9 @@ const includes = ['include', 'src/support', 'src/data', 'src/ecc', 'src/layout',
 const flags = ['--target=wasm32', '-std=c++17', '-flto', '-mbulk-memory', '-ffreestanding', '-nostdlib',
     '-nostdinc++', `-isystem${join(pkg, 'wasm/include')}`, '-fno-exceptions', '-fno-rtti',
     '-ffunction-sections', '-fdata-sections', '-DQR_WITH_MICRO=1', '-DQR_WITH_RMQR=1', '-DNDEBUG',
+    // The tables of GF(256) and the generators computed by the module's init
+    // instead of stored: qr.wasm's gzip about 1 KB smaller.
+    '-DQR_ECC_TABLES_AT_LOAD=1',
     ...includes];
 const libc = join(pkg, 'wasm/libc.cpp');
 // Both for size: -Oz, link-time optimisation, then wasm-opt. -Os for the

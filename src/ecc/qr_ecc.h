@@ -10,8 +10,21 @@
 
 namespace qrenc {
 
+// QR_ECC_TABLES_AT_LOAD (defined by the WebAssembly build only): the tables
+// of GF(256) and of the generators are writable and computed by
+// qr_ecc_tables_fill(), which the program calls once before any other call;
+// otherwise they are constant data computed at compile time.
+#ifndef QR_ECC_TABLES_AT_LOAD
+#define QR_ECC_TABLES_AT_LOAD 0
+#endif
+#if QR_ECC_TABLES_AT_LOAD
+extern unsigned char byExpToInt[256];
+extern unsigned char byIntToExp[256];
+void qr_ecc_tables_fill();
+#else
 extern const unsigned char byExpToInt[256];
 extern const unsigned char byIntToExp[256];
+#endif
 // Largest error correction count of one block in any version (QR Code: 30).
 constexpr int MAX_BLOCK_ECC = 30;
 // The polynomials up to that count as the interleaving reads them, computed by

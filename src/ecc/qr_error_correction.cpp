@@ -13,39 +13,52 @@ namespace qrenc {
 // alpha = 2. byExpToInt[i] = alpha^i: start at 1 and double, XOR 0x11D when the
 // doubled value passes 255; entry 255 wraps round to 1.
 // byIntToExp[v] = the exponent e (0 to 254) with alpha^e = v; entry 0 is unused.
-const unsigned char byExpToInt[256] = {
-    1,   2,   4,   8,   16,  32,  64,  128, 29,  58,  116, 232, 205, 135, 19,  38,  76,  152, 45,
-    90,  180, 117, 234, 201, 143, 3,   6,   12,  24,  48,  96,  192, 157, 39,  78,  156, 37,  74,
-    148, 53,  106, 212, 181, 119, 238, 193, 159, 35,  70,  140, 5,   10,  20,  40,  80,  160, 93,
-    186, 105, 210, 185, 111, 222, 161, 95,  190, 97,  194, 153, 47,  94,  188, 101, 202, 137, 15,
-    30,  60,  120, 240, 253, 231, 211, 187, 107, 214, 177, 127, 254, 225, 223, 163, 91,  182, 113,
-    226, 217, 175, 67,  134, 17,  34,  68,  136, 13,  26,  52,  104, 208, 189, 103, 206, 129, 31,
-    62,  124, 248, 237, 199, 147, 59,  118, 236, 197, 151, 51,  102, 204, 133, 23,  46,  92,  184,
-    109, 218, 169, 79,  158, 33,  66,  132, 21,  42,  84,  168, 77,  154, 41,  82,  164, 85,  170,
-    73,  146, 57,  114, 228, 213, 183, 115, 230, 209, 191, 99,  198, 145, 63,  126, 252, 229, 215,
-    179, 123, 246, 241, 255, 227, 219, 171, 75,  150, 49,  98,  196, 149, 55,  110, 220, 165, 87,
-    174, 65,  130, 25,  50,  100, 200, 141, 7,   14,  28,  56,  112, 224, 221, 167, 83,  166, 81,
-    162, 89,  178, 121, 242, 249, 239, 195, 155, 43,  86,  172, 69,  138, 9,   18,  36,  72,  144,
-    61,  122, 244, 245, 247, 243, 251, 235, 203, 139, 11,  22,  44,  88,  176, 125, 250, 233, 207,
-    131, 27,  54,  108, 216, 173, 71,  142, 1,
-};
+// Each rule is written once, as a constexpr function: the default build
+// stores what it gives at compile time; QR_ECC_TABLES_AT_LOAD (the
+// WebAssembly build, smaller without the stored bytes) fills writable tables
+// with the same functions in qr_ecc_tables_fill().
+static constexpr void FillGf(unsigned char *exp, unsigned char *log) {
+    unsigned x = 1;
+    for (int i = 0; i < 256; ++i) {
+        exp[i] = static_cast<unsigned char>(x);
+        x <<= 1;
+        if (x > 255) {
+            x ^= 0x11D;
+        }
+    }
+    log[0] = 0;
+    for (int i = 0; i < 255; ++i) {
+        log[exp[i]] = static_cast<unsigned char>(i);
+    }
+}
 
-const unsigned char byIntToExp[256] = {
-    0,   0,   1,   25,  2,   50,  26,  198, 3,   223, 51,  238, 27,  104, 199, 75,  4,   100, 224,
-    14,  52,  141, 239, 129, 28,  193, 105, 248, 200, 8,   76,  113, 5,   138, 101, 47,  225, 36,
-    15,  33,  53,  147, 142, 218, 240, 18,  130, 69,  29,  181, 194, 125, 106, 39,  249, 185, 201,
-    154, 9,   120, 77,  228, 114, 166, 6,   191, 139, 98,  102, 221, 48,  253, 226, 152, 37,  179,
-    16,  145, 34,  136, 54,  208, 148, 206, 143, 150, 219, 189, 241, 210, 19,  92,  131, 56,  70,
-    64,  30,  66,  182, 163, 195, 72,  126, 110, 107, 58,  40,  84,  250, 133, 186, 61,  202, 94,
-    155, 159, 10,  21,  121, 43,  78,  212, 229, 172, 115, 243, 167, 87,  7,   112, 192, 247, 140,
-    128, 99,  13,  103, 74,  222, 237, 49,  197, 254, 24,  227, 165, 153, 119, 38,  184, 180, 124,
-    17,  68,  146, 217, 35,  32,  137, 46,  55,  63,  209, 91,  149, 188, 207, 205, 144, 135, 151,
-    178, 220, 252, 190, 97,  242, 86,  211, 171, 20,  42,  93,  158, 132, 60,  57,  83,  71,  109,
-    65,  162, 31,  45,  67,  216, 183, 123, 164, 118, 196, 23,  73,  236, 127, 12,  111, 246, 108,
-    161, 59,  82,  41,  157, 85,  170, 251, 96,  134, 177, 187, 204, 62,  90,  203, 89,  95,  176,
-    156, 169, 160, 81,  11,  245, 22,  235, 122, 117, 44,  215, 79,  174, 213, 233, 230, 231, 173,
-    232, 116, 214, 244, 234, 168, 80,  88,  175,
+#if QR_ECC_TABLES_AT_LOAD
+unsigned char byExpToInt[256];
+unsigned char byIntToExp[256];
+#else
+struct GfTables {
+    unsigned char exp[256];
+    unsigned char log[256];
 };
+static constexpr GfTables MakeGf() {
+    GfTables t{};
+    FillGf(t.exp, t.log);
+    return t;
+}
+static constexpr GfTables kGf = MakeGf();
+// The 256 entries of a table by index, as an initialiser (kGf itself is not
+// stored: only its entries, as the two arrays).
+#define QR_GF_4(t, i) kGf.t[i], kGf.t[i + 1], kGf.t[i + 2], kGf.t[i + 3]
+#define QR_GF_16(t, i) QR_GF_4(t, i), QR_GF_4(t, i + 4), QR_GF_4(t, i + 8), QR_GF_4(t, i + 12)
+#define QR_GF_64(t, i) QR_GF_16(t, i), QR_GF_16(t, i + 16), QR_GF_16(t, i + 32), QR_GF_16(t, i + 48)
+#define QR_GF_256(t) QR_GF_64(t, 0), QR_GF_64(t, 64), QR_GF_64(t, 128), QR_GF_64(t, 192)
+const unsigned char byExpToInt[256] = {QR_GF_256(exp)};
+const unsigned char byIntToExp[256] = {QR_GF_256(log)};
+#undef QR_GF_256
+#undef QR_GF_64
+#undef QR_GF_16
+#undef QR_GF_4
+#endif
 
 // alpha^i for i = 0 to 509: byExpToInt repeated, so that the exponent of a
 // product, a sum of two logarithms (at most 508), needs no reduction.
@@ -55,13 +68,10 @@ struct ExpTable {
 
 static constexpr ExpTable MakeExpTable() {
     ExpTable t{};
-    int x = 1;
+    unsigned char log[256] = {};
+    FillGf(t.v, log);
     for (int i = 0; i < 255; ++i) {
-        t.v[i] = t.v[i + 255] = static_cast<unsigned char>(x);
-        x <<= 1;
-        if (x > 255) {
-            x ^= 0x11D;
-        }
+        t.v[i + 255] = t.v[i];
     }
     return t;
 }
@@ -100,12 +110,10 @@ struct GeneratorTable {
     unsigned char exps[GENERATOR_BYTES];
 };
 
-static constexpr GeneratorTable MakeGenerators() {
-    GeneratorTable t{};
-    unsigned char log[256] = {};
-    for (int i = 0; i < 255; ++i) {
-        log[kExp.v[i]] = static_cast<unsigned char>(i);
-    }
+// The rule of the generators: g_n for each kept count n, by the tables of
+// GF(256) (exp as byExpToInt, log as byIntToExp).
+static constexpr void FillGenerators(GeneratorTable &t, const unsigned char *exp,
+                                     const unsigned char *log) {
     int next = 0;
     for (int n = 0; n <= MAX_BLOCK_ECC; ++n) {
         t.offset[n] = NO_GENERATOR;
@@ -113,10 +121,10 @@ static constexpr GeneratorTable MakeGenerators() {
             continue;
         }
         // poly[k]: coefficient of x^k; times (x + alpha^i) for each i < n.
-        unsigned char poly[69] = {1};
+        unsigned char poly[MAX_BLOCK_ECC + 1] = {1};
         for (int i = 0; i < n; ++i) {
             for (int k = i + 1; k >= 0; --k) {
-                const unsigned char times = poly[k] == 0 ? 0 : kExp.v[log[poly[k]] + i];
+                const unsigned char times = poly[k] == 0 ? 0 : exp[(log[poly[k]] + i) % 255];
                 poly[k] = static_cast<unsigned char>((k > 0 ? poly[k - 1] : 0) ^ times);
             }
         }
@@ -126,12 +134,26 @@ static constexpr GeneratorTable MakeGenerators() {
         t.offset[n] = static_cast<uint16_t>(next);
         next += n;
     }
+}
+
+#if QR_ECC_TABLES_AT_LOAD
+static GeneratorTable kGenerators;
+
+void qr_ecc_tables_fill() {
+    FillGf(byExpToInt, byIntToExp);
+    FillGenerators(kGenerators, byExpToInt, byIntToExp);
+}
+#else
+static constexpr GeneratorTable MakeGenerators() {
+    GeneratorTable t{};
+    FillGenerators(t, kGf.exp, kGf.log);
     return t;
 }
 
 static constexpr GeneratorTable kGenerators = MakeGenerators();
 static_assert(kGenerators.offset[MAX_BLOCK_ECC] + MAX_BLOCK_ECC == GENERATOR_BYTES,
               "the block holds every generator up to MAX_BLOCK_ECC");
+#endif
 
 const unsigned char *GeneratorExponents(int n) {
     return n >= 0 && n <= MAX_BLOCK_ECC && kGenerators.offset[n] != NO_GENERATOR
