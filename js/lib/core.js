@@ -31,10 +31,8 @@ const SAFE_KANJI_RUN = 13;
 
 let engine = null;
 
-// Takes the instantiated module (its exports) as the engine of every call,
-// after computing the tables it builds at load (exports.init).
+// Takes the instantiated module (its exports) as the engine of every call.
 export function useModule(exports) {
-    exports.init();
     const memory = exports.memory;
     engine = {
         x: exports,

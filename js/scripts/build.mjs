@@ -38,7 +38,7 @@ const flags = ['--target=wasm32', '-std=c++17', '-flto', '-mbulk-memory', '-ffre
     '-ffunction-sections', '-fdata-sections', '-DQR_WITH_MICRO=1', '-DQR_WITH_RMQR=1', '-DNDEBUG',
     // The tables of GF(256) and the generators computed by the module's init
     // instead of stored: qr.wasm's gzip about 1 KB smaller.
-    '-DQR_ECC_TABLES_AT_LOAD=1',
+    '-DQR_TABLES_AT_LOAD=1',
     ...includes];
 const libc = join(pkg, 'wasm/libc.cpp');
 // Both for size: -Oz, link-time optimisation, then wasm-opt. -Os for the
@@ -51,39 +51,53 @@ const modules = [
         sources: [join(root, 'layers/text/gs1.cpp'), join(pkg, 'wasm/gs1_wasm.cpp'), libc] },
 ];
 
-// wasm-opt splits the data (the engine's tables) into a segment for each
-// run between zeros, which the zeroed memory need not be given; under gzip
-// a segment's header costs more than a short run of zeros (qr.wasm: 53
-// segments; joined, 174 bytes gzip less). This joins the module's active
-// segments where fewer than 64 zeros part them.
-function joinDataSegments(module) {
-    const uleb = (bytes, at) => {
-        let value = 0;
-        for (let shift = 0; ; shift += 7) {
-            const byte = bytes[at++];
-            value += (byte & 0x7f) * 2 ** shift;
-            if (byte < 0x80) {
-                return [value, at];
-            }
+// LEB128 reading (value and the position after it) and writing, and a
+// module as its sections and back.
+const uleb = (bytes, at) => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+        const byte = bytes[at++];
+        value += (byte & 0x7f) * 2 ** shift;
+        if (byte < 0x80) {
+            return [value, at];
         }
-    };
-    const leb = (value, signed) => {
-        const out = [];
-        for (;;) {
-            const byte = value & 0x7f;
-            value = signed ? value >> 7 : value >>> 7;
-            if (signed ? (value === 0 && !(byte & 0x40)) || (value === -1 && byte & 0x40) : value === 0) {
-                return [...out, byte];
-            }
-            out.push(byte | 0x80);
+    }
+};
+const leb = (value, signed) => {
+    const out = [];
+    for (;;) {
+        const byte = value & 0x7f;
+        value = signed ? value >> 7 : value >>> 7;
+        if (signed ? (value === 0 && !(byte & 0x40)) || (value === -1 && byte & 0x40) : value === 0) {
+            return [...out, byte];
         }
-    };
+        out.push(byte | 0x80);
+    }
+};
+function sectionsOf(module) {
     const sections = [];
     for (let at = 8; at < module.length;) {
         const [size, body] = uleb(module, at + 1);
         sections.push({ id: module[at], body: module.subarray(body, body + size) });
         at = body + size;
     }
+    return sections;
+}
+function moduleOf(header, sections) {
+    const parts = [header];
+    for (const s of sections) {
+        parts.push(Uint8Array.of(s.id, ...leb(s.body.length, false)), s.body);
+    }
+    return Buffer.concat(parts);
+}
+
+// wasm-opt splits the data (the engine's tables) into a segment for each
+// run between zeros, which the zeroed memory need not be given; under gzip
+// a segment's header costs more than a short run of zeros (qr.wasm: 53
+// segments; joined, 174 bytes gzip less). This joins the module's active
+// segments where fewer than 64 zeros part them.
+function joinDataSegments(module) {
+    const sections = sectionsOf(module);
     const data = sections.find((s) => s.id === 11);
     if (data === undefined) {
         return module;
@@ -118,11 +132,36 @@ function joinDataSegments(module) {
     if (dataCount !== undefined) {
         dataCount.body = Uint8Array.from(leb(joined.length, false));
     }
-    const parts = [module.subarray(0, 8)];
-    for (const s of sections) {
-        parts.push(Uint8Array.of(s.id, ...leb(s.body.length, false)), s.body);
+    return moduleOf(module.subarray(0, 8), sections);
+}
+
+// The module's export "init" (the tables that QR_TABLES_AT_LOAD computes)
+// made its start function, which instantiation runs before anything else
+// can be called: no export and no call in the wrapper (qr.wasm only).
+function initAsStart(module) {
+    const sections = sectionsOf(module);
+    const exports = sections.find((s) => s.id === 7);
+    let [count, at] = uleb(exports.body, 0);
+    const kept = [];
+    let start = -1;
+    for (; count > 0; --count) {
+        const from = at;
+        const [length, name] = uleb(exports.body, at);
+        const kind = exports.body[name + length];
+        const [index, end] = uleb(exports.body, name + length + 1);
+        if (kind === 0 && Buffer.from(exports.body.subarray(name, name + length)).toString() === 'init') {
+            start = index;
+        } else {
+            kept.push(...exports.body.subarray(from, end));
+        }
+        at = end;
     }
-    return Buffer.concat(parts);
+    if (start < 0) {
+        return module;
+    }
+    exports.body = Uint8Array.from([...leb(uleb(exports.body, 0)[0] - 1, false), ...kept]);
+    sections.splice(sections.indexOf(exports) + 1, 0, { id: 8, body: Uint8Array.from(leb(start, false)) });
+    return moduleOf(module.subarray(0, 8), sections);
 }
 
 mkdirSync(join(pkg, 'dist'), { recursive: true });
@@ -146,7 +185,7 @@ try {
         execFileSync(wasmOpt, ['--enable-bulk-memory', '--low-memory-unused', '--zero-filled-memory',
             '--strip-debug', '--strip-producers', '--flatten', '--rereloop', '-Oz', '-Oz', out, '-o', out],
         { stdio: 'inherit' });
-        writeFileSync(out, joinDataSegments(readFileSync(out)));
+        writeFileSync(out, initAsStart(joinDataSegments(readFileSync(out))));
         console.log(`dist/${m.name}: ${statSync(out).size} bytes`);
     }
 } finally {

@@ -4,6 +4,7 @@
 // (js/lib/core.js) reads and writes through the module's memory. The module
 // imports nothing; libc.cpp has the C library functions the engine calls.
 // The GS1 check is a module of its own (gs1_wasm.cpp), loaded at first use.
+#include "qr_char_class.h"
 #include "qr_ecc.h"
 #include "qr_encode.h"
 
@@ -28,10 +29,11 @@ size_t g_ends[kMaxParts];
 } // namespace
 
 // The engine's tables that this build computes instead of storing
-// (QR_ECC_TABLES_AT_LOAD): the wrapper calls this once, right after it
+// (QR_TABLES_AT_LOAD): the wrapper calls this once, right after it
 // instantiates the module, before any other call.
 QRJS_EXPORT("init") void Init() {
     qrenc::qr_ecc_tables_fill();
+    qrenc::qr_rmqr_tables_fill();
 }
 
 // Where the wrapper writes the text, and how much it may write.

@@ -111,10 +111,18 @@ constexpr bool QrWorkspacePartsFollowTheMacros() {
 }
 static_assert(QrWorkspacePartsFollowTheMacros(), "one rule for the macros and the library");
 
+static_assert(DataBytes(QR_VERSION_MAX_FULL) <= 3001, "QrWorkspacePartsFrom's range");
+
 // The stream's bytes by max_version as data, computed at compile time by the
 // rule above: it divides by 7 and 100 (QR_DATA_CODEWORDS_BOUND), which a
 // Cortex-M0 would do with libgcc's routines at run time. The other parts
-// follow from it (QrWorkspacePartsFrom).
+// follow from it (QrWorkspacePartsFrom). QR_TABLES_AT_LOAD (WebAssembly,
+// which divides in an instruction): the rule at run time, no table.
+#if QR_TABLES_AT_LOAD
+WorkspaceParts QrWorkspaceOf(int maxVersion) {
+    return QrWorkspacePartsFrom(maxVersion, DataBytes(maxVersion));
+}
+#else
 struct QrStreamTable {
     uint16_t bytes[QR_VERSION_MAX_FULL + 1];
 };
@@ -126,10 +134,10 @@ constexpr QrStreamTable MakeQrStreamTable() {
     return t;
 }
 constexpr QrStreamTable kQrStream = MakeQrStreamTable();
-static_assert(DataBytes(QR_VERSION_MAX_FULL) <= 3001, "QrWorkspacePartsFrom's range");
 WorkspaceParts QrWorkspaceOf(int maxVersion) {
     return QrWorkspacePartsFrom(maxVersion, kQrStream.bytes[maxVersion]);
 }
+#endif
 
 // The workspace of a family for versions up to maxVersion: QR Code by its
 // rule, the others by one constant (QR_MICRO_WORKSPACE_BYTES,

@@ -5,6 +5,7 @@
 #ifndef QR_SYMBOL_H
 #define QR_SYMBOL_H
 
+#include "compiler.h"
 #include "qr_data_modes.h"
 
 #include <cstdint>
@@ -99,6 +100,10 @@ const SymbolDescription &QrCodeSymbol();
 
 // rMQR R7x43 to R17x139 (qr_rmqr_symbol.cpp).
 extern const SymbolDescription kRmqrSymbol;
+#if QR_TABLES_AT_LOAD
+// Fills rMQR's format levels and format cells (QR_TABLES_AT_LOAD: compiler.h).
+void qr_rmqr_tables_fill();
+#endif
 
 // QR_FOR_SIZE is 1 when compiling for size (-Os, as MinSizeRel and the
 // firmware build): code that only saves time (a copy of a routine for each

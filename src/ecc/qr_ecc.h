@@ -3,6 +3,7 @@
 #ifndef QR_ECC_H
 #define QR_ECC_H
 
+#include "compiler.h"
 #include "qr_symbol.h"
 
 #include <cstddef>
@@ -10,14 +11,9 @@
 
 namespace qrenc {
 
-// QR_ECC_TABLES_AT_LOAD (defined by the WebAssembly build only): the tables
-// of GF(256) and of the generators are writable and computed by
-// qr_ecc_tables_fill(), which the program calls once before any other call;
-// otherwise they are constant data computed at compile time.
-#ifndef QR_ECC_TABLES_AT_LOAD
-#define QR_ECC_TABLES_AT_LOAD 0
-#endif
-#if QR_ECC_TABLES_AT_LOAD
+// QR_TABLES_AT_LOAD (compiler.h): the tables of GF(256) and of the
+// generators are writable and computed by qr_ecc_tables_fill().
+#if QR_TABLES_AT_LOAD
 extern unsigned char byExpToInt[256];
 extern unsigned char byIntToExp[256];
 void qr_ecc_tables_fill();

@@ -14,7 +14,7 @@ namespace qrenc {
 // doubled value passes 255; entry 255 wraps round to 1.
 // byIntToExp[v] = the exponent e (0 to 254) with alpha^e = v; entry 0 is unused.
 // Each rule is written once, as a constexpr function: the default build
-// stores what it gives at compile time; QR_ECC_TABLES_AT_LOAD (the
+// stores what it gives at compile time; QR_TABLES_AT_LOAD (the
 // WebAssembly build, smaller without the stored bytes) fills writable tables
 // with the same functions in qr_ecc_tables_fill().
 static constexpr void FillGf(unsigned char *exp, unsigned char *log) {
@@ -32,7 +32,7 @@ static constexpr void FillGf(unsigned char *exp, unsigned char *log) {
     }
 }
 
-#if QR_ECC_TABLES_AT_LOAD
+#if QR_TABLES_AT_LOAD
 unsigned char byExpToInt[256];
 unsigned char byIntToExp[256];
 #else
@@ -121,7 +121,8 @@ static constexpr void FillGenerators(GeneratorTable &t, const unsigned char *exp
             continue;
         }
         // poly[k]: coefficient of x^k; times (x + alpha^i) for each i < n.
-        unsigned char poly[MAX_BLOCK_ECC + 1] = {1};
+        unsigned char poly[MAX_BLOCK_ECC + 1] = {}; // not {1}: no stored initialiser
+        poly[0] = 1;
         for (int i = 0; i < n; ++i) {
             for (int k = i + 1; k >= 0; --k) {
                 const unsigned char times = poly[k] == 0 ? 0 : exp[(log[poly[k]] + i) % 255];
@@ -136,7 +137,7 @@ static constexpr void FillGenerators(GeneratorTable &t, const unsigned char *exp
     }
 }
 
-#if QR_ECC_TABLES_AT_LOAD
+#if QR_TABLES_AT_LOAD
 static GeneratorTable kGenerators;
 
 void qr_ecc_tables_fill() {

@@ -255,17 +255,24 @@ constexpr uint32_t RMQR_FORMAT_XOR_SUB_PATTERN = 0x20A7B;
 struct RmqrFormat {
     uint8_t level[4 * (RMQR_SIZES + 1)]; // [4 * v + level index]
 };
-constexpr RmqrFormat MakeRmqrFormat() {
-    RmqrFormat t{};
+constexpr void FillRmqrFormat(RmqrFormat &t) {
     for (uint32_t v = 1; v <= RMQR_SIZES; ++v) {
         for (uint32_t h = 0; h < 2; ++h) {
             t.level[4 * v + (h != 0 ? LEVEL_H : LEVEL_M)] =
                 static_cast<uint8_t>((h << 5) | (v - 1));
         }
     }
+}
+constexpr RmqrFormat MakeRmqrFormat() {
+    RmqrFormat t{};
+    FillRmqrFormat(t);
     return t;
 }
+#if QR_TABLES_AT_LOAD
+RmqrFormat kRmqrFormat;
+#else
 constexpr RmqrFormat kRmqrFormat = MakeRmqrFormat();
+#endif
 
 // Format cells: beside the finder, bits 0 to 14 in columns 8, 9, 10 from row
 // 1 down (five a column), bits 15 to 17 down column 11 from row 1; beside the
@@ -274,8 +281,7 @@ constexpr RmqrFormat kRmqrFormat = MakeRmqrFormat();
 struct RmqrFormatCells {
     EdgeCoordinate cell[36];
 };
-constexpr RmqrFormatCells MakeRmqrFormatCells() {
-    RmqrFormatCells t{};
+constexpr void FillRmqrFormatCells(RmqrFormatCells &t) {
     for (int k = 0; k < 18; ++k) {
         t.cell[k] =
             k < 15 ? EdgeCoordinate{static_cast<int8_t>(8 + k / 5), static_cast<int8_t>(1 + k % 5)}
@@ -284,9 +290,17 @@ constexpr RmqrFormatCells MakeRmqrFormatCells() {
                                                  static_cast<int8_t>(-6 + k % 5)}
                                 : EdgeCoordinate{static_cast<int8_t>(k - 20), -6};
     }
+}
+constexpr RmqrFormatCells MakeRmqrFormatCells() {
+    RmqrFormatCells t{};
+    FillRmqrFormatCells(t);
     return t;
 }
+#if QR_TABLES_AT_LOAD
+RmqrFormatCells kRmqrFormatCells;
+#else
 constexpr RmqrFormatCells kRmqrFormatCells = MakeRmqrFormatCells();
+#endif
 
 // Corner patterns bottom left and top right, then the finder top left (its
 // separator takes the corner's upper modules at height 9, its own modules
@@ -355,5 +369,12 @@ const SymbolDescription kRmqrSymbol = [] {
     d.preference = kRmqrOrder.version;
     return d;
 }();
+
+#if QR_TABLES_AT_LOAD
+void qr_rmqr_tables_fill() {
+    FillRmqrFormat(kRmqrFormat);
+    FillRmqrFormatCells(kRmqrFormatCells);
+}
+#endif
 
 } // namespace qrenc

@@ -38,6 +38,16 @@
 #define QR_COUNT_BUILTINS 0
 #endif
 
+// QR_TABLES_AT_LOAD=1 (defined by the WebAssembly build only, where the
+// stored bytes cost more than the code that computes them): a few tables
+// that a rule derives are writable, and the program calls their fill
+// functions (qr_ecc_tables_fill(), qr_char_classes_fill(),
+// qr_rmqr_tables_fill()) once before any other call. Otherwise they are
+// constant data computed at compile time, by the same constexpr functions.
+#ifndef QR_TABLES_AT_LOAD
+#define QR_TABLES_AT_LOAD 0
+#endif
+
 namespace qrenc {
 
 // The plain forms, compiled in every build (the tests compare them with the

@@ -1,4 +1,4 @@
-// The tables that QR_ECC_TABLES_AT_LOAD fills at load (the WebAssembly
+// The tables that QR_TABLES_AT_LOAD fills at load (the WebAssembly
 // build) are exactly the ones the default build stores: GF(256) both ways,
 // every generator, and the same error correction codewords from them.
 #include "qr_ecc.h"
