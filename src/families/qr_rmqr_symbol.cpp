@@ -9,13 +9,33 @@ namespace {
 constexpr int RMQR_SIZES = QR_RMQR_VERSION_MAX;
 
 // The 32 sizes, heights 7 to 17 and then widths ascending; the library's
-// version v is the size number v - 1 of the format information.
-constexpr SymbolSize kRmqrSizes[RMQR_SIZES] = {
-    {43, 7},  {59, 7},  {77, 7},   {99, 7},  {139, 7}, {43, 9},   {59, 9},  {77, 9},
-    {99, 9},  {139, 9}, {27, 11},  {43, 11}, {59, 11}, {77, 11},  {99, 11}, {139, 11},
-    {27, 13}, {43, 13}, {59, 13},  {77, 13}, {99, 13}, {139, 13}, {43, 15}, {59, 15},
-    {77, 15}, {99, 15}, {139, 15}, {43, 17}, {59, 17}, {77, 17},  {99, 17}, {139, 17},
+// version v is the size number v - 1 of the format information. Every
+// height has the widths 43 to 139; 27 only heights 11 and 13.
+struct RmqrSizes {
+    SymbolSize size[RMQR_SIZES];
 };
+constexpr void FillRmqrSizes(RmqrSizes &t) {
+    const uint8_t widths[6] = {27, 43, 59, 77, 99, 139};
+    int v = 0;
+    for (int h = 7; h <= 17; h += 2) {
+        for (int i = h == 11 || h == 13 ? 0 : 1; i < 6; ++i) {
+            t.size[v++] = SymbolSize{widths[i], static_cast<uint8_t>(h)};
+        }
+    }
+}
+constexpr RmqrSizes MakeRmqrSizes() {
+    RmqrSizes t{};
+    FillRmqrSizes(t);
+    return t;
+}
+constexpr RmqrSizes kRmqrSizeTable = MakeRmqrSizes();
+constexpr const SymbolSize *kRmqrSizes = kRmqrSizeTable.size;
+static_assert(kRmqrSizes[0].width == 43 && kRmqrSizes[10].width == 27 &&
+                  kRmqrSizes[16].height == 13 && kRmqrSizes[RMQR_SIZES - 1].width == 139,
+              "R7x43 first, R11x27 11th, R13x27 17th, R17x139 last");
+#if QR_TABLES_AT_LOAD
+RmqrSizes kRmqrSizesAtLoad; // what the symbol reads at run time
+#endif
 
 // Total codewords, data codewords at M and H (level indices 1 and 3), the
 // alignment pattern columns of the width (43: 21; 59: 19, 39; 77: 25, 51;
@@ -324,7 +344,11 @@ constexpr LayoutDescription kRmqrLayout = [] {
     d.lastVersion = RMQR_SIZES;
     d.levelCount = 2 * RMQR_SIZES; // format levels: (level is H) << 5 | size number
     d.widthBase = d.widthStep = d.heightBase = d.heightStep = 0; // sizes from the table
+#if QR_TABLES_AT_LOAD
+    d.sizes = kRmqrSizesAtLoad.size;
+#else
     d.sizes = kRmqrSizes;
+#endif
     d.patterns = kRmqrPatterns;
     d.patternCount = CountOf(kRmqrPatterns);
     d.timing = kRmqrTiming;
@@ -374,6 +398,7 @@ const SymbolDescription kRmqrSymbol = [] {
 void qr_rmqr_tables_fill() {
     FillRmqrFormat(kRmqrFormat);
     FillRmqrFormatCells(kRmqrFormatCells);
+    FillRmqrSizes(kRmqrSizesAtLoad);
 }
 #endif
 
