@@ -29,8 +29,8 @@ size_t g_ends[kMaxParts];
 } // namespace
 
 // The engine's tables that this build computes instead of storing
-// (QR_TABLES_AT_LOAD): the wrapper calls this once, right after it
-// instantiates the module, before any other call.
+// (QR_TABLES_AT_LOAD): scripts/build.mjs makes this export the module's
+// start function, which instantiation runs before any other call.
 QRJS_EXPORT("init") void Init() {
     qrenc::qr_ecc_tables_fill();
     qrenc::qr_rmqr_tables_fill();
