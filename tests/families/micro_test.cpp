@@ -66,11 +66,7 @@ TEST(MicroQr, CapacitiesEqualThePeersAndReadBackAtExactCapacity) {
         qr_options_init(&query);
         query.family = QR_FAMILY_MICRO;
         query.level = level;
-        const int mode = f[3] == "numeric"        ? QR_MODE_NUMERIC
-                         : f[3] == "alphanumeric" ? QR_MODE_ALPHANUMERIC
-                         : f[3] == "byte"         ? QR_MODE_BYTE
-                                                  : QR_MODE_KANJI;
-        EXPECT_EQ(qr_capacity(&query, version, mode), capacity);
+        EXPECT_EQ(qr_capacity(&query, version, familytest::ModeNumber(f[3])), capacity);
         // One character over the capacity: refused.
         const Symbol over = EncodeMicro(familytest::ModeText(f[3], capacity + 1), level, version,
                                         version, QR_MASK_AUTO, kanji);

@@ -1,5 +1,7 @@
 #include "peer_data.h"
 
+#include "qr_encode.h"
+
 #include "process.h"
 
 #include <cctype>
@@ -29,6 +31,13 @@ std::vector<std::vector<std::string>> ReadTsv(const std::string &name) {
         rows.push_back(f);
     }
     return rows;
+}
+
+int ModeNumber(const std::string &mode) {
+    return mode == "numeric"        ? QR_MODE_NUMERIC
+           : mode == "alphanumeric" ? QR_MODE_ALPHANUMERIC
+           : mode == "byte"         ? QR_MODE_BYTE
+                                    : QR_MODE_KANJI;
 }
 
 std::string ModeText(const std::string &mode, int count) {

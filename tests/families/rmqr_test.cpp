@@ -209,11 +209,7 @@ TEST(Rmqr, CapacitiesEqualThePeerAndReadBackAtExactCapacity) {
         qr_options_init(&query);
         query.family = QR_FAMILY_RMQR;
         query.level = level;
-        const int mode = f[3] == "numeric"        ? QR_MODE_NUMERIC
-                         : f[3] == "alphanumeric" ? QR_MODE_ALPHANUMERIC
-                         : f[3] == "byte"         ? QR_MODE_BYTE
-                                                  : QR_MODE_KANJI;
-        EXPECT_EQ(qr_capacity(&query, version, mode), capacity);
+        EXPECT_EQ(qr_capacity(&query, version, familytest::ModeNumber(f[3])), capacity);
         const Symbol over =
             Encode(familytest::ModeText(f[3], capacity + 1), level, version, version, kanji);
         EXPECT_EQ(over.width, QR_ERROR_TOO_LONG);
